@@ -1,0 +1,57 @@
+#include "dialogs/filters.h"
+
+#include "app/inifile.h"
+#include "app/settings.h"
+
+namespace {
+const QString filtersSection = QStringLiteral("Filters");
+constexpr int maxFilters = 16;
+}
+
+void WriteDefaultFilters(IniFile& ini)
+{
+    IniFile::Batch batch(ini);
+    ini.writeString(filtersSection, QStringLiteral("1"), QStringLiteral("Text Files|*.txt"));
+    ini.writeString(filtersSection, QStringLiteral("2"), QStringLiteral("Ini Files|*.ini"));
+    ini.writeString(filtersSection, QStringLiteral("3"), QStringLiteral("Html Files|*.htm*;*.stm*"));
+    ini.writeString(filtersSection, QStringLiteral("4"), QStringLiteral("All Files|*.*"));
+    ini.writeString(SettingsKeys::Section, QStringLiteral("FilterDefault"), QStringLiteral("1"));
+}
+
+QString BuildFilterString(IniFile& ini, int& filterDefault)
+{
+    QStringList parts;
+    for (int n = 1; n <= maxFilters; ++n) {
+        const QString value = ini.readString(filtersSection, QString::number(n));
+        if (value.isEmpty())
+            break;
+        parts.append(value);
+    }
+    if (parts.isEmpty())
+        return QStringLiteral("All Files|*.*");
+    if (filterDefault > parts.size())
+        filterDefault = 1;
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList qtNameFilters(const QString& filterString)
+{
+    const QStringList parts = filterString.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+bool isAllFilesFilter(const QString& qtNameFilter)
+{
+    const qsizetype open = qtNameFilter.lastIndexOf(QLatin1Char('('));
+    const QString patterns = qtNameFilter.mid(open + 1).chopped(1);
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+            return true;
+    return false;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The file dialog filters of [Filters] "1".."16".
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+void WriteDefaultFilters(IniFile& ini);
+// The stored filters joined by "|" ("All Files|*.*" when there are none);
+// a filterDefault beyond the count becomes 1 (in memory only).
+QString BuildFilterString(IniFile& ini, int& filterDefault);
+// "Text Files|*.txt|All Files|*.*" as Qt's name filters: "Text Files (*.txt)", ...
+QStringList qtNameFilters(const QString& filterString);
+// True for a pattern list that matches every file ("*.*" or "*").
+bool isAllFilesFilter(const QString& qtNameFilter);

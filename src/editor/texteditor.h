@@ -1,0 +1,144 @@
+#pragma once
+// The editor control of every tab, over QScintilla. It speaks in the terms the
+// rest of Tabquill uses: a "line" is a screen line (each wrapped piece while
+// word wrap is on), a "paragraph" is a line of the file, both counted from 1;
+// columns count from 1; a line break counts two characters in every length.
+// The control holds the file's bytes as loaded and shows them as UTF-8.
+#include <Qsci/qsciscintilla.h>
+#include <QFont>
+#include <QString>
+
+class QIODevice;
+
+// Editor commands, run as if keyed.
+enum class EditorCommand {
+    ccHome, ccEnd, ccUp, ccDown, ccDel, ccFirstPage, ccLastPage, ccExtendDown,
+    ccTopOfPage, ccBotOfPage, ccPrevPage, ccNextPage, ccScrollUp, ccScrollDown,
+};
+
+struct TextPos {
+    int line = 1;    // paragraph, from 1
+    int column = 1;  // character column, from 1
+    bool operator==(const TextPos&) const = default;
+};
+
+enum class LineBreaks { LF, CRLF };
+
+class TextEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit TextEditor(QWidget* parent = nullptr);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // File. load: text and undo cleared, modified flag clear, trims line ends
+    // while the trim flag is on; false (with a reason) when the file cannot be read.
+    bool loadFile(const QString& fileName, QString* error = nullptr);
+    // Streams the text with the save rule: the last paragraph gets a line break
+    // when it is not empty; line breaks in the file's own convention.
+    bool writeText(QIODevice& device) const;
+    bool saveFile(const QString& fileName, QString* error = nullptr);  // atomic
+    void newFile();                      // empty text, empty name
+    QString fileName() const { return fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
+    bool modified() const;
+    void setModifiedFlag(bool modified);
+    LineBreaks lineBreaks() const { return lineBreaks_; }
+    void setLineBreaks(LineBreaks breaks) { lineBreaks_ = breaks; }
+    int byteLimit() const { return byteLimit_; }
+    void setByteLimit(int limit) { byteLimit_ = limit; }
+
+    // Text.
+    qint64 textSize() const;             // characters, line breaks counting two
+    bool isEmpty() const;
+    int lineCount() const;               // screen lines
+    int paragraphCount() const;
+    QString paragraphText(int paragraph) const;
+    int paragraphLength(int paragraph) const;   // characters, without its break
+    QString lineText(int line) const;           // one screen line
+    int lineLength(int line) const;
+    int paragraphOfLine(int line) const;
+    int lineOfParagraph(int paragraph) const;   // first screen line
+    int displayColumn(const TextPos& pos) const;   // with tabs expanded, from 1
+    int appendParagraph(const QString& text);   // 0 on success
+
+    // Caret and highlight.
+    TextPos caretPos() const;
+    void setCaretPos(const TextPos& pos);
+    int topLine() const;                 // first visible screen line, from 1
+    void setTopLine(int line);
+    int visibleRows() const;
+    int visibleColumns() const;
+    bool hasHighlight() const;
+    void highlightBounds(TextPos& start, TextPos& end) const;
+    void setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd = true);
+    void selectAllText();
+    qint64 highlightedLength() const;    // line breaks counting two
+    QString highlightedText() const;
+    void replaceHighlight(const QString& text);  // one undo step; nothing when read-only
+
+    // Clipboard and undo.
+    void cutText();
+    void copyText();
+    void pasteText();
+    void undoEdit();                     // beeps when there is nothing to undo
+    void redoEdit();
+    bool canUndo() const;
+    bool canRedo() const;
+    void clearAll();
+
+    // Search from the caret; the match becomes the highlight.
+    bool searchForward(const QString& text, bool matchCase, bool wholeWord);
+    QString wordAtCaret() const;
+
+    // Layout.
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on);
+    bool wrapToWindow() const { return wrapToWindow_; }
+    void setWrapToWindow(bool on);
+    int wrapColumn() const { return wrapColumn_; }
+    void setWrapColumn(int column);      // below 1 is ignored
+    bool autoIndentOn() const;
+    void setAutoIndentOn(bool on);
+    int tabSize() const;
+    void setTabSize(int size);           // 1 to 40
+    bool realTabs() const;
+    void setRealTabs(bool on);
+    bool trimEnds() const { return trimEnds_; }
+    void setTrimEnds(bool on) { trimEnds_ = on; }
+    QFont editorFont() const { return font_; }
+    bool setEditorFont(const QFont& font);   // refuses a face that is not fixed-pitch
+    void setPainting(bool on);
+
+    void runCommand(EditorCommand command);
+
+    // Markers 0 to 9 that move with the text.
+    void setMarker(int n);
+    void gotoMarker(int n);
+
+Q_SIGNALS:
+    void showStatus();           // caret, text or highlight changed, or focus gained
+    void editorKeyPressed();     // after a key was handled in the editor
+    void editorMousePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void installKeyTable();
+    void applyWrap();
+
+    int tag_ = 0;
+    QString fileName_;
+    LineBreaks lineBreaks_ = LineBreaks::LF;
+    int byteLimit_ = 0;          // 0: no limit
+    bool wordWrap_ = false;
+    bool wrapToWindow_ = true;
+    int wrapColumn_ = 79;
+    bool trimEnds_ = true;
+    QFont font_;
+    int markerHandles_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Handlers by name. Feature classes register their handlers here; the menu
+// table names them, so a row whose handler is not registered stays disabled.
+#include <QString>
+#include <functional>
+#include <map>
+
+class CommandRegistry {
+public:
+    using Handler = std::function<void(int tag)>;
+
+    void add(const QString& name, Handler handler) { handlers_[name] = std::move(handler); }
+    bool has(const QString& name) const { return handlers_.count(name) != 0; }
+    // Runs the handler; false when none is registered under that name.
+    bool run(const QString& name, int tag) const
+    {
+        const auto it = handlers_.find(name);
+        if (it == handlers_.end())
+            return false;
+        it->second(tag);
+        return true;
+    }
+
+private:
+    std::map<QString, Handler> handlers_;
+};

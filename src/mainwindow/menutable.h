@@ -1,0 +1,36 @@
+#pragma once
+// The menus as data: one row per item, in menu order (depth first). The main
+// window builds menus, hidden shortcut items and pop-up menus by walking these
+// rows; handlers are names looked up in the CommandRegistry.
+#include <QString>
+#include <span>
+
+namespace menu {
+
+enum Flag : unsigned {
+    None = 0,
+    Separator = 1u << 0,
+    Submenu = 1u << 1,      // the rows after it with depth + 1 are its items
+    Invisible = 1u << 2,    // never shown, but its shortcut fires while enabled
+    Checkable = 1u << 3,
+    ShownOnly = 1u << 4,    // the shortcut is only shown in the caption, not bound
+    NewColumn = 1u << 5,    // starts a new column in a pop-up
+};
+
+struct Row {
+    int depth = 0;          // 0: a top-level menu, 1: its items, 2: a submenu's items ...
+    QString name;           // object name of the item
+    QString caption;        // with "&" before the accelerator letter
+    QString shortcut;       // QKeySequence portable text, or empty
+    QString hint;           // "short|long"; without "|" both parts are the same
+    int tag = 0;
+    QString handler;        // registry name, or empty
+    unsigned flags = None;
+};
+
+std::span<const Row> mainMenuRows();
+std::span<const Row> editorPopupRows();   // PopupMenu1
+std::span<const Row> toolbarPopupRows();  // PopupMenu2
+std::span<const Row> macroPopupRows();    // PopupMenu3
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Every test process runs with HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a
+// private temporary folder, so nothing touches the real home directory.
+#include <QString>
+
+namespace testenv {
+// Points the environment at a fresh temporary home; call before QApplication.
+void setUpPrivateHome();
+QString homeDir();
+QString configDir();   // $XDG_CONFIG_HOME/tabquill
+// A fresh empty directory below the private home.
+QString freshDir(const QString& name);
+// Writes bytes to a file (creating directories); returns its path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+}
