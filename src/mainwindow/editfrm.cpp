@@ -13,6 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,8 +122,13 @@ void TEditfrm::enableBuiltItems()
 
 void TEditfrm::runCommand(const QString& handler, int tag)
 {
+    runCommandWith([this, &handler, tag] { commands_.run(handler, tag); });
+}
+
+void TEditfrm::runCommandWith(const std::function<void()>& command)
+{
     try {
-        commands_.run(handler, tag);
+        command();
     } catch (const SettingsWriteError& error) {
         prompts_->message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
     }
@@ -178,6 +187,24 @@ void TEditfrm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     RefreshControls();   // FormShow
+}
+
+void TEditfrm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+// Files dropped from a file manager: local file URLs only.
+void TEditfrm::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    event->acceptProposedAction();
+    if (!files.isEmpty())
+        runCommandWith([this, files] { fileCommands_->WMDropFiles(files); });
 }
 
 void TEditfrm::FormCreate(const QStringList& arguments)

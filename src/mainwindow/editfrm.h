@@ -8,6 +8,7 @@
 #include "mainwindow/menubuilder.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class Prompts;
@@ -33,6 +34,7 @@ public:
 
     // Runs a handler of the menu table; settings-file errors end the command with the error box.
     void runCommand(const QString& handler, int tag = 0);
+    void runCommandWith(const std::function<void()>& command);
 
     void RefreshControls() override;
     void RefreshStatus() override;
@@ -60,6 +62,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool FormCloseQuery();

@@ -47,3 +47,12 @@ bool FileCommands::AskSaveChangesAndRecord() { return true; }
 void FileCommands::WriteWorkspace() {}
 
 void FileCommands::RestoreWorkspace() {}
+
+void FileCommands::WMDropFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (!ChooseTabForNewFile())
+            return;
+        OpenIntoActiveTab(file, ctx_.tabs.fileName(ctx_.tabs.activeSlot()), true, true);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Every road into a tab, and saving and closing.
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -16,6 +17,7 @@ public:
     void OpenIntoActiveTab(const QString& name, const QString& keepName, bool addToRecent,
                            bool reportErrors);
     int FindOpenTab(const QString& fullName) const;
+    void WMDropFiles(const QStringList& files);
 
     // Close-time question for the active tab; false when the user cancelled.
     bool AskSaveChangesAndRecord();

@@ -1,0 +1,83 @@
+#pragma once
+// Prompts answered from a script: each question pops the next queued answer
+// (Cancel/Ok when the queue is empty) and is recorded for the test to check.
+#include "app/prompts.h"
+
+#include <QFont>
+#include <deque>
+#include <vector>
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Asked {
+        QString title;
+        QString text;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    std::deque<Answer> answers;
+    std::deque<FileDialogResult> openResults;
+    std::deque<FileDialogResult> saveResults;
+    std::deque<QString> values;          // askValue answers; empty queue = cancel
+    std::deque<QFont> fonts;             // chooseFont answers; empty queue = cancel
+    std::vector<Asked> asked;
+    std::vector<FileDialogRequest> openRequests;
+    std::vector<FileDialogRequest> saveRequests;
+    int beeps = 0;
+
+    Answer message(const QString& text, Icon icon, Buttons buttons) override
+    {
+        return question(QString(), text, icon, buttons);
+    }
+    Answer question(const QString& title, const QString& text, Icon icon, Buttons buttons) override
+    {
+        asked.push_back({title, text, icon, buttons});
+        if (answers.empty())
+            return buttons == Buttons::Ok ? Answer::Ok
+                 : buttons == Buttons::RetryIgnore ? Answer::Ignore
+                 : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    FileDialogResult openFiles(const FileDialogRequest& request) override
+    {
+        openRequests.push_back(request);
+        return pop(openResults);
+    }
+    FileDialogResult saveFile(const FileDialogRequest& request) override
+    {
+        saveRequests.push_back(request);
+        return pop(saveResults);
+    }
+    bool chooseFont(QFont& font, bool) override
+    {
+        if (fonts.empty())
+            return false;
+        font = fonts.front();
+        fonts.pop_front();
+        return true;
+    }
+    bool askValue(const QString&, const QString&, const QStringList&, QString& value) override
+    {
+        if (values.empty())
+            return false;
+        value = values.front();
+        values.pop_front();
+        return true;
+    }
+    void beep() override { ++beeps; }
+
+    QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
+
+private:
+    static FileDialogResult pop(std::deque<FileDialogResult>& queue)
+    {
+        if (queue.empty())
+            return {};
+        FileDialogResult result = queue.front();
+        queue.pop_front();
+        return result;
+    }
+};
