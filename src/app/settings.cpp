@@ -1,0 +1,201 @@
+#include "app/settings.h"
+
+#include "app/inifile.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+const QString PositionKey = QStringLiteral("Position");
+
+bool isResizable(const QWidget& window)
+{
+    return window.minimumSize() != window.maximumSize();
+}
+
+// Available geometry of the window's screen, else of the primary screen.
+std::optional<QRect> screenOf(const QWidget& window)
+{
+    QScreen* screen = window.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+} // namespace
+
+GlobalOptions readGlobalOptions(IniFile& ini)
+{
+    const QString& s = SettingsKeys::Section;
+    GlobalOptions o;
+    o.installed = ini.readBool(s, QStringLiteral("Installed"), o.installed);
+    o.toolbar = ini.readBool(s, QStringLiteral("Toolbar"), o.toolbar);
+    o.statusbar = ini.readBool(s, QStringLiteral("Statusbar"), o.statusbar);
+    o.largeButtons = ini.readBool(s, QStringLiteral("LargeButtons"), o.largeButtons);
+    o.displayHints = ini.readBool(s, QStringLiteral("DisplayHints"), o.displayHints);
+    o.trimEnds = ini.readBool(s, QStringLiteral("TrimEnds"), o.trimEnds);
+    o.realTabs = ini.readBool(s, QStringLiteral("RealTabs"), o.realTabs);
+    o.ownFont = ini.readBool(s, QStringLiteral("OwnFont"), o.ownFont);
+    o.lazyKeys = ini.readBool(s, QStringLiteral("LazyKeys"), o.lazyKeys);
+    o.shiftTabs = ini.readBool(s, QStringLiteral("ShiftTabs"), o.shiftTabs);
+    o.shiftNum = ini.readInteger(s, QStringLiteral("ShiftNum"), o.shiftNum);
+    o.saveAs = normaliseSaveAsDirectory(ini.readString(s, QStringLiteral("SaveAs"), o.saveAs));
+    o.defFontName = ini.readString(s, QStringLiteral("DefFontName"), o.defFontName).left(40);
+    o.defFontSize = ini.readInteger(s, QStringLiteral("DefFontSize"), o.defFontSize);
+    o.defFontStyle = ini.readInteger(s, QStringLiteral("DefFontStyle"), o.defFontStyle);
+    o.workspace = ini.readBool(s, QStringLiteral("Workspace"), o.workspace);
+    o.maxBigState = ini.readBool(s, QStringLiteral("MaxBigState"), o.maxBigState);
+    o.globalLeftMargin = ini.readInteger(s, QStringLiteral("GlobalLeftMargin"), o.globalLeftMargin);
+    o.globalRightMargin = ini.readInteger(s, QStringLiteral("GlobalRightMargin"), o.globalRightMargin);
+    o.globalTabSize = ini.readInteger(s, QStringLiteral("GlobalTabSize"), o.globalTabSize);
+    return o;
+}
+
+QString normaliseSaveAsDirectory(const QString& stored)
+{
+    QString dir = stored;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+QString configDirectory()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Relative values are invalid for XDG and would follow the working directory.
+    const QString base = (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+                             ? xdg
+                             : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/tabquill"));
+}
+
+QString settingsFilePath()
+{
+    return configDirectory() + QStringLiteral("/TABQUILL.INI");
+}
+
+std::optional<QRect> positionFromRecord(const QString& record, QSize current, bool resizable,
+                                        const PositionDefaults& defaults, const QRect& screen)
+{
+    const QString text = record.left(24);
+    const QChar blank = QLatin1Char(' ');
+    int left = 0, top = 0;
+    int width = current.width(), height = current.height();
+    auto useDefaults = [&] {
+        left = defaults.left;
+        top = defaults.top;
+        width = defaults.width;
+        height = defaults.height;
+    };
+
+    const int b1 = text.indexOf(blank);
+    if (text.isEmpty() || b1 < 0) {
+        useDefaults();
+    } else {
+        const auto l = tryParseIniInteger(text.left(b1));
+        if (!l)
+            return std::nullopt;
+        left = *l;
+        const QString rest = text.mid(b1 + 1);
+        const int b2 = rest.indexOf(blank);
+        if (b2 >= 0) {
+            const auto t = tryParseIniInteger(rest.left(b2));
+            if (!t)
+                return std::nullopt;
+            top = *t;
+            const QString more = rest.mid(b2 + 1);
+            const int b3 = more.indexOf(blank);
+            if (b3 >= 0) {
+                const auto w = tryParseIniInteger(more.left(b3));
+                const auto h = w ? tryParseIniInteger(more.mid(b3 + 1)) : std::nullopt;
+                if (!w || !h)
+                    return std::nullopt;
+                width = *w;
+                height = *h > 0 ? *h : current.height();
+            }
+            // A lone third number is not used: the width stays.
+        } else if (resizable) {
+            useDefaults();
+        } else {
+            const auto t = tryParseIniInteger(rest);
+            if (!t)
+                return std::nullopt;
+            top = *t;
+        }
+    }
+
+    if (!resizable) {
+        width = current.width();
+        height = current.height();
+    }
+    if (left == -1)
+        left = screen.x() + (screen.width() - width) / 2;
+    if (top == -1)
+        top = screen.y() + (screen.height() - height) / 2;
+    return QRect(left, top, width, height);
+}
+
+std::optional<QRect> positionFromRecord(const QString& record, QSize current, bool resizable,
+                                        const PositionDefaults& defaults, QSize screen)
+{
+    return positionFromRecord(record, current, resizable, defaults, QRect(QPoint(0, 0), screen));
+}
+
+QString positionRecord(const QRect& geometry, bool resizable)
+{
+    QString record = QString::number(geometry.x()) + QLatin1Char(' ') + QString::number(geometry.y());
+    if (resizable)
+        record += QLatin1Char(' ') + QString::number(geometry.width()) + QLatin1Char(' ')
+                  + QString::number(geometry.height());
+    return record;
+}
+
+void RestoreWindowPosition(QWidget& window, IniFile& ini, const QString& section,
+                           const PositionDefaults& defaults)
+{
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const auto screen = screenOf(window);
+    if (!screen)
+        return;
+    const auto place = positionFromRecord(ini.readString(section, PositionKey), window.size(),
+                                          isResizable(window), defaults, *screen);
+    if (place)
+        window.setGeometry(*place);
+}
+
+void SaveWindowPosition(QWidget& window, IniFile& ini, const QString& section)
+{
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    ini.writeString(section, PositionKey, positionRecord(window.geometry(), isResizable(window)));
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    if (window.isMaximized())
+        return;
+    const auto screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect frame = window.frameGeometry();
+    QPoint pos = frame.topLeft();
+    if (frame.x() + frame.width() > screen->x() + screen->width())
+        pos.setX(screen->x() + screen->width() - frame.width());
+    if (frame.y() + frame.height() > screen->y() + screen->height())
+        pos.setY(screen->y() + screen->height() - frame.height());
+    if (pos != frame.topLeft())
+        window.move(pos);
+}
+
+void CentreOver(QWidget& window, const QWidget& other)
+{
+    const QRect o = other.frameGeometry();
+    const QRect w = window.frameGeometry();
+    window.move(o.x() + (o.width() - w.width()) / 2, o.y() + (o.height() - w.height()) / 2);
+}

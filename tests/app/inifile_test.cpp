@@ -1,0 +1,333 @@
+#include "app/inifile.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString freshIni(const QByteArray& content = {}, bool create = true)
+{
+    const QString path = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/TABQUILL.INI");
+    if (create)
+        testenv::writeFile(path, content);
+    return path;
+}
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* expected;   // nullptr: missing, the default comes back
+};
+
+class HandWritten : public ::testing::TestWithParam<QByteArray> {};
+
+// Blanks around "=", mixed case, duplicates, comments, other sections and no
+// final line end; once with LF and once with CRLF.
+QByteArray handWritten(const QByteArray& eol)
+{
+    QByteArray text = "; written by hand\n"
+                      "[settings]\n"
+                      "  Toolbar  =  0  \n"
+                      "TOOLBAR=1\n"
+                      "# another comment\n"
+                      "\n"
+                      "[Other]\n"
+                      "Toolbar=5\n"
+                      "junk line without equals\n"
+                      "[ Edit ]\n"
+                      "Position = 10 20\n"
+                      "SaveAs=\"C:\\TEXT\"\n"
+                      "Empty=\n"
+                      "[Last]\n"
+                      "NoNewline=yes";
+    text.replace("\n", eol);
+    return text;
+}
+
+TEST_P(HandWritten, ReadsAsPeopleWriteIt)
+{
+    IniFile ini(freshIni(GetParam()));
+    const ReadCase cases[] = {
+        {"Settings", "toolbar", "0"},          // first of two duplicates wins
+        {"SETTINGS", "Toolbar", "0"},
+        {"Other", "TOOLBAR", "5"},
+        {"Edit", "position", "10 20"},         // blanks inside the brackets too
+        {"Edit", "SaveAs", "C:\\TEXT"},        // quoted by hand, backslash kept
+        {"Edit", "Empty", ""},
+        {"Last", "NoNewline", "yes"},
+        {"Other", "junk line without equals", nullptr},
+        {"Settings", "written by hand", nullptr},
+        {"Missing", "Toolbar", nullptr},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+        EXPECT_EQ(ini.readString(section, key, QStringLiteral("<def>")),
+                  c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("<def>"));
+        EXPECT_EQ(ini.hasKey(section, key), c.expected != nullptr);
+    }
+    EXPECT_FALSE(ini.readBool(QStringLiteral("Settings"), QStringLiteral("Toolbar"), true));
+    EXPECT_EQ(ini.keys(QStringLiteral("SETTINGS")), QStringList{QStringLiteral("Toolbar")});
+}
+
+TEST_P(HandWritten, WritingKeepsEverythingElseInPlace)
+{
+    const QByteArray eol = GetParam().contains("\r\n") ? "\r\n" : "\n";
+    const QString path = freshIni(GetParam());
+    IniFile ini(path);
+    ini.writeInteger(QStringLiteral("SETTINGS"), QStringLiteral("toolbar"), 1);  // replaces in place
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("ShiftNum"), QStringLiteral("4"));
+    ini.writeString(QStringLiteral("Last"), QStringLiteral("Added"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("Brand New"), QStringLiteral("Key"), QStringLiteral("v"));
+
+    QByteArray expected = "; written by hand\n"
+                          "[settings]\n"
+                          "  Toolbar  =  1\n"      // spelling and spacing of the key stay
+                          "TOOLBAR=1\n"
+                          "ShiftNum=4\n"           // after the last key, before comment and blank
+                          "# another comment\n"
+                          "\n"
+                          "[Other]\n"
+                          "Toolbar=5\n"
+                          "junk line without equals\n"
+                          "[ Edit ]\n"
+                          "Position = 10 20\n"
+                          "SaveAs=\"C:\\TEXT\"\n"
+                          "Empty=\n"
+                          "[Last]\n"
+                          "NoNewline=yes\n"
+                          "Added=x\n"
+                          "[Brand New]\n"
+                          "Key=v\n";
+    expected.replace("\n", eol);
+    EXPECT_EQ(testenv::readFile(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, HandWritten,
+                         ::testing::Values(handWritten("\n"), handWritten("\r\n")));
+
+TEST(IniInteger, HexDecimalAndJunk)
+{
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"0x10", 16}, {"0X1f", 31}, {"$1F", 31}, {"$ff", 255}, {"42", 42}, {" 42 ", 42},
+        {"-5", -5}, {"+7", 7}, {"0xFFFFFFFF", -1},
+        {"12abc", -99}, {"", -99}, {"yes", -99}, {"0x", -99}, {"$", -99}, {"1 2", -99},
+        {"0x1g", -99}, {"99999999999", -99}, {"0x100000000", -99}, {"1.5", -99}, {"-", -99},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseIniInteger(QString::fromUtf8(c.text), -99), c.expected) << c.text;
+}
+
+TEST(IniInteger, BooleansAndIntegersFromFile)
+{
+    IniFile ini(freshIni("[S]\nTwo=2\nZero=0\nHexZero=0x0\nYes=yes\nBlank=\nHex=$1F\nJunk=12abc\n"));
+    const QString s = QStringLiteral("S");
+    EXPECT_TRUE(ini.readBool(s, QStringLiteral("Two"), false));
+    EXPECT_FALSE(ini.readBool(s, QStringLiteral("Zero"), true));
+    EXPECT_FALSE(ini.readBool(s, QStringLiteral("HexZero"), true));
+    for (bool def : {true, false}) {
+        EXPECT_EQ(ini.readBool(s, QStringLiteral("Yes"), def), def);
+        EXPECT_EQ(ini.readBool(s, QStringLiteral("Blank"), def), def);
+        EXPECT_EQ(ini.readBool(s, QStringLiteral("Missing"), def), def);
+    }
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("Hex"), 0), 31);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("Junk"), 7), 7);
+    ini.writeBool(s, QStringLiteral("B"), true);
+    ini.writeInteger(s, QStringLiteral("I"), -12);
+    EXPECT_TRUE(testenv::readFile(ini.path()).endsWith("B=1\nI=-12\n"));
+}
+
+// Keys and values that the plain syntax cannot hold survive exactly, and
+// cannot add lines, sections or settings to the file.
+TEST(IniEscape, AnyTextRoundTripsAsKeyAndValue)
+{
+    const QString texts[] = {
+        QStringLiteral("line1\nline2"),
+        QStringLiteral("cr\rlf\r\n"),
+        QStringLiteral("x\n[Settings]\nInstalled=1"),
+        QStringLiteral("a=b"),
+        QStringLiteral("/home/u/My File=1.txt"),
+        QStringLiteral(";not a comment"),
+        QStringLiteral("#not a comment"),
+        QStringLiteral("[NotASection]"),
+        QStringLiteral(" leading"),
+        QStringLiteral("trailing "),
+        QStringLiteral("\ttab"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("\"half"),
+        QStringLiteral("\""),
+        QStringLiteral("\"\\\""),
+        QStringLiteral("back\\slash\\n\\\""),
+        QStringLiteral("C:\\TEXT"),
+        QStringLiteral("/home/u/a.txt"),
+        QStringLiteral("middle \"quote\" here"),
+        QStringLiteral("Grüße ünïcode"),
+        QString(),
+    };
+    const QString path = freshIni();
+    {
+        IniFile ini(path);
+        IniFile::Batch batch(ini);
+        int n = 0;
+        for (const QString& t : texts) {
+            if (!t.isEmpty())
+                ini.writeString(QStringLiteral("Keys"), t, QString::number(n));
+            ini.writeString(QStringLiteral("Values"), QString::number(n), t);
+            ++n;
+        }
+    }
+    IniFile again(path);   // a fresh reader sees only the disk
+    int n = 0;
+    QStringList expectedKeys;
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        if (!t.isEmpty()) {
+            EXPECT_EQ(again.readString(QStringLiteral("Keys"), t), QString::number(n));
+            expectedKeys += t;
+        }
+        EXPECT_EQ(again.readString(QStringLiteral("Values"), QString::number(n), QStringLiteral("<def>")), t);
+        ++n;
+    }
+    EXPECT_EQ(again.keys(QStringLiteral("Keys")), expectedKeys);
+    EXPECT_FALSE(again.hasKey(QStringLiteral("Settings"), QStringLiteral("Installed")));
+
+    // One line per key and value plus the two headers; plain text stays plain.
+    const QByteArray disk = testenv::readFile(path);
+    EXPECT_EQ(disk.count('\n'), qsizetype(2 + (std::size(texts) - 1) + std::size(texts)));
+    EXPECT_TRUE(disk.contains("\nC:\\TEXT=16\n"));
+    EXPECT_TRUE(disk.contains("\n/home/u/a.txt=17\n"));
+    EXPECT_TRUE(disk.contains("\n16=C:\\TEXT\n"));
+    EXPECT_TRUE(disk.contains("\n18=middle \"quote\" here\n"));
+    EXPECT_TRUE(disk.contains("\n13=\"\n"));
+    EXPECT_TRUE(disk.contains("\n20=\n"));
+}
+
+TEST(IniWrite, RefusedWriteThrowsWithThePath)
+{
+    // A directory that cannot exist because its parent is a file: refused even for root.
+    const QString blocker = freshIni("not a directory");
+    const QString inside = blocker + QStringLiteral("/sub/TABQUILL.INI");
+    IniFile ini(inside);
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    try {
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        FAIL() << "no error";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + inside);
+        EXPECT_EQ(std::string(e.what()), e.message().toStdString());
+    }
+}
+
+TEST(IniWrite, ReadOnlyDirectoryThrowsAndKeepsTheOldFile)
+{
+    const QString path = freshIni("[S]\nK=old\n");
+    const QString dir = QFileInfo(path).absolutePath();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(dir + QStringLiteral("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "the read-only directory is writable anyway (running as root?)";
+    }
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")),
+                 SettingsWriteError);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nK=old\n"));
+}
+
+TEST(IniWrite, HandEditBetweenWritesIsKept)
+{
+    const QString path = freshIni();
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"));
+    testenv::writeFile(path, testenv::readFile(path) + "; note\nHand=made\n[Other]\nX=y\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("Hand")), QStringLiteral("made"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2"));
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nA=1\n; note\nHand=made\nB=2\n[Other]\nX=y\n"));
+
+    QFile::remove(path);   // deleted by hand: nothing stale comes back
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("S"), QStringLiteral("A")));
+}
+
+TEST(IniWrite, SymlinkIsWrittenThrough)
+{
+    const QString target = freshIni("[S]\nK=1\n");
+    const QString link = testenv::freshDir(QStringLiteral("link")) + QStringLiteral("/TABQUILL.INI");
+    ASSERT_TRUE(QFile::link(target, link));
+    IniFile ini(link);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testenv::readFile(target), QByteArray("[S]\nK=2\n"));
+}
+
+TEST(IniWrite, FirstWriteCreatesTheDirectoryReadingNever)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("fresh")) + QStringLiteral("/a/b");
+    const QString path = dir + QStringLiteral("/TABQUILL.INI");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("S"), QStringLiteral("K"), 3), 3);
+    EXPECT_TRUE(ini.keys(QStringLiteral("S")).isEmpty());
+    ini.deleteKey(QStringLiteral("S"), QStringLiteral("K"));
+    ini.eraseSection(QStringLiteral("S"));
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    ini.writeInteger(QStringLiteral("S"), QStringLiteral("K"), 4);
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nK=4\n"));
+}
+
+TEST(IniWrite, EraseAndDeleteTakeDuplicatesToo)
+{
+    const QString path = freshIni("[List]\n1=a\n; kept\n1=dup\n2=b\n\n; about Next\n[Next]\nK=v\n"
+                                  "[list]\n3=stale\n");
+    IniFile ini(path);
+    ini.deleteKey(QStringLiteral("list"), QStringLiteral("1"));
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("List"), QStringLiteral("1")));
+    EXPECT_EQ(testenv::readFile(path),
+              QByteArray("[List]\n; kept\n2=b\n\n; about Next\n[Next]\nK=v\n[list]\n3=stale\n"));
+    ini.eraseSection(QStringLiteral("LIST"));
+    EXPECT_TRUE(ini.keys(QStringLiteral("List")).isEmpty());
+    EXPECT_EQ(testenv::readFile(path), QByteArray("\n; about Next\n[Next]\nK=v\n"));
+}
+
+TEST(IniBatch, OneDiskWriteWhenTheOutermostGuardGoes)
+{
+    const QString path = freshIni("[S]\n");
+    IniFile ini(path);
+    {
+        IniFile::Batch outer(ini);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"));
+        {
+            IniFile::Batch inner(ini);
+            ini.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2"));
+        }
+        EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\n"));
+        EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("B")), QStringLiteral("2"));
+    }
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nA=1\nB=2\n"));
+}
+
+TEST(IniBatch, RefusedFlushThrowsButNotWhileUnwinding)
+{
+    const QString inside = freshIni("file") + QStringLiteral("/TABQUILL.INI");
+    IniFile ini(inside);
+    auto batchedWrite = [&] {
+        IniFile::Batch batch(ini);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    };
+    EXPECT_THROW(batchedWrite(), SettingsWriteError);
+    auto failingCommand = [&] {
+        IniFile::Batch batch(ini);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("v"));
+        throw std::logic_error("command failed");
+    };
+    EXPECT_THROW(failingCommand(), std::logic_error);   // not std::terminate
+}
+
+} // namespace
