@@ -42,14 +42,7 @@ int main(int argc, char* argv[])
         return 0;
 
     TEditfrm window;
-    QObject::connect(&instance, &SingleInstance::raiseRequest, &window, [&window] {
-        if (window.isMinimized())
-            window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    QObject::connect(&instance, &SingleInstance::openRequest, &window,
-                     [&window](const QString& payload) { window.WMOpenRequest(payload); });
+    window.listenTo(instance);
     window.FormCreate(arguments);
     window.show();
     return QApplication::exec();

@@ -268,6 +268,18 @@ void TEditfrm::WMOpenRequest(QString payload)
     fileCommands_->PrintMode = false;
 }
 
+void TEditfrm::listenTo(SingleInstance& instance)
+{
+    connect(&instance, &SingleInstance::raiseRequest, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
+    connect(&instance, &SingleInstance::openRequest, this,
+            [this](const QString& payload) { runCommandWith([this, payload] { WMOpenRequest(payload); }); });
+}
+
 bool TEditfrm::FormCloseQuery()
 {
     SaveWindowPosition(*this, ini_, editSection);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Prompts;
+class SingleInstance;
 class QStackedWidget;
 class QTabBar;
 class QMenu;
@@ -31,6 +32,8 @@ public:
     void FormCreate(const QStringList& arguments);
     // A request handed over by a second start.
     void WMOpenRequest(QString payload);
+    // Takes the requests that later starts hand to this running copy.
+    void listenTo(SingleInstance& instance);
 
     // Runs a handler of the menu table; settings-file errors end the command with the error box.
     void runCommand(const QString& handler, int tag = 0);
