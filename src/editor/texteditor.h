@@ -4,8 +4,18 @@
 // word wrap is on), a "paragraph" is a line of the file, both counted from 1;
 // columns count from 1; a line break counts two characters in every length.
 // The control holds the file's bytes as loaded and shows them as UTF-8.
+// The control's headers use the plain Qt keywords, which the build turns off.
+#ifdef QT_NO_KEYWORDS
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
 #include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+#else
+#include <Qsci/qsciscintilla.h>
+#endif
 #include <QFont>
+#include <QKeySequence>
 #include <QString>
 
 class QIODevice;
@@ -45,7 +55,7 @@ public:
     bool modified() const;
     void setModifiedFlag(bool modified);
     LineBreaks lineBreaks() const { return lineBreaks_; }
-    void setLineBreaks(LineBreaks breaks) { lineBreaks_ = breaks; }
+    void setLineBreaks(LineBreaks breaks);   // also what Enter types
     int byteLimit() const { return byteLimit_; }
     void setByteLimit(int limit) { byteLimit_ = limit; }
 
@@ -55,6 +65,7 @@ public:
     int lineCount() const;               // screen lines
     int paragraphCount() const;
     QString paragraphText(int paragraph) const;
+    QByteArray paragraphBytes(int paragraph) const;   // as held, without its break
     int paragraphLength(int paragraph) const;   // characters, without its break
     QString lineText(int line) const;           // one screen line
     int lineLength(int line) const;
@@ -62,6 +73,7 @@ public:
     int lineOfParagraph(int paragraph) const;   // first screen line
     int displayColumn(const TextPos& pos) const;   // with tabs expanded, from 1
     int appendParagraph(const QString& text);   // 0 on success
+    int appendParagraphBytes(const QByteArray& bytes);   // the same, bytes kept as they are
 
     // Caret and highlight.
     TextPos caretPos() const;
@@ -117,19 +129,54 @@ public:
     void setMarker(int n);
     void gotoMarker(int n);
 
+    bool overwriteOn() const;
+    void setOverwriteOn(bool on);        // block caret while overwriting
+
+    // Whether a key combination is one of the editor's own keys; every other
+    // combination is left to the window's shortcuts.
+    static bool isEditorKey(const QKeySequence& key);
+    // Size of the pieces a file is read in (tests lower it to hit the seams).
+    static void setLoadChunkSize(int bytes);
+    static int loadChunkSize();
+
 Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor
     void editorMousePressed();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // File drops belong to the window, not to the text.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void installKeyTable();
     void applyWrap();
+    bool runKey(int action);
+    void insertTab();
+    void moveToPageEdge(bool bottom, bool extend);
+    long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
+    {
+        return SendScintilla(msg, wParam, lParam);
+    }
+    const char* rangePointer(long pos, long length) const;
+    long positionOf(const TextPos& pos) const;
+    TextPos textPosOf(long position) const;
+    void lineRange(int line, long& start, long& end) const;
+    qint64 charsBetween(long start, long end) const;
+    long windowStart(long pos) const;
+    long windowEnd(long pos) const;
+    int crlfPairs(long from, long to) const;
+    void onModified(int position, int type, int length);
+    void resetDocumentState();
+    QByteArray withLineBreaks(const QString& text) const;
+    int charWidth() const;
 
     int tag_ = 0;
     QString fileName_;
@@ -141,4 +188,14 @@ private:
     bool trimEnds_ = true;
     QFont font_;
     int markerHandles_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int markerColumns_[10] = {};
+    bool forcedModified_ = false;
+    bool appendStarted_ = false;
+    // Kept up to date from every insertion and deletion so that the text size
+    // costs the same in a huge file as in a small one.
+    qint64 chars_ = 0;           // characters as the control counts them
+    qint64 crlfs_ = 0;           // line breaks made of CR LF
+    long pendingStart_ = 0;
+    qint64 pendingChars_ = 0;
+    int pendingCrlfs_ = 0;
 };

@@ -1,0 +1,396 @@
+#include "editor/texteditor.h"
+#include "support/testenv.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testenv::freshDir(QStringLiteral("editor"));
+        ed.resize(600, 400);
+        ed.show();
+        settle();
+    }
+
+    // Lets the control lay out and wrap what it holds.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+
+    QString file(const QByteArray& bytes, const QString& name = QStringLiteral("f.txt"))
+    {
+        return testenv::writeFile(dir + QLatin1Char('/') + name, bytes);
+    }
+
+    void load(const QByteArray& bytes, bool trim = false)
+    {
+        ed.setTrimEnds(trim);
+        ASSERT_TRUE(ed.loadFile(file(bytes)));
+    }
+
+    QByteArray held() const
+    {
+        const long n = ed.SendScintilla(Sci::SCI_GETLENGTH);
+        return QByteArray(reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n);
+    }
+
+    QByteArray written() const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(ed.writeText(buffer));
+        return buffer.data();
+    }
+
+    // The slow way: the control counts the characters, every break counts two.
+    qint64 slowSize() const
+    {
+        const QByteArray bytes = held();
+        const qint64 chars = ed.SendScintilla(Sci::SCI_COUNTCHARACTERS, 0ul, long(bytes.size()));
+        return chars + (ed.paragraphCount() - 1) - bytes.count("\r\n");
+    }
+
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&ed, Qt::Key(k), mods); }
+
+    QString dir;
+    TextEditor ed;
+};
+
+TEST_F(EditorTest, WrappedScreenLinesAreNotParagraphs)
+{
+    QByteArray longPara;
+    for (int i = 0; i < 40; ++i)
+        longPara += "word ";
+    load("short\n" + longPara.trimmed() + "\nend");
+    ed.resize(200, 400);
+    ed.setWordWrap(true);
+    settle();
+
+    EXPECT_EQ(ed.paragraphCount(), 3);
+    ASSERT_GT(ed.lineCount(), 4);
+    EXPECT_EQ(ed.lineOfParagraph(2), 2);
+    EXPECT_EQ(ed.lineOfParagraph(3), ed.lineCount());
+    EXPECT_EQ(ed.paragraphOfLine(ed.lineCount() - 1), 2);
+    QString joined;
+    for (int line = 2; line < ed.lineOfParagraph(3); ++line) {
+        EXPECT_LE(ed.lineLength(line), ed.visibleColumns()) << line;
+        joined += ed.lineText(line);
+    }
+    EXPECT_EQ(joined, ed.paragraphText(2));
+    EXPECT_EQ(ed.lineText(ed.lineCount()), QStringLiteral("end"));
+
+    ed.setWordWrap(false);
+    EXPECT_EQ(ed.lineCount(), 3);
+    EXPECT_EQ(ed.lineText(2), ed.paragraphText(2));
+}
+
+TEST_F(EditorTest, PaperWrapBreaksAtTheWrapColumnInAWideWindow)
+{
+    load(QByteArray(25, 'a') + "\nbbbbbbbbbb cccc");
+    ed.setWordWrap(true);
+    ed.setWrapToWindow(false);
+    ed.setWrapColumn(10);
+    settle();
+    EXPECT_EQ(ed.lineCount(), 5);
+    EXPECT_EQ(ed.lineLength(1), 10);
+    EXPECT_EQ(ed.lineLength(2), 10);
+    EXPECT_EQ(ed.lineLength(3), 5);
+    EXPECT_EQ(ed.lineText(4), QStringLiteral("bbbbbbbbbb"));
+
+    ed.setWrapToWindow(true);   // now the window's width decides
+    settle();
+    EXPECT_EQ(ed.lineCount(), 2);
+}
+
+TEST_F(EditorTest, LengthsCountEveryLineBreakAsTwo)
+{
+    for (const QByteArray& text : {QByteArray("ab\ncd\n\xC3\xA9"), QByteArray("ab\r\ncd\r\n\xC3\xA9")}) {
+        load(text);
+        EXPECT_EQ(ed.textSize(), 9) << text.constData();
+        ed.selectAllText();
+        EXPECT_EQ(ed.highlightedLength(), 9);
+        ed.setHighlight({1, 2}, {2, 2});
+        EXPECT_EQ(ed.highlightedLength(), 4);
+        EXPECT_EQ(ed.highlightedText().remove(QLatin1Char('\r')), QStringLiteral("b\nc"));
+        EXPECT_EQ(ed.paragraphLength(3), 1);
+    }
+}
+
+TEST_F(EditorTest, RunningSizeFollowsEveryEdit)
+{
+    load("caf\xC3\xA9\r\nx\xFF y\n\n", false);
+    EXPECT_EQ(ed.textSize(), slowSize());
+    ed.setCaretPos({1, 3});
+    key(Qt::Key_Return);
+    key(Qt::Key_A);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(ed.textSize(), slowSize());
+    // A lead byte and its continuation arriving apart make one character.
+    ed.SendScintilla(Sci::SCI_INSERTTEXT, 0ul, "\xC3");
+    EXPECT_EQ(ed.textSize(), slowSize());
+    ed.SendScintilla(Sci::SCI_INSERTTEXT, 1ul, "\xA9");
+    EXPECT_EQ(ed.textSize(), slowSize());
+    // CR and LF joined by deleting what stood between them.
+    ed.SendScintilla(Sci::SCI_INSERTTEXT, 0ul, "\rq\n");
+    ed.SendScintilla(Sci::SCI_DELETERANGE, 1ul, 1L);
+    EXPECT_EQ(ed.textSize(), slowSize());
+    while (ed.canUndo())
+        ed.undoEdit();
+    EXPECT_EQ(ed.textSize(), slowSize());
+    ed.selectAllText();
+    EXPECT_EQ(ed.highlightedLength(), ed.textSize());
+    ed.newFile();
+    EXPECT_EQ(ed.textSize(), 0);
+}
+
+TEST_F(EditorTest, NonCharactersCountAsTheControlCountsThem)
+{
+    load("\xEF\xBF\xBE|\xEF\xBF\xBF|\xF0\x9F\xBF\xBE|\xED\xA0\x80|\xE0\x80\x80|\xF4\x90\x80\x80|\xC0\xAF|\xF0\x9F\x98\x80");
+    EXPECT_EQ(ed.textSize(), slowSize());
+}
+
+TEST_F(EditorTest, BytesSurviveLoadAndSave)
+{
+    static const char raw[] = "caf\xC3\xA9 \xFF\xFE bad \r\n\0nul\0\t\r\nlast  \r\n";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    load(bytes, false);
+    EXPECT_EQ(held(), bytes);
+    EXPECT_EQ(ed.lineBreaks(), LineBreaks::CRLF);
+    EXPECT_FALSE(ed.modified());
+    EXPECT_FALSE(ed.canUndo());
+    EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
+
+    const QString out = dir + QStringLiteral("/out.txt");
+    QString error;
+    ASSERT_TRUE(ed.saveFile(out, &error)) << error.toStdString();
+    EXPECT_EQ(testenv::readFile(out), bytes);
+    EXPECT_EQ(ed.fileName(), out);
+}
+
+TEST_F(EditorTest, SaveRuleEndsTheLastParagraphInTheFilesConvention)
+{
+    struct Case { QByteArray in, out; };
+    const Case cases[] = {
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\nb", "a\nb\n"},
+        {"a\n", "a\n"},
+        {"one line", "one line\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        load(c.in);
+        EXPECT_EQ(written(), c.out) << c.in.constData();
+    }
+    ed.newFile();
+    EXPECT_EQ(ed.lineBreaks(), LineBreaks::LF);
+    const QString out = dir + QStringLiteral("/empty.txt");
+    ASSERT_TRUE(ed.saveFile(out));
+    EXPECT_TRUE(QFileInfo::exists(out));
+    EXPECT_EQ(testenv::readFile(out), QByteArray());
+}
+
+TEST_F(EditorTest, TrimCutsBlanksAndTabsAtLineEndsAcrossEveryChunkSeam)
+{
+    const QByteArray in("a  \t\nb\t \r\n  c \t\td  \r\n\t\n   ");
+    const QByteArray trimmed("a\nb\r\n  c \t\td\r\n\n");
+    const int saved = TextEditor::loadChunkSize();
+    for (int chunk = 1; chunk <= 9; ++chunk) {
+        TextEditor::setLoadChunkSize(chunk);
+        load(in, true);
+        EXPECT_EQ(held(), trimmed) << "chunk " << chunk;
+        EXPECT_EQ(ed.textSize(), slowSize());
+        load(in, false);
+        EXPECT_EQ(held(), in) << "chunk " << chunk;
+    }
+    TextEditor::setLoadChunkSize(saved);
+}
+
+TEST_F(EditorTest, TypedLineBreaksFollowTheFile)
+{
+    load("x\r\ny\n");
+    ed.setCaretPos({1, 2});
+    key(Qt::Key_Return);
+    EXPECT_EQ(held(), QByteArray("x\r\n\r\ny\n"));
+    load("x\ny\r\n");
+    ed.setCaretPos({1, 2});
+    key(Qt::Key_Return);
+    EXPECT_EQ(held(), QByteArray("x\n\ny\r\n"));
+}
+
+TEST_F(EditorTest, LoadFailureLeavesTheText)
+{
+    load("kept\n");
+    QString error;
+    EXPECT_FALSE(ed.loadFile(dir, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ed.loadFile(dir + QStringLiteral("/missing.txt"), &error));
+    EXPECT_EQ(held(), QByteArray("kept\n"));
+    EXPECT_EQ(ed.fileName(), dir + QStringLiteral("/f.txt"));
+}
+
+TEST_F(EditorTest, KeyTableDeletesLinesAndKeepsMarkersWithTheText)
+{
+    load("one\ntwo\nthree\n");
+    ed.setCaretPos({2, 2});
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(held(), QByteArray("one\nthree\n"));
+
+    ed.setCaretPos({2, 3});
+    key(Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier);
+    ed.setCaretPos({1, 1});
+    key(Qt::Key_X);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(ed.caretPos(), (TextPos{4, 3}));
+    // Setting it again moves it.
+    ed.setCaretPos({1, 1});
+    key(Qt::Key_NumberSign, Qt::ShiftModifier | Qt::ControlModifier);
+    ed.setCaretPos({4, 1});
+    key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
+}
+
+TEST_F(EditorTest, KeysOutsideTheTableDoNothing)
+{
+    load("alpha beta\ngamma\n");
+    ed.setCaretPos({1, 3});
+    struct Case { int key; Qt::KeyboardModifiers mods; };
+    const Case cases[] = {
+        {Qt::Key_L, Qt::ControlModifier}, {Qt::Key_D, Qt::ControlModifier},
+        {Qt::Key_U, Qt::ControlModifier}, {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Escape, Qt::NoModifier},
+    };
+    for (const auto& [k, mods] : cases) {
+        key(k, mods);
+        EXPECT_EQ(held(), QByteArray("alpha beta\ngamma\n")) << k;
+        EXPECT_EQ(ed.caretPos(), (TextPos{1, 3})) << k;
+        EXPECT_FALSE(ed.hasHighlight()) << k;
+    }
+}
+
+TEST_F(EditorTest, EditorClaimsOnlyItsOwnKeys)
+{
+    struct Case { QKeySequence key; bool editor; };
+    const Case cases[] = {
+        {QKeySequence(QStringLiteral("Ctrl+Y")), true},
+        {QKeySequence(QStringLiteral("Shift+Ctrl+3")), true},
+        {QKeySequence(QStringLiteral("Ctrl+PgDown")), true},
+        {QKeySequence(QStringLiteral("Alt+Backspace")), true},
+        {QKeySequence(QStringLiteral("Ctrl+S")), false},
+        {QKeySequence(QStringLiteral("Alt+1")), false},
+        {QKeySequence(QStringLiteral("F6")), false},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+A")), false},
+        {QKeySequence(QStringLiteral("Shift+Tab")), false},
+        {QKeySequence(QStringLiteral("Ctrl+A")), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextEditor::isEditorKey(c.key), c.editor) << c.key.toString().toStdString();
+        const QKeyCombination combo = c.key[0];
+        QKeyEvent override(QEvent::ShortcutOverride, combo.key(), combo.keyboardModifiers());
+        override.ignore();
+        QApplication::sendEvent(&ed, &override);
+        EXPECT_EQ(override.isAccepted(), c.editor) << c.key.toString().toStdString();
+    }
+}
+
+TEST_F(EditorTest, TabInsertsATabOrBlanksToTheNextStop)
+{
+    load("ab\n");
+    ed.setCaretPos({1, 2});
+    ed.setRealTabs(true);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(held(), QByteArray("a\tb\n"));
+    EXPECT_EQ(ed.displayColumn(ed.caretPos()), 9);
+
+    load("ab\n");
+    ed.setRealTabs(false);
+    ed.setTabSize(4);
+    ed.setCaretPos({1, 2});
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(held(), QByteArray("a   b\n"));
+    ed.setTabSize(99);
+    EXPECT_EQ(ed.tabSize(), 40);
+}
+
+TEST_F(EditorTest, ReplaceHighlightIsOneUndoStep)
+{
+    load("hello world\n");
+    ed.setHighlight({1, 7}, {1, 12});
+    ed.replaceHighlight(QStringLiteral("there\nmy friend"));
+    EXPECT_EQ(held(), QByteArray("hello there\nmy friend\n"));
+    EXPECT_TRUE(ed.modified());
+    ed.undoEdit();
+    EXPECT_EQ(held(), QByteArray("hello world\n"));
+    EXPECT_FALSE(ed.canUndo());
+    ed.redoEdit();
+    EXPECT_EQ(held(), QByteArray("hello there\nmy friend\n"));
+    ed.setReadOnly(true);
+    ed.selectAllText();
+    ed.replaceHighlight(QStringLiteral("gone"));
+    EXPECT_EQ(held(), QByteArray("hello there\nmy friend\n"));
+}
+
+TEST_F(EditorTest, FontMustBeFixedPitch)
+{
+    const QFont before = ed.editorFont();
+    const QStringList families = QFontDatabase::families();
+    const QString proportional = families.contains(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans")
+                                 : families.contains(QStringLiteral("Liberation Sans")) ? QStringLiteral("Liberation Sans")
+                                                                                         : QString();
+    if (proportional.isEmpty())
+        GTEST_SKIP() << "no proportional face installed";
+    EXPECT_FALSE(ed.setEditorFont(QFont(proportional, 12)));
+    EXPECT_EQ(ed.editorFont(), before);
+    const QFont mono(QStringLiteral("DejaVu Sans Mono"), 11);
+    if (QFontInfo(mono).fixedPitch()) {
+        EXPECT_TRUE(ed.setEditorFont(mono));
+        EXPECT_EQ(ed.editorFont().family(), mono.family());
+    }
+}
+
+TEST_F(EditorTest, AppendParagraphBuildsTheSameText)
+{
+    ed.setTrimEnds(true);
+    ed.newFile();
+    for (const QString& p : {QString(), QStringLiteral("b  "), QStringLiteral("")})
+        EXPECT_EQ(ed.appendParagraph(p), 0);
+    EXPECT_EQ(held(), QByteArray("\nb\n"));
+    ed.setByteLimit(5);
+    EXPECT_NE(ed.appendParagraph(QStringLiteral("long paragraph")), 0);
+    EXPECT_EQ(held(), QByteArray("\nb\n"));
+}
+
+TEST_F(EditorTest, SearchHighlightsTheNextMatchAndWordAtCaret)
+{
+    load("foo food foo.bar\n");
+    EXPECT_TRUE(ed.searchForward(QStringLiteral("FOO"), false, true));
+    TextPos s, e;
+    ed.highlightBounds(s, e);
+    EXPECT_EQ(s, (TextPos{1, 1}));
+    EXPECT_TRUE(ed.searchForward(QStringLiteral("foo"), true, true));
+    ed.highlightBounds(s, e);
+    EXPECT_EQ(s, (TextPos{1, 10}));
+    EXPECT_FALSE(ed.searchForward(QStringLiteral("foo"), true, true));
+    ed.setCaretPos({1, 6});
+    EXPECT_EQ(ed.wordAtCaret(), QStringLiteral("food"));
+    ed.setCaretPos({1, 13});
+    EXPECT_EQ(ed.wordAtCaret(), QString());
+}
+
+}  // namespace
