@@ -6,6 +6,8 @@ struct GlobalOptions;
 class Prompts;
 class CommandRegistry;
 class QWidget;
+class QAction;
+class QString;
 
 // What the window itself offers to commands.
 class WindowServices {
@@ -15,6 +17,10 @@ public:
     virtual void RefreshStatus() = 0;
     virtual void FormResize() = 0;
     virtual QWidget* mainWidget() = 0;
+    // A menu action by its name in the menu table ("rec1", "sepRecent"), or nullptr.
+    virtual QAction* menuItem(const QString& name) = 0;
+    // Progress of a long load or save in the status bar; empty text clears it.
+    virtual void showProgress(const QString& text) = 0;
 };
 
 struct AppContext {

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 
 namespace {
@@ -167,6 +168,14 @@ void TEditfrm::RefreshControls()
 
 void TEditfrm::RefreshStatus() {}
 
+void TEditfrm::showProgress(const QString& text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
 void TEditfrm::FormResize()
 {
     QWidget* client = centralWidget();
@@ -226,7 +235,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         options_.installed = true;
     }
     options_.filterDefault = ini_.readInteger(SettingsKeys::Section, QStringLiteral("FilterDefault"), 1);
-    // Recent and Quick lists are loaded by their feature.
+    // The Quick list is loaded by its feature.
+    fileCommands_->LoadRecentFiles();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         tabs_->makeUntitled(slot);
         tabs_->editor(slot)->setTabSize(options_.globalTabSize);

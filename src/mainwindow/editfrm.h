@@ -43,6 +43,8 @@ public:
     void RefreshStatus() override;
     void FormResize() override;
     QWidget* mainWidget() override { return this; }
+    QAction* menuItem(const QString& name) override { return item(name); }
+    void showProgress(const QString& text) override;
 
     TabSlots& tabs() { return *tabs_; }
     IniFile& ini() { return ini_; }

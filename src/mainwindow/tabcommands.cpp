@@ -32,22 +32,24 @@ void TabCommands::Last1Click()
     ctx_.window.RefreshControls();
 }
 
-void TabCommands::ResetTabOptions()
+void TabCommands::ResetTabOptions() { ::ResetTabOptions(ctx_); }
+
+void ResetTabOptions(AppContext& ctx)
 {
-    TextEditor* editor = ctx_.tabs.ActiveEditor();
-    const int slot = ctx_.tabs.activeSlot();
+    TextEditor* editor = ctx.tabs.ActiveEditor();
+    const int slot = ctx.tabs.activeSlot();
     // Wrap and auto indent go through their commands once those exist, so
     // menus and toolbar follow; until then the editor is set directly.
-    if (editor->wordWrap() && !ctx_.commands.run(QStringLiteral("Wordwrap1Click"), 0))
+    if (editor->wordWrap() && !ctx.commands.run(QStringLiteral("Wordwrap1Click"), 0))
         editor->setWordWrap(false);
-    if (!editor->wrapToWindow() && !ctx_.commands.run(QStringLiteral("ColumnWrap1Click"), 0))
+    if (!editor->wrapToWindow() && !ctx.commands.run(QStringLiteral("ColumnWrap1Click"), 0))
         editor->setWrapToWindow(true);
-    if (editor->autoIndentOn() && !ctx_.commands.run(QStringLiteral("AutoIndent1Click"), 0))
+    if (editor->autoIndentOn() && !ctx.commands.run(QStringLiteral("AutoIndent1Click"), 0))
         editor->setAutoIndentOn(false);
-    editor->setEditorFont(DefaultFont(ctx_.options));
-    ctx_.tabs.SlotLeftMargin(slot) = -1;
-    ctx_.tabs.SlotRightMargin(slot) = -1;
-    ctx_.tabs.SlotTabSize(slot) = -1;
-    editor->setTabSize(ctx_.options.globalTabSize);
-    ctx_.window.RefreshControls();
+    editor->setEditorFont(DefaultFont(ctx.options));
+    ctx.tabs.SlotLeftMargin(slot) = -1;
+    ctx.tabs.SlotRightMargin(slot) = -1;
+    ctx.tabs.SlotTabSize(slot) = -1;
+    editor->setTabSize(ctx.options.globalTabSize);
+    ctx.window.RefreshControls();
 }

@@ -2,6 +2,9 @@
 // Changing tabs by key, and putting a tab back to the new-file defaults.
 struct AppContext;
 
+// Puts the active slot back to the new-file defaults.
+void ResetTabOptions(AppContext& ctx);
+
 class TabCommands {
 public:
     explicit TabCommands(AppContext& context);
