@@ -6,12 +6,20 @@
 #include "dialogs/filters.h"
 #include "editor/texteditor.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
 #include "mainwindow/tabslots.h"
 #include "view/fonts.h"
+#include "view/layout.h"
+#include "view/statusbar.h"
+#include "view/toolbar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusTipEvent>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,8 +30,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 const QString appTitle = QStringLiteral("Tabquill");
@@ -33,6 +41,12 @@ constexpr PositionDefaults mainWindowDefaults{-1, -1, 590, 360};
 bool shiftIsDown()
 {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+bool clipboardHoldsText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
 }
 }
 
@@ -53,7 +67,9 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     fileCommands_ = std::make_unique<FileCommands>(ctx_);
     registerWindowCommands();
     buildMenus();
+    dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
     connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshControls(); });
+    applyViewSettings();
 }
 
 TEditfrm::~TEditfrm() = default;
@@ -65,12 +81,18 @@ void TEditfrm::buildControls()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("EditfrmClient"));
     setCentralWidget(central);
-    BtnPnl = new QWidget(central);
-    BtnPnl->setObjectName(QStringLiteral("BtnPnl"));
+    BtnPnl = new Toolbar(central, [this](const QString& handler) { runCommand(handler); });
+    BtnPnl->setStatusTip(QStringLiteral(" "));   // a blank long hint clears the hint panel
+    BtnPnl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BtnPnl, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(BtnPnl->mapToGlobal(at)); });
     Notebook1->setParent(central);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    // Each page's editor stands 1 pixel in from the notebook's edges and 6 above its bottom.
+    Notebook1->layout()->setContentsMargins(1, 1, 1, 6);
     TabSet1->setParent(central);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
+    TabSet1->setAccessibleName(QStringLiteral("Tabs"));
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setFocusPolicy(Qt::NoFocus);
     TabSet1->setDrawBase(false);
@@ -78,10 +100,31 @@ void TEditfrm::buildControls()
     TabSet1->setStatusTip(QStringLiteral("Select another tab"));
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    const auto places = view::statusPanelPlaces();
+    const char* names[view::StatusPanels] = {"Panel2", "Panel3", "Panel4", "Panel7", "Panel5", "Panel6"};
+    QLabel** panels[view::StatusPanels] = {&Panel2, &Panel3, &Panel4, &Panel7, &Panel5, &Panel6};
+    for (int i = 0; i < view::StatusPanels; ++i) {
+        auto* panel = new QLabel(Panel1);
+        panel->setObjectName(QString::fromLatin1(names[i]));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setAlignment(i == view::StatusPanels - 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setGeometry(places[i].left, 0, places[i].width, view::StatusPanelHeight);
+        *panels[i] = panel;
+    }
+    clipboardHasText_ = clipboardHoldsText();
+    // Followed from the change signal: no question to the clipboard's owner per keystroke.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        clipboardHasText_ = clipboardHoldsText();
+        RefreshControls();
+    });
     for (TextEditor* editor : tabs_->editors()) {
-        connect(editor, &TextEditor::showStatus, this, [this] { RefreshStatus(); });
+        connect(editor, &TextEditor::showStatus, this, [this] { MemoShowStatus(); });
         connect(editor, &TextEditor::editorKeyPressed, this, [this] { RefreshControls(); });
         connect(editor, &TextEditor::editorMousePressed, this, [this] { RefreshControls(); });
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(editor, &QWidget::customContextMenuRequested, this,
+                [this, editor](const QPoint& at) { PopupMenu1->popup(editor->mapToGlobal(at)); });
     }
 }
 
@@ -89,6 +132,27 @@ void TEditfrm::registerWindowCommands()
 {
     commands_.add(QStringLiteral("Close1Click"), [this](int) { close(); });
     commands_.add(QStringLiteral("goto2Click"), [](int) {});
+    commands_.add(QStringLiteral("ToolBar1Click"), [this](int) {
+        toggleOption(options_.toolbar, "Toolbar");
+        ApplyToolbarVisibility();
+        FormResize();
+        RefreshControls();
+    });
+    commands_.add(QStringLiteral("Statbar1Click"), [this](int) {
+        toggleOption(options_.statusbar, "Statusbar");
+        ApplyStatusBarVisibility();
+        FormResize();
+        RefreshStatus();
+    });
+    commands_.add(QStringLiteral("LargeButtons1Click"), [this](int) {
+        toggleOption(options_.largeButtons, "LargeButtons");
+        SizeToolbarButtons();
+        FormResize();
+    });
+    commands_.add(QStringLiteral("HelpHints1Click"), [this](int) {
+        toggleOption(options_.displayHints, "DisplayHints");
+        ApplyHintSettings();
+    });
     commands_.add(QStringLiteral("AlwaysOnTopClick"), [this](int) {
         // The check mark is the only record; every run starts without it.
         const bool on = item(QStringLiteral("AlwaysOnTop1"))->isChecked();
@@ -107,6 +171,17 @@ void TEditfrm::buildMenus()
     PopupMenu3 = menus_.buildPopup(this, QStringLiteral("PopupMenu3"), menu::macroPopupRows());
     connect(menus_.menu(QStringLiteral("File1")), &QMenu::aboutToShow, this, [this] { File1Click(); });
     connect(menus_.menu(QStringLiteral("Edit1")), &QMenu::aboutToShow, this, [this] { Edit1Click(); });
+    connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { Options1Click(); });
+    connect(menus_.menu(QStringLiteral("NewFileDefaults1")), &QMenu::aboutToShow, this,
+            [this] { NewFileDefaults1Click(); });
+    // A closed menu leaves no hint behind.
+    for (const QString& name : {QStringLiteral("File1"), QStringLiteral("Edit1"), QStringLiteral("Quick1"),
+                                QStringLiteral("Options1"), QStringLiteral("Help1"), QStringLiteral("PopupMenu1"),
+                                QStringLiteral("PopupMenu2"), QStringLiteral("PopupMenu3")})
+        connect(menus_.menu(name), &QMenu::aboutToHide, this, [this] {
+            if (options_.displayHints)
+                HintToStatus(QString());
+        });
     enableBuiltItems();
 }
 
@@ -124,6 +199,8 @@ void TEditfrm::enableBuiltItems()
 void TEditfrm::runCommand(const QString& handler, int tag)
 {
     runCommandWith([this, &handler, tag] { commands_.run(handler, tag); });
+    // Menus, shortcuts and toolbar follow whatever the command changed.
+    RefreshControls();
 }
 
 void TEditfrm::runCommandWith(const std::function<void()>& command)
@@ -135,55 +212,289 @@ void TEditfrm::runCommandWith(const std::function<void()>& command)
     }
 }
 
-void TEditfrm::File1Click()
+bool TEditfrm::handlerBuilt(const QString& itemName) const
 {
-    // The full enabled rules of the File menu follow with the menu work.
-    const bool untitled = tabs_->IsUntitled();
-    const bool modified = ActiveEditor()->modified();
-    const auto enableIfBuilt = [this](const char* name, bool on) {
-        QAction* action = item(QString::fromLatin1(name));
-        const menu::Row* row = menus_.row(QString::fromLatin1(name));
-        if (action && row)
-            action->setEnabled(on && commands_.has(row->handler));
-    };
-    enableIfBuilt("Update1", !untitled);
-    enableIfBuilt("Backup1", !untitled);
-    enableIfBuilt("New1", !untitled || modified);
-    enableIfBuilt("New3", !untitled || modified);
-    enableIfBuilt("Print1", !ActiveEditor()->isEmpty());
+    const menu::Row* row = menus_.row(itemName);
+    return !row || row->handler.isEmpty() || commands_.has(row->handler);
 }
 
-void TEditfrm::Edit1Click()
+// An item whose command is not built stays disabled whatever its rule says.
+void TEditfrm::applyItemStates(const std::vector<view::ItemState>& states)
 {
-    const bool last = tabs_->LastAccessedTab != -1;
-    item(QStringLiteral("Last1"))->setEnabled(last);
-    item(QStringLiteral("Last2"))->setEnabled(last);
+    for (const view::ItemState& state : states) {
+        QAction* action = item(state.name);
+        if (!action)
+            continue;
+        if (state.enabled)
+            action->setEnabled(*state.enabled && handlerBuilt(state.name));
+        if (state.checked)
+            action->setChecked(*state.checked);
+        if (state.visible)
+            action->setVisible(*state.visible);
+        if (state.caption && action->text() != *state.caption)
+            action->setText(*state.caption);
+    }
 }
+
+view::DocumentState TEditfrm::documentState() const
+{
+    const TextEditor* editor = ActiveEditor();
+    const int slot = tabs_->activeSlot();
+    view::DocumentState d;
+    d.untitled = tabs_->IsUntitled();
+    d.modified = editor->modified();
+    d.empty = editor->textSize() == 0;
+    d.hasSelection = editor->hasHighlight();
+    d.canUndo = editor->canUndo();
+    d.canRedo = editor->canRedo();
+    d.clipboardHasText = clipboardHasText_;
+    d.lineCount = editor->lineCount();
+    d.wordWrap = editor->wordWrap();
+    d.wrapToWindow = editor->wrapToWindow();
+    d.autoIndent = editor->autoIndentOn();
+    d.spikeLength = sources_.spikeLength ? sources_.spikeLength() : 0;
+    d.shiftTabs = options_.shiftTabs;
+    d.shiftNum = options_.shiftNum;
+    d.hasFindText = sources_.hasFindText && sources_.hasFindText();
+    d.hasGotoPhrase = sources_.hasGotoPhrase && sources_.hasGotoPhrase();
+    d.lastTabRecorded = tabs_->LastAccessedTab >= 1;
+    // The recent list shows rec1 exactly while its first entry is filled.
+    const QAction* firstRecent = item(QStringLiteral("rec1"));
+    d.firstRecentNotEmpty = firstRecent && firstRecent->isVisible();
+    d.ownFont = options_.ownFont;
+    const QFont font = editor->editorFont();
+    d.bold = font.bold();
+    d.italic = font.italic();
+    d.fontName = font.family();
+    d.fontPointSize = font.pointSize();
+    auto& slotData = *tabs_;
+    d.slotLeftMargin = slotData.SlotLeftMargin(slot);
+    d.slotRightMargin = slotData.SlotRightMargin(slot);
+    d.slotTabSize = slotData.SlotTabSize(slot);
+    d.defaultLeftMargin = options_.globalLeftMargin;
+    d.defaultRightMargin = options_.globalRightMargin;
+    d.defaultTabSize = options_.globalTabSize;
+    return d;
+}
+
+void TEditfrm::File1Click() { applyItemStates(view::fileMenuStates(documentState())); }
+
+void TEditfrm::Edit1Click() { applyItemStates(view::editMenuStates(documentState())); }
+
+void TEditfrm::Options1Click() { applyItemStates(view::optionsMenuStates(documentState())); }
+
+void TEditfrm::NewFileDefaults1Click() { applyItemStates(view::newFileDefaultsStates(documentState())); }
 
 void TEditfrm::RefreshControls()
 {
-    File1Click();
-    Edit1Click();
+    const view::DocumentState d = documentState();
+    const view::ToolbarState t = view::toolbarState(d);
+    const auto enable = [this](const char* name, bool on) {
+        QToolButton* button = BtnPnl->button(QString::fromLatin1(name));
+        const auto& table = view::toolbarControls();
+        for (const view::ToolbarControl& c : table)
+            if (qstrcmp(c.name, name) == 0)
+                on = on && commands_.has(QString::fromLatin1(c.handler));
+        button->setEnabled(on);
+    };
+    enable("sbNew", t.newEnabled);
+    enable("sbOpen", true);
+    enable("sbSave", t.saveEnabled);
+    enable("sbPrint", t.printEnabled);
+    enable("sbCut", t.cutEnabled);
+    enable("sbCopy", t.copyEnabled);
+    enable("sbPaste", t.pasteEnabled);
+    enable("sbFind", t.findEnabled);
+    enable("sbMacro", true);
+    enable("sbWrap", true);
+    enable("sbEWrap", true);
+    enable("sbFont", true);
+    BtnPnl->button(QStringLiteral("sbWrap"))->setChecked(t.wrapDown);
+    BtnPnl->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
+    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(QStringLiteral("sbSizeDownClick")));
+    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(QStringLiteral("sbSizeUpClick")));
+    BtnPnl->setHint(BtnPnl->control(11), t.fontHint);
+    BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
+    applyItemStates(view::fileMenuStates(d));
+    applyItemStates(view::editMenuStates(d));
 }
 
-void TEditfrm::RefreshStatus() {}
+QLabel* TEditfrm::statusPanel(int place) const
+{
+    QLabel* const panels[view::StatusPanels] = {Panel2, Panel3, Panel4, Panel7, Panel5, Panel6};
+    return place >= 1 && place <= view::StatusPanels ? panels[place - 1] : nullptr;
+}
 
+QWidget* TEditfrm::notebook() const { return Notebook1; }
+
+// Screen readers read a panel by its accessible name.
+void TEditfrm::setPanelText(QLabel* panel, const QString& text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    panel->setAccessibleName(text);
+}
+
+void TEditfrm::RefreshStatus()
+{
+    if (!options_.statusbar)
+        return;
+    TextEditor* editor = ActiveEditor();
+    const int slot = tabs_->activeSlot();
+    const TextPos caret = editor->caretPos();
+    const qint64 highlighted = editor->hasHighlight() ? editor->highlightedLength() : 0;
+    const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
+    setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
+    if (Panel2->isVisible())
+        Panel2->repaint();
+    const int left = view::effectiveValue(tabs_->SlotLeftMargin(slot), options_.globalLeftMargin);
+    const int right = view::effectiveValue(tabs_->SlotRightMargin(slot), options_.globalRightMargin);
+    const int tabSize = view::effectiveValue(tabs_->SlotTabSize(slot), options_.globalTabSize);
+    setPanelText(Panel4, view::wrapPanelText(editor->wordWrap(), editor->wrapToWindow(),
+                                             view::paperWrapColumn(editor->editorFont().pointSize(), left, right)));
+    setPanelText(Panel7, view::indentPanelText(editor->autoIndentOn()));
+    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize));
+    RefreshFileStatus();
+}
+
+void TEditfrm::RefreshFileStatus()
+{
+    if (!options_.statusbar)
+        return;
+    setPanelText(Panel3, view::modifiedPanelText(ActiveEditor()->modified()));
+    const int slot = tabs_->activeSlot();
+    // Written only when it changes, so the path does not flicker while typing.
+    setPanelText(Panel6, view::pathPanelText(tabs_->IsUntitled(), tabs_->fileName(slot)));
+}
+
+void TEditfrm::HintToStatus(const QString& longHint)
+{
+    if (const auto text = view::hintPanelText(longHint))
+        setPanelText(Panel6, *text);
+    else
+        RefreshFileStatus();
+}
+
+// Progress of a long load or save stands in the last panel until the path comes back.
 void TEditfrm::showProgress(const QString& text)
 {
-    if (text.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(text);
+    if (text.isEmpty()) {
+        RefreshFileStatus();
+        return;
+    }
+    setPanelText(Panel6, QLatin1Char(' ') + text);
+    if (Panel6->isVisible())
+        Panel6->repaint();
+}
+
+void TEditfrm::SizeToolbarButtons()
+{
+    BtnPnl->SizeToolbarButtons(options_.largeButtons);
+}
+
+void TEditfrm::ApplyToolbarVisibility()
+{
+    BtnPnl->setVisible(options_.toolbar);
+    ApplyFontButtonsVisibility();
+}
+
+void TEditfrm::ApplyFontButtonsVisibility()
+{
+    const bool on = options_.ownFont && options_.toolbar;
+    BtnPnl->control(11)->setVisible(on);
+    BtnPnl->sizeButton()->setVisible(on);
+}
+
+void TEditfrm::ApplyStatusBarVisibility()
+{
+    Panel1->setVisible(options_.statusbar);
+}
+
+void TEditfrm::ApplyHintSettings()
+{
+    BtnPnl->setHintsShown(options_.displayHints);
+    for (const QString& name : {QStringLiteral("File1"), QStringLiteral("Edit1"), QStringLiteral("Quick1"),
+                                QStringLiteral("Options1"), QStringLiteral("Help1"), QStringLiteral("PopupMenu1"),
+                                QStringLiteral("PopupMenu2"), QStringLiteral("PopupMenu3")})
+        menus_.menu(name)->setToolTipsVisible(options_.displayHints);
+    for (QMenu* sub : findChildren<QMenu*>())
+        sub->setToolTipsVisible(options_.displayHints);
+    // Without hints the last panel keeps the path.
+    if (!options_.displayHints)
+        RefreshFileStatus();
+}
+
+void TEditfrm::applyViewSettings()
+{
+    BtnPnl->buildHints([this](const QString& name) {
+        const menu::Row* row = menus_.row(name);
+        return row ? longHint(row->hint) : QString();
+    });
+    ApplyToolbarVisibility();
+    ApplyStatusBarVisibility();
+    SizeToolbarButtons();
+    ApplyFontButtonsVisibility();
+    ApplyHintSettings();
+    // The check marks start from the settings; "Always On Top" always starts unchecked.
+    const std::pair<const char*, bool> marks[] = {
+        {"ToolBar1", options_.toolbar},           {"StatBar1", options_.statusbar},
+        {"LargeButtons1", options_.largeButtons}, {"LargeButtons2", options_.largeButtons},
+        {"HelpHints1", options_.displayHints},    {"HelpHints2", options_.displayHints},
+    };
+    for (const auto& [name, on] : marks)
+        if (QAction* action = item(QString::fromLatin1(name)))
+            action->setChecked(on);
+    FormResize();
+}
+
+void TEditfrm::toggleOption(bool& option, const char* key)
+{
+    option = !option;
+    ini_.writeBool(SettingsKeys::Section, QString::fromLatin1(key), option);
+    const std::pair<const char*, const char*> twins[] = {
+        {"Toolbar", "ToolBar1"}, {"Statusbar", "StatBar1"}, {"LargeButtons", "LargeButtons1"},
+        {"LargeButtons", "LargeButtons2"}, {"DisplayHints", "HelpHints1"}, {"DisplayHints", "HelpHints2"},
+    };
+    for (const auto& [k, name] : twins)
+        if (qstrcmp(k, key) == 0)
+            item(QString::fromLatin1(name))->setChecked(option);
 }
 
 void TEditfrm::FormResize()
 {
     QWidget* client = centralWidget();
-    const int width = client->width();
-    const int height = client->height();
-    constexpr int tabSetHeight = 24;
-    Notebook1->setGeometry(4, 0, width - 8, height - tabSetHeight - 3);
-    TabSet1->setGeometry(5, height - tabSetHeight - 2, width - 10, tabSetHeight);
+    view::LayoutInput in;
+    in.clientWidth = client->width();
+    in.clientHeight = client->height();
+    in.toolbar = options_.toolbar;
+    in.statusbar = options_.statusbar;
+    in.isWin95 = IsWin95;
+    in.buttonHeight = BtnPnl->buttonHeight();
+    in.tabSetHeight = TabSet1->sizeHint().height();
+    const view::Layout out = view::computeLayout(in);
+    BtnPnl->setGeometry(0, 0, in.clientWidth, out.btnPnlHeight);
+    BtnPnl->placeControls();
+    Panel1->setGeometry(out.panel1);
+    Panel6->resize(out.panel6Width, view::StatusPanelHeight);
+    Notebook1->setGeometry(out.notebook);
+    TabSet1->setGeometry(out.tabSet);
+    // QScintilla wraps to its window by itself, so a window wrap needs no new column here.
+    for (TextEditor* editor : tabs_->editors()) {
+        editor->setTrimEnds(options_.trimEnds);
+        editor->setRealTabs(options_.realTabs);
+    }
+}
+
+bool TEditfrm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // The application's hint event goes to the last panel only while help hints are on.
+        if (options_.displayHints)
+            HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TEditfrm::resizeEvent(QResizeEvent* event)
@@ -195,6 +506,12 @@ void TEditfrm::resizeEvent(QResizeEvent* event)
 void TEditfrm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!viewApplied_) {
+        // The options are read by now.
+        viewApplied_ = true;
+        applyViewSettings();
+        RefreshStatus();
+    }
     RefreshControls();   // FormShow
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/appcontext.h"
 #include "mainwindow/commandregistry.h"
 #include "mainwindow/menubuilder.h"
+#include "view/refresh.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -20,6 +21,9 @@ class TabSlots;
 class TabCommands;
 class FileCommands;
 class TextEditor;
+class Toolbar;
+class QLabel;
+class ShortcutDispatch;
 
 class TEditfrm : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -42,6 +46,24 @@ public:
     void RefreshControls() override;
     void RefreshStatus() override;
     void FormResize() override;
+    void RefreshFileStatus();
+    void MemoShowStatus() { RefreshStatus(); }
+    // The long hint of what the pointer is over; an empty one puts the path back.
+    void HintToStatus(const QString& longHint);
+    void SizeToolbarButtons();
+    void ApplyToolbarVisibility();
+    void ApplyFontButtonsVisibility();
+    void ApplyStatusBarVisibility();
+    void ApplyHintSettings();
+    // The start-up steps of the view after the options are read: visibility
+    // switches, button sizes, hints; run again on the first show.
+    void applyViewSettings();
+    // After handlers were added to the registry: enables their items.
+    void enableBuiltItems();
+    void File1Click();
+    void Edit1Click();
+    void Options1Click();
+    void NewFileDefaults1Click();
     QWidget* mainWidget() override { return this; }
     QAction* menuItem(const QString& name) override { return item(name); }
     void showProgress(const QString& text) override;
@@ -57,6 +79,19 @@ public:
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
+    Toolbar& toolbar() { return *BtnPnl; }
+    QWidget* statusBarPanel() const { return Panel1; }
+    // Status panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6).
+    QLabel* statusPanel(int place) const;
+    QWidget* notebook() const;
+    QTabBar* tabSet() const { return TabSet1; }
+    QMenu* popupMenu(int n) const { return n == 1 ? PopupMenu1 : n == 2 ? PopupMenu2 : PopupMenu3; }
+    ShortcutDispatch& shortcutDispatch() { return *dispatch_; }
+    // Values of features that keep their own state (the Spike store, the last
+    // search): each feature sets its source; unset ones count as empty.
+    view::RefreshSources& refreshSources() { return sources_; }
+    view::DocumentState documentState() const;
+    bool clipboardHasText() const { return clipboardHasText_; }
 
     bool ShiftAtStart = false;
     int StartLeft = 0;
@@ -64,6 +99,7 @@ public:
     bool IsWin95 = true;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -75,9 +111,10 @@ private:
     void buildControls();
     void buildMenus();
     void registerWindowCommands();
-    void enableBuiltItems();
-    void File1Click();
-    void Edit1Click();
+    void applyItemStates(const std::vector<view::ItemState>& states);
+    bool handlerBuilt(const QString& itemName) const;
+    void setPanelText(QLabel* panel, const QString& text);
+    void toggleOption(bool& option, const char* key);
 
     IniFile ini_;
     GlobalOptions options_;
@@ -86,10 +123,20 @@ private:
     CommandRegistry commands_;
     MenuBuilder menus_;
 
-    QWidget* BtnPnl = nullptr;
+    Toolbar* BtnPnl = nullptr;
     QStackedWidget* Notebook1 = nullptr;
     QTabBar* TabSet1 = nullptr;
     QWidget* Panel1 = nullptr;
+    QLabel* Panel2 = nullptr;
+    QLabel* Panel3 = nullptr;
+    QLabel* Panel4 = nullptr;
+    QLabel* Panel7 = nullptr;
+    QLabel* Panel5 = nullptr;
+    QLabel* Panel6 = nullptr;
+    ShortcutDispatch* dispatch_ = nullptr;
+    view::RefreshSources sources_;
+    bool clipboardHasText_ = false;
+    bool viewApplied_ = false;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu3 = nullptr;

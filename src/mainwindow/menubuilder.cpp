@@ -62,7 +62,7 @@ void MenuBuilder::buildItems(QMenu* menu, std::span<const menu::Row> rows, std::
             QAction* separator = menu->addSeparator();
             separator->setObjectName(row.name);
             separator->setStatusTip(row.hint);
-            separator->setVisible(!(row.flags & menu::Invisible));
+            separator->setVisible(!(row.flags & (menu::Invisible | menu::StartsHidden)));
             actions_.insert(row.name, separator);
             rows_.insert(row.name, &row);
             continue;
@@ -86,10 +86,13 @@ void MenuBuilder::buildItems(QMenu* menu, std::span<const menu::Row> rows, std::
         }
         QAction* action = makeAction(rowHidden ? shortcutHome_ : menu, row);
         parents_.insert(row.name, parents);
-        if (rowHidden)
+        if (rowHidden) {
             shortcutHome_->addAction(action);
-        else
+        } else {
             menu->addAction(action);
+            if (row.flags & menu::StartsHidden)
+                action->setVisible(false);
+        }
     }
 }
 

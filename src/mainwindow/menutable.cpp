@@ -65,10 +65,10 @@ void fileMenu(Table& t)
         .item("Print1", "&Print...", "Ctrl+P", "Print file or highlighted block", "Print1Click")
         .item("PrintSetup1", "Prin&t Setup...", "", "Setup printer", "PrintSetup1Click")
         .item("DeleteThisFile", "&Delete...", "", "Delete existing file(s)", "DeleteThisFileClick")
-        .sep("sepRecent", Invisible);
+        .sep("sepRecent", StartsHidden);
     for (int n = 1; n <= 8; ++n) {
         const QByteArray name = "rec" + QByteArray::number(n);
-        t.item(name.constData(), "rec", "", " ", "RecentXClick", n, Invisible);
+        t.item(name.constData(), "rec", "", " ", "RecentXClick", n, StartsHidden);
     }
     t.sep("N7").item("Exit1", "E&xit", "", "Quit Tabquill", "Close1Click");
 }
@@ -164,13 +164,13 @@ void quickMenu(Table& t)
         .item("CONFIGSYS1", "", "", " ", "RunExtraClick", 22)
         .item("WININI1", "", "", " ", "RunExtraClick", 23)
         .item("SYSTEMINI1", "", "", " ", "RunExtraClick", 24)
-        .item("PROTOCOLINI1", "", "", " ", "RunExtraClick", 25, Invisible)
+        .item("PROTOCOLINI1", "", "", " ", "RunExtraClick", 25, StartsHidden)
         .end()
         .sep("sepQuick1");
     for (int n = 1; n <= 20; ++n) {
         const QByteArray name = "Run" + QByteArray::number(n);
         const QByteArray caption = QByteArray::number(n);
-        t.item(name.constData(), caption.constData(), "", " ", "RunExtraClick", n, Invisible);
+        t.item(name.constData(), caption.constData(), "", " ", "RunExtraClick", n, StartsHidden);
     }
 }
 

@@ -15,6 +15,7 @@ enum Flag : unsigned {
     Checkable = 1u << 3,
     ShownOnly = 1u << 4,    // the shortcut is only shown in the caption, not bound
     NewColumn = 1u << 5,    // starts a new column in a pop-up
+    StartsHidden = 1u << 6, // stands in its menu, hidden until the program shows it
 };
 
 struct Row {

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Draws Tabquill's own toolbar pictures (16 x 16 PNG) from the pixel rows below.
+Run it from the resources folder after changing a picture."""
+import struct
+import zlib
+
+PALETTE = {
+    '.': (0, 0, 0, 0),
+    'k': (40, 40, 40, 255),        # outline
+    'w': (255, 255, 255, 255),     # paper
+    'g': (150, 150, 150, 255),     # grey
+    'b': (40, 90, 200, 255),       # blue
+    'y': (235, 190, 60, 255),      # folder yellow
+    'r': (200, 40, 40, 255),       # red
+    'n': (120, 80, 40, 255),       # brown
+}
+
+PICTURES = {
+    'close': [
+        "................",
+        "..kkkkkkkkk.....",
+        "..kwwwwwwwkk....",
+        "..kwwwwwwwkwk...",
+        "..kwgggggwkkkk..",
+        "..kwwwwwwwwwwk..",
+        "..kwggggrrwwrr..",
+        "..kwwwwwwrrrr...",
+        "..kwgggggwrr....",
+        "..kwwwwwwrrrr...",
+        "..kwggggrrwwrr..",
+        "..kwwwwwwwwwwk..",
+        "..kwwwwwwwwwwk..",
+        "..kkkkkkkkkkkk..",
+        "................",
+        "................",
+    ],
+    'open': [
+        "................",
+        "................",
+        "..kkkk..........",
+        ".kyyyyk.........",
+        ".kyyyyykkkkkkk..",
+        ".kyyyyyyyyyyyk..",
+        ".kyykkkkkkkkkkkk",
+        ".kyky.yyyyyyyyk.",
+        ".kykyyyyyyyyyk..",
+        ".kkyyyyyyyyyyk..",
+        ".kkyyyyyyyyyk...",
+        ".kyyyyyyyyyyk...",
+        ".kkkkkkkkkkk....",
+        "................",
+        "................",
+        "................",
+    ],
+    'save': [
+        "................",
+        ".kkkkkkkkkkkkkk.",
+        ".kbkwwwwwwwwkbk.",
+        ".kbkwwwwwwwwkbk.",
+        ".kbkwggggggwkbk.",
+        ".kbkwwwwwwwwkbk.",
+        ".kbkwggggggwkbk.",
+        ".kbbkkkkkkkkbbk.",
+        ".kbbbbbbbbbbbbk.",
+        ".kbbkkkkkkkkbbk.",
+        ".kbbkggkwwwkbbk.",
+        ".kbbkggkwwwkbbk.",
+        ".kbbkggkwwwkbbk.",
+        "..kkkkkkkkkkkkk.",
+        "................",
+        "................",
+    ],
+    'print': [
+        "................",
+        "....kkkkkkkk....",
+        "....kwwwwwwk....",
+        "....kwggggwk....",
+        "....kwwwwwwk....",
+        "..kkkkkkkkkkkk..",
+        ".kggggggggggggk.",
+        ".kggggggggggbgk.",
+        ".kggggggggggggk.",
+        ".kkkkkkkkkkkkkk.",
+        ".kgkwwwwwwwwkgk.",
+        "..kkwggggggwkk..",
+        "....kwwwwwwk....",
+        "....kkkkkkkk....",
+        "................",
+        "................",
+    ],
+    'cut': [
+        "................",
+        "....k.....k.....",
+        "....k.....k.....",
+        "....kk...kk.....",
+        ".....k...k......",
+        ".....kk.kk......",
+        "......kkk.......",
+        ".......k........",
+        "......k.k.......",
+        "....rrr.rrr.....",
+        "...r..r.r..r....",
+        "...r..r.r..r....",
+        "...r..r.r..r....",
+        "....rr...rr.....",
+        "................",
+        "................",
+    ],
+    'copy': [
+        "................",
+        ".kkkkkkk........",
+        ".kwwwwwk........",
+        ".kwgggwk........",
+        ".kwwwkkkkkkk....",
+        ".kwggkwwwwwkk...",
+        ".kwwwkwggggwk...",
+        ".kwggkwwwwwwk...",
+        ".kwwwkwggggwk...",
+        ".kkkkkwwwwwwk...",
+        ".....kwggggwk...",
+        ".....kwwwwwwk...",
+        ".....kkkkkkkk...",
+        "................",
+        "................",
+        "................",
+    ],
+    'paste': [
+        "................",
+        ".....kkkk.......",
+        "..kkkggggkkk....",
+        ".knnkkkkkknnk...",
+        ".knnnnnnnnnnk...",
+        ".knnnkkkkkkkkk..",
+        ".knnnkwwwwwwkwk.",
+        ".knnnkwggggwkkk.",
+        ".knnnkwwwwwwwwk.",
+        ".knnnkwggggggwk.",
+        ".knnnkwwwwwwwwk.",
+        ".knnnkwggggggwk.",
+        ".kkkkkwwwwwwwwk.",
+        ".....kkkkkkkkkk.",
+        "................",
+        "................",
+    ],
+    'find': [
+        "................",
+        "....kkkk........",
+        "...kwwwwk.......",
+        "..kwwbbwwk......",
+        "..kwbwwwwk......",
+        "..kwwwwwwk......",
+        "..kwwwwwwk......",
+        "...kwwwwk.......",
+        "....kkkkkk......",
+        ".........kk.....",
+        "..........kk....",
+        "...........kk...",
+        "............kk..",
+        ".............k..",
+        "................",
+        "................",
+    ],
+    'macro': [
+        "................",
+        ".kkkkkkkkkkkkkk.",
+        ".kwwwwwwwwwwwwk.",
+        ".kwbbwwwwwwbbwk.",
+        ".kwbbbwwwwbbbwk.",
+        ".kwbbwbwwbwbbwk.",
+        ".kwbbwwbbwwbbwk.",
+        ".kwbbwwwwwwbbwk.",
+        ".kwbbwwwwwwbbwk.",
+        ".kwbbwwwwwwbbwk.",
+        ".kwwwwwwwwwwwwk.",
+        ".kwwggggggggwwk.",
+        ".kwwwwwwwwwwwwk.",
+        ".kkkkkkkkkkkkkk.",
+        "................",
+        "................",
+    ],
+    'wrap': [
+        "................",
+        "................",
+        ".kkkkkkkkkkk....",
+        "............b...",
+        ".kkkkkkkkkk..b..",
+        "..............b.",
+        ".kkkkkkkkkkkk.b.",
+        "..............b.",
+        ".kkkkk...b...b..",
+        "........bb..b...",
+        ".kkkkk.bbbbb....",
+        "........bb......",
+        ".........b......",
+        "................",
+        "................",
+        "................",
+    ],
+    'ewrap': [
+        "................",
+        ".kkkkkkkkkkkkk..",
+        ".kwwwwwwwwwwwkk.",
+        ".kwkkkkkkkwwwkwk",
+        ".kwwwwwwwwwwwkkk",
+        ".kwkkkkkkkkwwwwk",
+        ".kwwwwwwwwwwwwwk",
+        ".kwkkkkkkkwrwwwk",
+        ".kwwwwwwwwwrwwwk",
+        ".kwkkkkkwwwrwwwk",
+        ".kwwwwwwwwwrwwwk",
+        ".kwkkkkkkkwrwwwk",
+        ".kwwwwwwwwwwwwwk",
+        ".kkkkkkkkkkkkkkk",
+        "................",
+        "................",
+    ],
+    'font': [
+        "................",
+        "......kk........",
+        "......kk........",
+        ".....kkkk.......",
+        ".....k.kk.......",
+        "....kk..kk......",
+        "....kk..kk......",
+        "...kkkkkkkk.....",
+        "...k.....kk.....",
+        "..kk......kk....",
+        ".kkkk....kkkk...",
+        "................",
+        "...bbbbbbbbbb...",
+        "................",
+        "................",
+        "................",
+    ],
+}
+
+
+def png(rows):
+    raw = b''
+    for row in rows:
+        assert len(row) == 16, row
+        raw += b'\0' + b''.join(bytes(PALETTE[c]) for c in row)
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
+    header = struct.pack('>IIBBBBB', 16, len(rows), 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9))
+            + chunk(b'IEND', b''))
+
+
+if __name__ == '__main__':
+    for name, rows in PICTURES.items():
+        assert len(rows) == 16, name
+        with open(f'toolbar/{name}.png', 'wb') as out:
+            out.write(png(rows))

@@ -1,0 +1,57 @@
+#include "view/layout.h"
+
+namespace view {
+
+Size toolbarButtonSize(bool large)
+{
+    return large ? Size{28, 27} : Size{23, 22};
+}
+
+std::array<int, ToolbarControls> toolbarLefts(const std::array<int, ToolbarControls>& widths,
+                                              const std::array<int, ToolbarControls>& groups)
+{
+    std::array<int, ToolbarControls> lefts{};
+    lefts[0] = 4;
+    for (int i = 1; i < ToolbarControls; ++i) {
+        const int previousRight = lefts[i - 1] + widths[i - 1];
+        lefts[i] = groups[i] == groups[i - 1] ? previousRight - 1 : previousRight + 7;
+    }
+    return lefts;
+}
+
+std::array<PanelPlace, StatusPanels> statusPanelPlaces()
+{
+    constexpr std::array<int, StatusPanels - 1> widths{80, 37, 44, 29, 58};
+    std::array<PanelPlace, StatusPanels> places{};
+    int left = 0;
+    for (int i = 0; i < StatusPanels; ++i) {
+        places[i].left = left;
+        if (i < StatusPanels - 1) {
+            places[i].width = widths[i];
+            left += widths[i] + 2;
+        }
+    }
+    return places;
+}
+
+Layout computeLayout(const LayoutInput& in)
+{
+    const int cw = in.clientWidth;
+    const int ch = in.clientHeight;
+    Layout out;
+    out.btnPnlHeight = ButtonTop + in.buttonHeight + 3;
+    const int notebookTop = in.toolbar ? out.btnPnlHeight : (in.isWin95 ? 0 : 4);
+    const int s = in.statusbar ? in.panel1Height : -4;
+    out.panel1 = QRect(4, ch - in.panel1Height - 4, cw - 8, in.panel1Height);
+    int fixedWidths = 0;
+    for (const PanelPlace& place : statusPanelPlaces())
+        fixedWidths += place.width;
+    out.panel6Width = out.panel1.width() - fixedWidths - 10;
+    const int notebookHeight = ch - notebookTop - in.tabSetHeight - s - 3;
+    out.notebook = QRect(4, notebookTop, cw - 8, notebookHeight);
+    out.tabSet = QRect(5, ch - in.tabSetHeight - s - 6, cw - 10, in.tabSetHeight);
+    out.page = QRect(1, 1, out.notebook.width() - 2, out.notebook.height() - 7);
+    return out;
+}
+
+}

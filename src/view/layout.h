@@ -1,0 +1,59 @@
+#pragma once
+// The numbers of the window's layout pass: the three bands, the status panels
+// and the toolbar controls.
+#include <QRect>
+#include <array>
+
+namespace view {
+
+constexpr int ToolbarControls = 13;
+constexpr int StatusPanels = 6;   // Panel2, Panel3, Panel4, Panel7, Panel5, Panel6
+constexpr int ButtonTop = 5;
+constexpr int SpinButtonWidth = 15;
+constexpr int StatusPanelHeight = 21;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+// 28 x 27 large, 23 x 22 small.
+Size toolbarButtonSize(bool large);
+
+// Each control's left: 4 for the first, then the previous right edge - 1 within
+// a group (the buttons overlap by a pixel) and + 7 where a new group starts.
+std::array<int, ToolbarControls> toolbarLefts(const std::array<int, ToolbarControls>& widths,
+                                              const std::array<int, ToolbarControls>& groups);
+
+struct PanelPlace {
+    int left = 0;
+    int width = 0;
+    bool operator==(const PanelPlace&) const = default;
+};
+// The places the panels get at start, 2 pixels apart; the last one's width is
+// set by the layout pass.
+std::array<PanelPlace, StatusPanels> statusPanelPlaces();
+
+struct LayoutInput {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool toolbar = true;
+    bool statusbar = true;
+    bool isWin95 = true;
+    int buttonHeight = 27;
+    int panel1Height = StatusPanelHeight;
+    int tabSetHeight = 21;
+};
+
+struct Layout {
+    int btnPnlHeight = 0;
+    QRect notebook;
+    QRect tabSet;
+    QRect panel1;
+    int panel6Width = 0;
+    QRect page;   // an editor's bounds inside the notebook
+};
+
+Layout computeLayout(const LayoutInput& in);
+
+}
