@@ -345,9 +345,9 @@ void TEditfrm::RefreshStatus()
     const TextPos caret = editor->caretPos();
     const qint64 highlighted = editor->hasHighlight() ? editor->highlightedLength() : 0;
     const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
+    // No forced repaint: the editor reports from inside its own painting, and
+    // the label repaints with the next frame anyway.
     setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
-    if (Panel2->isVisible())
-        Panel2->repaint();
     const int left = view::effectiveValue(tabs_->SlotLeftMargin(slot), options_.globalLeftMargin);
     const int right = view::effectiveValue(tabs_->SlotRightMargin(slot), options_.globalRightMargin);
     const int tabSize = view::effectiveValue(tabs_->SlotTabSize(slot), options_.globalTabSize);
