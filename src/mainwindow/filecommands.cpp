@@ -134,7 +134,7 @@ bool FileCommands::ChooseTabForNewFile()
     }
     for (const int i : order) {
         tabs.SelectTab(i);
-        if (!tabs.editor(i)->modified()) {
+        if (!tabs.editor(i)->modified() && !filledNow_.contains(i)) {
             // The file this tab gives up is remembered as it was shown.
             WriteFileState(ctx_);
             ResetTabOptions(ctx_);
@@ -217,21 +217,23 @@ void FileCommands::Open1Click()
     if (!ctx_.tabs.IsUntitled())
         request.fileName = ctx_.tabs.fileName(ctx_.tabs.activeSlot());
     request.multiple = true;
-    const Prompts::FileDialogResult result = ctx_.prompts.openFiles(request);
-    for (const QString& file : result.files) {
-        if (!ChooseTabForNewFile())
-            return;
-        OpenIntoActiveTab(file, ctx_.tabs.fileName(ctx_.tabs.activeSlot()), true, true);
-    }
+    openSeveral(ctx_.prompts.openFiles(request).files);
 }
 
-void FileCommands::WMDropFiles(const QStringList& files)
+void FileCommands::WMDropFiles(const QStringList& files) { openSeveral(files); }
+
+// Files of one drop or one Open each get a tab of their own; when none is
+// left, the rest are skipped after the message.
+void FileCommands::openSeveral(const QStringList& files)
 {
+    filledNow_.clear();
     for (const QString& file : files) {
         if (!ChooseTabForNewFile())
-            return;
+            break;
         OpenIntoActiveTab(file, ctx_.tabs.fileName(ctx_.tabs.activeSlot()), true, true);
+        filledNow_.append(ctx_.tabs.activeSlot());
     }
+    filledNow_.clear();
 }
 
 void FileCommands::RecentXClick(int tag)

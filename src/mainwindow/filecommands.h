@@ -1,6 +1,7 @@
 #pragma once
 // Every road into a tab, saving and closing, the workspace and Move To.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <memory>
 
@@ -55,8 +56,11 @@ private:
     bool writeActive(const QString& fileName, bool backup);
     void emptyActive();
     bool saveFailedRetry(const QString& shownName);
+    void openSeveral(const QStringList& files);
 
     AppContext& ctx_;
     std::unique_ptr<RecentFiles> recent_;
     bool backup_ = false;   // the active editor's backup flag, set only around Save
+    // Tabs filled by the running drop or Open: the tab choice does not take them again.
+    QList<int> filledNow_;
 };

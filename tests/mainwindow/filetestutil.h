@@ -1,0 +1,74 @@
+#pragma once
+// Small helpers for the scenarios of opening, saving and closing files.
+#include "dialogs/recentfiles.h"
+#include "mainwindow/filecommands.h"
+#include "support/mainwindowfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+class FileTest : public MainWindowTest {
+protected:
+    FileCommands& files() { return window->fileCommands(); }
+    QString dir()
+    {
+        if (dir_.isEmpty())
+            dir_ = testenv::freshDir(QStringLiteral("files"));
+        return dir_;
+    }
+    QString makeFile(const QString& name, const QByteArray& bytes) { return testenv::writeFile(dir() + QLatin1Char('/') + name, bytes); }
+    // Opens a file into a given tab as the workspace does: no question, no Recent entry.
+    void openInto(int slot, const QString& path)
+    {
+        tabs().SelectTab(slot);
+        files().OpenIntoActiveTab(path, tabs().fileName(slot), false, false);
+    }
+    void type(int slot, const QString& text)
+    {
+        editor(slot)->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        editor(slot)->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, text.toUtf8().size(), text.toUtf8().constData());
+    }
+    QString name(int slot) { return tabs().fileName(slot); }
+    static Prompts::FileDialogResult chosen(const QString& file, int filter = 0) { return {{file}, filter}; }
+
+    QString dir_;
+};
+
+// A small tmpfs for file-system failures; needs root.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(const QString& dir, const QString& options) : dir_(dir)
+    {
+        mounted_ = run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                        QStringLiteral("tmpfs"), dir});
+    }
+    ~TmpfsMount()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {dir_});
+    }
+    bool mounted() const { return mounted_; }
+    bool remountReadOnly()
+    {
+        return run({QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_});
+    }
+    QString why() const { return why_; }
+
+private:
+    bool run(const QStringList& arguments)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
+            why_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+            if (why_.isEmpty())
+                why_ = mount.errorString();
+            return false;
+        }
+        return true;
+    }
+    QString dir_;
+    QString why_;
+    bool mounted_ = false;
+};
