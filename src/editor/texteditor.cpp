@@ -280,7 +280,12 @@ TextEditor::TextEditor(QWidget* parent)
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 onModified(position, type, length);
             });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { Q_EMIT showStatus(); });
+    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & SC_UPDATE_CONTENT)
+            Q_EMIT textChanged();   // the base's own one needs the notices turned off above
+        Q_EMIT showStatus();
+    });
     applyWrap();
 }
 
@@ -489,34 +494,53 @@ int TextEditor::crlfPairs(long from, long to) const
     return pairs;
 }
 
+
+// Only the notices before a change are taken: the ones after it make the
+// control's accessibility layer count all characters up to the change, which
+// would cost every keystroke the size of the file. The notice before an
+// insertion carries no text, so the insertion is counted once it is in,
+// at the next notice or query.
+void TextEditor::settleInsertion() const
+{
+    if (pendingLength_ == 0)
+        return;
+    const long pos = pendingPos_, end = pos + pendingLength_;
+    pendingLength_ = 0;
+    const long windowEnd = this->windowEnd(end);
+    chars_ += countChars(rangePointer(pendingStart_, windowEnd - pendingStart_), size_t(windowEnd - pendingStart_))
+              - pendingChars_;
+    crlfs_ += crlfPairs(pos - 1, end - 1) - pendingCrlfs_;
+}
+
 void TextEditor::onModified(int position, int type, int length)
 {
+    settleInsertion();
+    const long pos = position;
+    const long docLength = sci(SCI_GETLENGTH);
+    auto bytes = [this](long from, long to) {
+        return to > from ? QByteArray(rangePointer(from, to - from), to - from) : QByteArray();
+    };
     auto count = [this](long from, long to) {
         return to > from ? countChars(rangePointer(from, to - from), size_t(to - from)) : 0;
     };
-    const long pos = position;
-    if (type & SC_MOD_BEFOREINSERT) {
+    if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
+        pendingPos_ = pos;
+        pendingLength_ = length;
         pendingStart_ = windowStart(pos);
         pendingChars_ = count(pendingStart_, windowEnd(pos));
         pendingCrlfs_ = crlfPairs(pos - 1, pos - 1);
-    } else if (type & SC_MOD_INSERTTEXT) {
-        chars_ += count(pendingStart_, windowEnd(pos + length)) - pendingChars_;
-        crlfs_ += crlfPairs(pos - 1, pos + length - 1) - pendingCrlfs_;
-    } else if (type & SC_MOD_BEFOREDELETE) {
-        if (pos == 0 && length == sci(SCI_GETLENGTH)) {
-            pendingStart_ = -1;   // everything goes
-            return;
-        }
-        pendingStart_ = windowStart(pos);
-        pendingChars_ = count(pendingStart_, windowEnd(pos + length));
-        pendingCrlfs_ = crlfPairs(pos - 1, pos + length - 1);
-    } else if (type & SC_MOD_DELETETEXT) {
-        if (pendingStart_ < 0) {
+    } else if ((type & SC_MOD_BEFOREDELETE) && length > 0) {
+        if (pos == 0 && length == docLength) {
             chars_ = crlfs_ = 0;
             return;
         }
-        chars_ += count(pendingStart_, windowEnd(pos)) - pendingChars_;
-        crlfs_ += crlfPairs(pos - 1, pos - 1) - pendingCrlfs_;
+        const long start = windowStart(pos), end = windowEnd(pos + length);
+        const QByteArray joined = bytes(start, pos) + bytes(pos + length, end);
+        chars_ += countChars(joined.constData(), size_t(joined.size())) - count(start, end);
+        const bool pairAfter = pos > 0 && pos + length < docLength
+                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
+                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
+        crlfs_ += (pairAfter ? 1 : 0) - crlfPairs(pos - 1, pos + length - 1);
     }
 }
 
@@ -674,6 +698,7 @@ void TextEditor::setLineBreaks(LineBreaks breaks)
 
 qint64 TextEditor::textSize() const
 {
+    settleInsertion();
     // Every break counts two: CR LF already does, a lone LF or CR gets one more.
     const qint64 breaks = sci(SCI_GETLINECOUNT) - 1;
     return chars_ + breaks - crlfs_;

@@ -174,6 +174,7 @@ private:
     long windowEnd(long pos) const;
     int crlfPairs(long from, long to) const;
     void onModified(int position, int type, int length);
+    void settleInsertion() const;
     void resetDocumentState();
     QByteArray withLineBreaks(const QString& text) const;
     int charWidth() const;
@@ -193,9 +194,11 @@ private:
     bool appendStarted_ = false;
     // Kept up to date from every insertion and deletion so that the text size
     // costs the same in a huge file as in a small one.
-    qint64 chars_ = 0;           // characters as the control counts them
-    qint64 crlfs_ = 0;           // line breaks made of CR LF
-    long pendingStart_ = 0;
-    qint64 pendingChars_ = 0;
-    int pendingCrlfs_ = 0;
+    mutable qint64 chars_ = 0;   // characters as the control counts them
+    mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
+    mutable long pendingPos_ = 0;        // an insertion not yet counted
+    mutable long pendingLength_ = 0;
+    mutable long pendingStart_ = 0;
+    mutable qint64 pendingChars_ = 0;
+    mutable int pendingCrlfs_ = 0;
 };
