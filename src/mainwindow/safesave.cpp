@@ -134,6 +134,18 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// Small texts are forced to the disk before they replace the old file. For
+// big ones that would cost several times the writing itself, so they rely on
+// the file systems' own rule for a file that replaces another by rename
+// (ext4, btrfs, f2fs flush it first); the in-place rewrite always syncs.
+constexpr qint64 syncLimit = 8LL * 1024 * 1024;
+
+bool syncWanted(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_size <= syncLimit;
+}
+
 bool isOwnBackup(const QString& target)
 {
     return QFileInfo(target).fileName().endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive);
@@ -174,7 +186,7 @@ QString writeNewText(const QString& target, const struct stat* old, const TextWr
             return abandon(file.error() != QFileDevice::NoError ? file.errorString()
                                                                  : QStringLiteral("The text could not be written"));
     }
-    if (::fdatasync(temp.fd) != 0)
+    if (syncWanted(temp.fd) && ::fdatasync(temp.fd) != 0)
         return abandon(reason(errno));
     if (temp.closeNow() != 0) {
         const int code = errno;
@@ -309,6 +321,7 @@ bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOp
         removePath(newText);
         return fail(error, reason(code));
     }
-    syncDirectory(target);
+    if (QFileInfo(target).size() <= syncLimit)
+        syncDirectory(target);
     return true;
 }
