@@ -1,0 +1,277 @@
+// The menus, toolbar, status bar and hints of the real window.
+#include "support/mainwindowfixture.h"
+#include "view/toolbar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class MenuTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+    }
+    // The editor reports caret and text changes as it paints.
+    QString panel(int place)
+    {
+        QCoreApplication::processEvents();
+        return window->statusPanel(place)->text();
+    }
+    QAction* item(const char* name) { return window->item(QString::fromLatin1(name)); }
+    QToolButton* button(const char* name) { return window->toolbar().button(QString::fromLatin1(name)); }
+    void record(const char* handler)
+    {
+        window->commands().add(QString::fromLatin1(handler), [](int) {});
+        window->enableBuiltItems();
+        window->RefreshControls();
+    }
+    // The visible entries of a menu as "caption<TAB>shortcut", separators as "-".
+    static QStringList entries(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->isSeparator())
+                out << QStringLiteral("-");
+            else
+                out << a->text() + (a->shortcut().isEmpty() ? QString() : QLatin1Char('\t') + a->shortcut().toString());
+        }
+        return out;
+    }
+};
+
+TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
+{
+    start();
+    QStringList tops;
+    for (QAction* a : window->menuBar()->actions())
+        tops << a->text();
+    EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&Quick", "&Options", "&Help"}));
+    EXPECT_EQ(entries(window->menus().menu("File1")),
+              (QStringList{"&Open...\tCtrl+O", "&Update\tCtrl+U", "C&lose", "&Close All", "-", "&Save\tCtrl+S",
+                           "Save &Backed Up", "Save &As...", "Sa&ve All", "-", "&Print...\tCtrl+P",
+                           "Prin&t Setup...", "&Delete...", "-", "E&xit"}));
+    EXPECT_EQ(entries(window->menus().menu("Edit1")),
+              (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                           "&Paste\tCtrl+V", "&Delete\tDel", "-", "Select &All\tCtrl+A", "&Macro...\tF9", "Spi&ke",
+                           "&Insert", "Ca&se", "&Lines", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
+                           "R&eplace...\tCtrl+H", "-", "&Go To...\tCtrl+G", "G&o To Next\tAlt+F3"}));
+    EXPECT_EQ(entries(window->menus().menu("Shift1")),
+              (QStringList{"Shift &Left\tCtrl+Shift+[", "Shift &Right\tCtrl+Shift+]", "Use &Tabs", "&Amount [1]...",
+                           "-", "&Sort\tCtrl+Shift+S", "&Join\tCtrl+Shift+J"}));
+    EXPECT_EQ(entries(window->menus().menu("Help1")), (QStringList{"&Notes\tF1", "&About"}));
+    const QStringList options = entries(window->menus().menu("Options1"));
+    EXPECT_EQ(options.mid(options.size() - 2), (QStringList{"-", "Always On &Top"}));
+}
+
+TEST_F(MenuTest, HiddenItemsKeepTheirShortcutsOutsideTheMenus)
+{
+    start();
+    for (const char* name : {"New3", "Undo2", "redo2", "deletenormal1", "find2", "replace2", "goto2", "wordwrap2",
+                             "PageBreak1", "Last2", "nil1", "m81", "qmac26"}) {
+        QAction* action = item(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_EQ(action->parent(), window.get()) << name;
+        EXPECT_TRUE(window->actions().contains(action)) << name;
+        EXPECT_FALSE(action->shortcut().isEmpty()) << name;
+    }
+    EXPECT_EQ(item("qmac26")->shortcut(), QKeySequence("Ctrl+Alt+Z"));
+    // Edit, Delete shows Del but leaves the key to the ordinary delete item.
+    EXPECT_TRUE(item("Delete1")->shortcut().isEmpty());
+    // Recent entries stand in the File menu, hidden until filled.
+    EXPECT_TRUE(window->menus().menu("File1")->actions().contains(item("rec1")));
+}
+
+TEST_F(MenuTest, UntitledEmptyTabDisablesCloseUntilOneCharacterIsTyped)
+{
+    start();
+    window->RefreshControls();
+    for (const char* name : {"New1", "New3", "Update1", "Backup1", "Print1"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    EXPECT_FALSE(button("sbNew")->isEnabled());
+    EXPECT_FALSE(button("sbSave")->isEnabled());
+    QTest::keyClicks(editor(1), "x");
+    EXPECT_TRUE(item("New1")->isEnabled());
+    EXPECT_TRUE(item("New3")->isEnabled());
+    EXPECT_TRUE(button("sbNew")->isEnabled());
+    EXPECT_FALSE(item("Update1")->isEnabled());
+}
+
+TEST_F(MenuTest, PasteFollowsTheClipboardInMenuPopupAndToolbar)
+{
+    start();
+    record("PasteClick");
+    EXPECT_FALSE(item("Paste1")->isEnabled());
+    EXPECT_FALSE(item("Paste3")->isEnabled());
+    EXPECT_FALSE(button("sbPaste")->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
+    EXPECT_TRUE(window->clipboardHasText());
+    EXPECT_TRUE(item("Paste1")->isEnabled());
+    EXPECT_TRUE(item("Paste3")->isEnabled());
+    EXPECT_TRUE(button("sbPaste")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(item("Paste1")->isEnabled());
+}
+
+TEST_F(MenuTest, UnbuiltCommandsStayDisabledWhateverTheirRule)
+{
+    start();
+    QTest::keyClicks(editor(1), "abc");
+    window->RefreshControls();
+    EXPECT_FALSE(item("Find1")->isEnabled());   // text is there, but no find command yet
+    EXPECT_FALSE(button("sbFind")->isEnabled());
+    record("Find1Click");
+    EXPECT_TRUE(item("Find1")->isEnabled());
+    EXPECT_TRUE(button("sbFind")->isEnabled());
+}
+
+TEST_F(MenuTest, MarginCaptionsWhenTheOptionsMenuOpens)
+{
+    start();
+    tabs().SlotLeftMargin(1) = 4;
+    window->Options1Click();
+    window->NewFileDefaults1Click();
+    EXPECT_EQ(item("LeftMargin1")->text(), "&Left Margin [4]...");
+    EXPECT_EQ(item("RightMargin1")->text(), "&Right Margin [0 (Def)]...");
+    EXPECT_EQ(item("TabSize1")->text(), "&Tab Size [8 (Def)]...");
+    EXPECT_EQ(item("DefaultTabSize1")->text(), "&Tab Size [8]...");
+}
+
+TEST_F(MenuTest, StatusPanelsFollowTheCaretAndTheHighlight)
+{
+    start();
+    EXPECT_EQ(panel(1), "1:1");
+    EXPECT_EQ(panel(5), "0:0:8");
+    EXPECT_EQ(panel(6), "");
+    QTest::keyClick(editor(1), Qt::Key_Tab);
+    EXPECT_EQ(panel(1), "1:9");   // the tab expanded by tab size 8
+    EXPECT_EQ(panel(2), "Mod");
+    QTest::keyClicks(editor(1), "ab");
+    editor(1)->selectAllText();
+    EXPECT_EQ(panel(1), "[3]");
+    EXPECT_EQ(window->statusPanel(1)->accessibleName(), "[3]");
+    QTest::keyClick(editor(1), Qt::Key_End);
+    EXPECT_EQ(panel(1), "1:11");
+}
+
+TEST_F(MenuTest, HiddenStatusBarIsNotWrittenAndShowsTheCaretAgainWhenShown)
+{
+    start();
+    window->runCommand("Statbar1Click");
+    EXPECT_FALSE(window->statusBarPanel()->isVisible());
+    QTest::keyClicks(editor(1), "abc");
+    EXPECT_EQ(panel(1), "1:1");
+    window->runCommand("Statbar1Click");
+    EXPECT_TRUE(window->statusBarPanel()->isVisible());
+    EXPECT_EQ(panel(1), "1:4");
+    EXPECT_TRUE(iniText().contains("Statusbar=1"));
+}
+
+TEST_F(MenuTest, HintsReachTheLastPanelAndABlankHintClearsIt)
+{
+    start();
+    const QString path = testenv::writeFile(testenv::freshDir("hints") + "/Notes.txt", "x\n");
+    tabs().setFileName(1, path);
+    window->RefreshStatus();
+    EXPECT_EQ(panel(6), " " + path);
+    QStatusTipEvent find(QStringLiteral("Find text [F4]"));
+    QCoreApplication::sendEvent(window.get(), &find);
+    EXPECT_EQ(panel(6), " Find text [F4]");
+    QStatusTipEvent blank(QStringLiteral(" "));
+    QCoreApplication::sendEvent(window.get(), &blank);
+    EXPECT_EQ(panel(6).trimmed(), "");
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(window.get(), &none);
+    EXPECT_EQ(panel(6), " " + path);
+    // Help hints off: no tool-tips and the path stays.
+    window->runCommand("HelpHints1Click");
+    QCoreApplication::sendEvent(window.get(), &find);
+    EXPECT_EQ(panel(6), " " + path);
+    EXPECT_EQ(button("sbFind")->toolTip(), "");
+    window->runCommand("HelpHints1Click");
+    EXPECT_EQ(button("sbFind")->toolTip(), "Find");
+}
+
+TEST_F(MenuTest, ToolbarHintsControlsAndSizes)
+{
+    start();
+    EXPECT_EQ(button("sbFind")->toolTip(), "Find");
+    EXPECT_EQ(button("sbFind")->statusTip(), "Find text [F4]");
+    EXPECT_EQ(button("sbNew")->statusTip(), "Close file and/or start new one");
+    EXPECT_TRUE(button("sbFont")->toolTip().startsWith("Font ("));
+    EXPECT_TRUE(button("sbWrap")->isCheckable());
+    Toolbar& bar = window->toolbar();
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(bar.control(i)->cursor().shape(), Qt::PointingHandCursor) << i;
+        if (auto* b = qobject_cast<QToolButton*>(bar.control(i))) {
+            EXPECT_FALSE(b->icon().isNull()) << i;
+        }
+    }
+    EXPECT_EQ(bar.control(0)->geometry(), QRect(4, 5, 28, 27));
+    EXPECT_EQ(bar.control(1)->x(), 4 + 28 - 1);
+    EXPECT_EQ(bar.control(3)->x(), 4 + 3 * 28 - 2 + 7);
+    EXPECT_EQ(bar.sizeButton()->size(), QSize(15, 27));
+    EXPECT_EQ(bar.height(), 35);
+    EXPECT_EQ(window->notebook()->y(), 35);
+
+    window->runCommand("LargeButtons1Click");
+    EXPECT_EQ(bar.control(0)->size(), QSize(23, 22));
+    EXPECT_EQ(bar.sizeButton()->size(), QSize(15, 22));
+    EXPECT_EQ(bar.height(), 30);
+    EXPECT_EQ(window->notebook()->y(), 30);
+
+    window->runCommand("ToolBar1Click");
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(window->notebook()->y(), 0);
+    EXPECT_FALSE(bar.sizeButton()->isVisibleTo(&bar));
+    window->runCommand("ToolBar1Click");
+    EXPECT_TRUE(bar.control(11)->isVisibleTo(&bar));   // own file fonts are on
+    EXPECT_TRUE(iniText().contains("LargeButtons=0"));
+}
+
+TEST_F(MenuTest, StatusPanelsStandInTheirPlaces)
+{
+    start();
+    window->resize(640, 400);
+    QCoreApplication::processEvents();
+    const int lefts[] = {0, 82, 121, 167, 198, 258};
+    const int widths[] = {80, 37, 44, 29, 58};
+    for (int place = 1; place <= 6; ++place) {
+        EXPECT_EQ(window->statusPanel(place)->x(), lefts[place - 1]) << place;
+        if (place < 6) {
+            EXPECT_EQ(window->statusPanel(place)->width(), widths[place - 1]) << place;
+        }
+    }
+    EXPECT_EQ(window->statusPanel(6)->width(), window->statusBarPanel()->width() - 258);
+    EXPECT_EQ(window->statusBarPanel()->x(), 4);
+    EXPECT_EQ(window->tabSet()->x(), 5);
+}
+
+TEST_F(MenuTest, AlwaysOnTopTogglesTheTopmostFlagAndStartsUnchecked)
+{
+    start();
+    QAction* top = item("AlwaysOnTop1");
+    EXPECT_FALSE(top->isChecked());
+    top->trigger();
+    EXPECT_TRUE(top->isChecked());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->isVisible());
+    top->trigger();
+    EXPECT_FALSE(top->isChecked());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->isVisible());
+}
+
+}
