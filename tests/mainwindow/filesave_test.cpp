@@ -284,3 +284,27 @@ TEST_F(FailedSaveTest, RetryWritesOnceTheCauseIsGone)
     EXPECT_FALSE(editor(1)->modified());
     EXPECT_EQ(testenv::readFile(file).size(), 2 + 10000 + 1);
 }
+
+// Yes to the question and then no save (Save As cancelled): Move To and Exit
+// stop at that tab and keep its text.
+TEST_F(FileSaveTest, YesWithoutASaveStopsMoveToAndExit)
+{
+    start();
+    openInto(1, makeFile(QStringLiteral("Src.txt"), "s\n"));
+    type(4, QStringLiteral("precious"));
+    tabs().SelectTab(1);
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    window->runCommand(QStringLiteral("MoveToClick"), 4);
+    EXPECT_EQ(prompts.saveRequests.size(), 1u);
+    EXPECT_EQ(tabs().activeSlot(), 1);
+    EXPECT_EQ(name(1), dir() + QStringLiteral("/Src.txt"));
+    EXPECT_TRUE(editor(4)->paragraphText(1).contains(QStringLiteral("precious")));
+
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tabs().activeSlot(), 4);
+    EXPECT_TRUE(editor(4)->modified());
+    // The workspace is written on every close request all the same.
+    EXPECT_EQ(window->ini().readString(QStringLiteral("PrevStatus"), QStringLiteral("1")), dir() + QStringLiteral("/Src.txt"));
+}
