@@ -405,7 +405,7 @@ bool TextEditor::runKey(int action)
     case kaCut: cutText(); break;
     case kaCopy: copyText(); break;
     case kaPaste: pasteText(); break;
-    case kaNewLine: sci(SCI_NEWLINE); break;
+    case kaNewLine: newLine(); break;
     case kaTopOfPage: moveToPageEdge(false, false); break;
     case kaBotOfPage: moveToPageEdge(true, false); break;
     case kaExtTopOfPage: moveToPageEdge(false, true); break;
@@ -428,6 +428,30 @@ void TextEditor::insertTab()
         text = QByteArray(int(size - column % size), ' ');
     }
     SendScintilla(SCI_REPLACESEL, 0ul, text.constData());
+}
+
+// A line break in the file's convention; with auto indent the new line
+// starts with the same blanks and tabs as the one it was split from.
+void TextEditor::newLine()
+{
+    if (isReadOnly())
+        return;
+    QByteArray indent;
+    if (autoIndent_) {
+        const long caret = sci(SCI_GETSELECTIONSTART);
+        long pos = sci(SCI_POSITIONFROMLINE, (unsigned long)sci(SCI_LINEFROMPOSITION, (unsigned long)caret));
+        for (; pos < caret; ++pos) {
+            const char c = char(sci(SCI_GETCHARAT, (unsigned long)pos));
+            if (!isBlank(c))
+                break;
+            indent += c;
+        }
+    }
+    sci(SCI_BEGINUNDOACTION);
+    sci(SCI_NEWLINE);
+    if (!indent.isEmpty())
+        SendScintilla(SCI_ADDTEXT, (unsigned long)indent.size(), indent.constData());
+    sci(SCI_ENDUNDOACTION);
 }
 
 // Caret to the first or last fully visible screen line, keeping its x place.
@@ -779,6 +803,29 @@ QString TextEditor::lineText(int line) const
     return QString::fromUtf8(rangePointer(start, end - start), end - start);
 }
 
+QString TextEditor::lineTextExpanded(int line, int maxLength) const
+{
+    long start, end;
+    lineRange(line, start, end);
+    const QString text = QString::fromUtf8(rangePointer(start, end - start), end - start);
+    const int size = tabSize();
+    long column = sci(SCI_GETCOLUMN, (unsigned long)start);   // a wrapped piece goes on from its paragraph
+    QString out;
+    for (const QChar c : text) {
+        if (out.size() >= maxLength)
+            break;
+        if (c == QLatin1Char('\t')) {
+            const int blanks = int(size - column % size);
+            out += QString(blanks, QLatin1Char(' '));
+            column += blanks;
+        } else {
+            out += c;
+            ++column;
+        }
+    }
+    return out.left(maxLength);
+}
+
 int TextEditor::lineLength(int line) const
 {
     long start, end;
@@ -1063,10 +1110,6 @@ void TextEditor::applyWrap()
     }
     sci(SCI_SETMARGINRIGHT, 0, right);
 }
-
-bool TextEditor::autoIndentOn() const { return autoIndent(); }
-
-void TextEditor::setAutoIndentOn(bool on) { setAutoIndent(on); }
 
 int TextEditor::tabSize() const { return int(sci(SCI_GETTABWIDTH)); }
 

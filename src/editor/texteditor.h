@@ -68,6 +68,7 @@ public:
     QByteArray paragraphBytes(int paragraph) const;   // as held, without its break
     int paragraphLength(int paragraph) const;   // characters, without its break
     QString lineText(int line) const;           // one screen line
+    QString lineTextExpanded(int line, int maxLength = 255) const;   // tabs as blanks
     int lineLength(int line) const;
     int paragraphOfLine(int line) const;
     int lineOfParagraph(int paragraph) const;   // first screen line
@@ -111,8 +112,8 @@ public:
     void setWrapToWindow(bool on);
     int wrapColumn() const { return wrapColumn_; }
     void setWrapColumn(int column);      // below 1 is ignored
-    bool autoIndentOn() const;
-    void setAutoIndentOn(bool on);
+    bool autoIndentOn() const { return autoIndent_; }
+    void setAutoIndentOn(bool on) { autoIndent_ = on; }   // Enter copies the line's indent
     int tabSize() const;
     void setTabSize(int size);           // 1 to 40
     bool realTabs() const;
@@ -160,6 +161,7 @@ private:
     void applyWrap();
     bool runKey(int action);
     void insertTab();
+    void newLine();
     void moveToPageEdge(bool bottom, bool extend);
     long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
     {
@@ -187,6 +189,7 @@ private:
     bool wrapToWindow_ = true;
     int wrapColumn_ = 79;
     bool trimEnds_ = true;
+    bool autoIndent_ = false;
     QFont font_;
     int markerHandles_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int markerColumns_[10] = {};

@@ -231,6 +231,43 @@ TEST_F(EditorTest, TypedLineBreaksFollowTheFile)
     EXPECT_EQ(held(), QByteArray("x\n\ny\r\n"));
 }
 
+TEST_F(EditorTest, EnterKeepsTheIndentWhenAutoIndentIsOn)
+{
+    load("  \tab\n");
+    ed.setAutoIndentOn(true);
+    ed.setCaretPos({1, 6});
+    key(Qt::Key_Return);
+    key(Qt::Key_C);
+    EXPECT_EQ(held(), QByteArray("  \tab\n  \tc\n"));
+    EXPECT_EQ(ed.lineTextExpanded(2), QStringLiteral("        c"));
+}
+
+TEST_F(EditorTest, PageEdgeKeysStayInTheWindowAndInsToggles)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    load(text);
+    ed.setTopLine(50);
+    ed.setCaretPos({60, 3});
+    settle();
+    const int top = ed.topLine();
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(ed.caretPos(), (TextPos{top, 3}));
+    key(Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ed.caretPos(), (TextPos{top + ed.visibleRows() - 1, 3}));
+    EXPECT_TRUE(ed.hasHighlight());
+    EXPECT_EQ(ed.topLine(), top);
+
+    QSignalSpy status(&ed, &TextEditor::showStatus);
+    key(Qt::Key_Insert);
+    EXPECT_TRUE(ed.overwriteOn());
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETCARETSTYLE), long(Sci::CARETSTYLE_BLOCK));
+    key(Qt::Key_Insert);
+    EXPECT_FALSE(ed.overwriteOn());
+    EXPECT_GT(status.count(), 0);
+}
+
 TEST_F(EditorTest, LoadFailureLeavesTheText)
 {
     load("kept\n");
