@@ -2,7 +2,7 @@
 # Installs the Debian packages Tabquill needs to build, test and run, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
-          libgtest-dev xvfb xauth fonts-liberation)
+          libgtest-dev xvfb xauth xdotool fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
