@@ -174,6 +174,13 @@ void TEditfrm::buildMenus()
     connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { Options1Click(); });
     connect(menus_.menu(QStringLiteral("NewFileDefaults1")), &QMenu::aboutToShow, this,
             [this] { NewFileDefaults1Click(); });
+    // A highlighted item's long hint goes to the last panel: pop-up menus are
+    // windows of their own, so the status tips of their items stop there.
+    for (QMenu* each : findChildren<QMenu*>())
+        connect(each, &QMenu::hovered, this, [this](QAction* action) {
+            if (options_.displayHints)
+                HintToStatus(action->statusTip());
+        });
     // A closed menu leaves no hint behind.
     for (const QString& name : {QStringLiteral("File1"), QStringLiteral("Edit1"), QStringLiteral("Quick1"),
                                 QStringLiteral("Options1"), QStringLiteral("Help1"), QStringLiteral("PopupMenu1"),

@@ -195,6 +195,13 @@ TEST_F(MenuTest, HintsReachTheLastPanelAndABlankHintClearsIt)
     QStatusTipEvent none{QString()};
     QCoreApplication::sendEvent(window.get(), &none);
     EXPECT_EQ(panel(6), " " + path);
+    // Items of menus and pop-up menus, as they are highlighted.
+    Q_EMIT window->popupMenu(1)->hovered(item("Cut3"));
+    EXPECT_EQ(panel(6), " Cut highlighted block to clipboard");
+    Q_EMIT window->menus().menu("Edit1")->hovered(item("N1"));
+    EXPECT_EQ(panel(6).trimmed(), "");
+    Q_EMIT window->menus().menu("Edit1")->hovered(item("AllBold1"));   // no hint: the path comes back
+    EXPECT_EQ(panel(6), " " + path);
     // Help hints off: no tool-tips and the path stays.
     window->runCommand("HelpHints1Click");
     QCoreApplication::sendEvent(window.get(), &find);
