@@ -174,6 +174,18 @@ void TEditfrm::buildMenus()
     connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { Options1Click(); });
     connect(menus_.menu(QStringLiteral("NewFileDefaults1")), &QMenu::aboutToShow, this,
             [this] { NewFileDefaults1Click(); });
+    // Menus whose refresh belongs to a feature run that feature's handler on opening.
+    const std::pair<const char*, const char*> onOpen[] = {
+        {"Quick1", "Quick1Click"},         {"SystemFiles1", "SystemFiles1Click"}, {"Global1", "Global1Click"},
+        {"PopupMenu1", "PopupMenu1Popup"}, {"PopupMenu2", "PopupMenu2Popup"},     {"PopupMenu3", "PopupMenu3Popup"},
+    };
+    for (const auto& [menuName, handler] : onOpen) {
+        const QString name = QString::fromLatin1(handler);
+        connect(menus_.menu(QString::fromLatin1(menuName)), &QMenu::aboutToShow, this, [this, name] {
+            if (commands_.has(name))
+                runCommandWith([this, &name] { commands_.run(name, 0); });
+        });
+    }
     // A highlighted item's long hint goes to the last panel: pop-up menus are
     // windows of their own, so the status tips of their items stop there.
     for (QMenu* each : findChildren<QMenu*>())
