@@ -579,6 +579,9 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         tabs_->editor(slot)->setEditorFont(DefaultFont(options_));
     }
     tabs_->SelectTab(1);
+    // Toolbar hints, toolbar and status bar visibility, button size.
+    viewApplied_ = true;
+    applyViewSettings();
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;
@@ -592,6 +595,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     setAcceptDrops(true);
     if (options_.maxBigState)
         setWindowState(windowState() | Qt::WindowMaximized);
+    RefreshStatus();
     RefreshControls();
 }
 
