@@ -2,10 +2,12 @@
 #include "support/testenv.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -428,6 +430,44 @@ TEST_F(EditorTest, SearchHighlightsTheNextMatchAndWordAtCaret)
     EXPECT_EQ(ed.wordAtCaret(), QStringLiteral("food"));
     ed.setCaretPos({1, 13});
     EXPECT_EQ(ed.wordAtCaret(), QString());
+}
+
+TEST_F(EditorTest, CtrlWheelScrollsLikeThePlainWheelAndNeverZooms)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + QByteArray::number(i) + '\n';
+    load(text);
+    auto turnDown = [this](Qt::KeyboardModifiers mods) {
+        ed.setTopLine(1);
+        settle();
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, ed.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ed.viewport(), &wheel);
+        settle();
+        return ed.topLine();
+    };
+    const int plain = turnDown(Qt::NoModifier);
+    ASSERT_GT(plain, 1);
+    EXPECT_EQ(turnDown(Qt::ControlModifier), plain);   // not a page, as Ctrl on a scroll bar would be
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETZOOM), 0);
+}
+
+TEST_F(EditorTest, RightClickAsksForTheWindowsMenuInsteadOfTheControls)
+{
+    load("text\n");
+    QSignalSpy asked(&ed, &QWidget::customContextMenuRequested);
+    const QPoint at(40, 10);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, ed.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(ed.viewport(), &menu);
+    settle();
+    QWidget* ownMenu = QApplication::activePopupWidget();
+    EXPECT_EQ(ownMenu, nullptr);
+    if (ownMenu)
+        ownMenu->close();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(0).toPoint(), at);
 }
 
 }  // namespace

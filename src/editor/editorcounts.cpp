@@ -1,0 +1,159 @@
+// The running character and CR LF counts behind textSize().
+#include "editor/texteditor.h"
+
+#include <cstring>
+
+namespace {
+
+// Characters as the control counts them: a well-formed UTF-8 sequence is one
+// character, every byte of a malformed one (non-characters included) is one.
+int validWidth(const unsigned char* s, size_t n)
+{
+    const unsigned char c = s[0];
+    const int width = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+    if (width == 1 || size_t(width) > n)
+        return 0;
+    auto trail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (!trail(s[1]))
+        return 0;
+    if (width == 2)
+        return 2;
+    if (!trail(s[2]))
+        return 0;
+    if (width == 3) {
+        if (c == 0xE0 && (s[1] & 0xE0) == 0x80)
+            return 0;   // overlong
+        if (c == 0xED && (s[1] & 0xE0) == 0xA0)
+            return 0;   // surrogate
+        if (c == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF))
+            return 0;   // U+FFFE, U+FFFF
+        return 3;
+    }
+    if (!trail(s[3]))
+        return 0;
+    if ((s[1] & 0x0F) == 0x0F && s[2] == 0xBF && (s[3] == 0xBE || s[3] == 0xBF))
+        return 0;       // plane non-characters
+    if (c == 0xF4 && s[1] > 0x8F)
+        return 0;       // beyond U+10FFFF
+    if (c == 0xF0 && (s[1] & 0xF0) == 0x80)
+        return 0;       // overlong
+    return 4;
+}
+
+qint64 countChars(const char* text, size_t n)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    qint64 count = 0;
+    size_t i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+            count += 8;
+        }
+        if (i >= n)
+            break;
+        if (s[i] < 0x80) {
+            ++i;
+        } else {
+            const int w = validWidth(s + i, n - i);
+            i += w ? size_t(w) : 1;
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A place at or shortly before pos where character boundaries cannot shift.
+long TextEditor::windowStart(long pos) const
+{
+    for (long i = 1; i <= 3 && pos - i >= 0; ++i) {
+        const auto c = static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)(pos - i)));
+        if ((c & 0xC0) != 0x80)
+            return pos - i;
+    }
+    return pos;
+}
+
+// The first byte at or after pos that starts a character in any case.
+long TextEditor::windowEnd(long pos) const
+{
+    const long length = sci(SCI_GETLENGTH);
+    while (pos < length && (static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)pos)) & 0xC0) == 0x80)
+        ++pos;
+    return pos;
+}
+
+// CR LF pairs whose CR lies in [from, to].
+int TextEditor::crlfPairs(long from, long to) const
+{
+    from = qMax(0L, from);
+    const long length = sci(SCI_GETLENGTH);
+    to = qMin(to, length - 2);
+    if (to < from)
+        return 0;
+    const char* p = rangePointer(from, to + 2 - from);
+    const char* end = p + (to + 1 - from);
+    int pairs = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))))) {
+        if (p[1] == '\n')
+            ++pairs;
+        ++p;
+    }
+    return pairs;
+}
+
+
+// Only the notices before a change are taken: the ones after it make the
+// control's accessibility layer count all characters up to the change, which
+// would cost every keystroke the size of the file. The notice before an
+// insertion carries no text, so the insertion is counted once it is in,
+// at the next notice or query.
+void TextEditor::settleInsertion() const
+{
+    if (pendingLength_ == 0)
+        return;
+    const long pos = pendingPos_, end = pos + pendingLength_;
+    pendingLength_ = 0;
+    const long windowEnd = this->windowEnd(end);
+    chars_ += countChars(rangePointer(pendingStart_, windowEnd - pendingStart_), size_t(windowEnd - pendingStart_))
+              - pendingChars_;
+    crlfs_ += crlfPairs(pos - 1, end - 1) - pendingCrlfs_;
+}
+
+void TextEditor::onModified(int position, int type, int length)
+{
+    settleInsertion();
+    const long pos = position;
+    const long docLength = sci(SCI_GETLENGTH);
+    auto bytes = [this](long from, long to) {
+        return to > from ? QByteArray(rangePointer(from, to - from), to - from) : QByteArray();
+    };
+    auto count = [this](long from, long to) {
+        return to > from ? countChars(rangePointer(from, to - from), size_t(to - from)) : 0;
+    };
+    if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
+        pendingPos_ = pos;
+        pendingLength_ = length;
+        pendingStart_ = windowStart(pos);
+        pendingChars_ = count(pendingStart_, windowEnd(pos));
+        pendingCrlfs_ = crlfPairs(pos - 1, pos - 1);
+    } else if ((type & SC_MOD_BEFOREDELETE) && length > 0) {
+        if (pos == 0 && length == docLength) {
+            chars_ = crlfs_ = 0;
+            return;
+        }
+        const long start = windowStart(pos), end = windowEnd(pos + length);
+        const QByteArray joined = bytes(start, pos) + bytes(pos + length, end);
+        chars_ += countChars(joined.constData(), size_t(joined.size())) - count(start, end);
+        const bool pairAfter = pos > 0 && pos + length < docLength
+                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
+                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
+        crlfs_ += (pairAfter ? 1 : 0) - crlfPairs(pos - 1, pos + length - 1);
+    }
+}

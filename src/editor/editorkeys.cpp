@@ -1,0 +1,272 @@
+// The editor's key table and what its keys do.
+#include "editor/texteditor.h"
+#include "editor/texteditor_p.h"
+
+#ifdef QT_NO_KEYWORDS
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscicommandset.h>
+#undef signals
+#undef slots
+#else
+#include <Qsci/qscicommandset.h>
+#endif
+#include <QHash>
+#include <QKeyEvent>
+#include <cstring>
+
+using namespace editordetail;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Key actions beyond plain control messages (those are the message numbers).
+enum KeyAction {
+    kaTab = 10000, kaOverwrite, kaUndo, kaRedo, kaCut, kaCopy, kaPaste, kaNewLine,
+    kaTopOfPage, kaBotOfPage, kaExtTopOfPage, kaExtBotOfPage,
+    kaGotoMarker = 10100,   // + n
+    kaSetMarker = 10200,    // + n
+};
+
+constexpr int C = Qt::ControlModifier;
+constexpr int S = Qt::ShiftModifier;
+constexpr int A = Qt::AltModifier;
+
+const QHash<int, int>& keyTable()
+{
+    static const QHash<int, int> table = [] {
+        QHash<int, int> t;
+        t.insert(Qt::Key_Left, Sci::SCI_CHARLEFT);
+        t.insert(Qt::Key_Right, Sci::SCI_CHARRIGHT);
+        t.insert(C | Qt::Key_Left, Sci::SCI_WORDLEFT);
+        t.insert(C | Qt::Key_Right, Sci::SCI_WORDRIGHT);
+        t.insert(Qt::Key_Home, Sci::SCI_HOMEDISPLAY);
+        t.insert(Qt::Key_End, Sci::SCI_LINEENDDISPLAY);
+        t.insert(Qt::Key_Up, Sci::SCI_LINEUP);
+        t.insert(Qt::Key_Down, Sci::SCI_LINEDOWN);
+        t.insert(Qt::Key_PageUp, Sci::SCI_PAGEUP);
+        t.insert(Qt::Key_PageDown, Sci::SCI_PAGEDOWN);
+        t.insert(C | Qt::Key_Home, Sci::SCI_DOCUMENTSTART);
+        t.insert(C | Qt::Key_End, Sci::SCI_DOCUMENTEND);
+        t.insert(C | Qt::Key_PageUp, kaTopOfPage);
+        t.insert(C | Qt::Key_PageDown, kaBotOfPage);
+        t.insert(S | Qt::Key_Left, Sci::SCI_CHARLEFTEXTEND);
+        t.insert(S | Qt::Key_Right, Sci::SCI_CHARRIGHTEXTEND);
+        t.insert(S | Qt::Key_Home, Sci::SCI_HOMEDISPLAYEXTEND);
+        t.insert(S | Qt::Key_End, Sci::SCI_LINEENDDISPLAYEXTEND);
+        t.insert(S | Qt::Key_Up, Sci::SCI_LINEUPEXTEND);
+        t.insert(S | Qt::Key_Down, Sci::SCI_LINEDOWNEXTEND);
+        t.insert(S | Qt::Key_PageUp, Sci::SCI_PAGEUPEXTEND);
+        t.insert(S | Qt::Key_PageDown, Sci::SCI_PAGEDOWNEXTEND);
+        t.insert(S | C | Qt::Key_Left, Sci::SCI_WORDLEFTEXTEND);
+        t.insert(S | C | Qt::Key_Right, Sci::SCI_WORDRIGHTEXTEND);
+        t.insert(S | C | Qt::Key_Home, Sci::SCI_DOCUMENTSTARTEXTEND);
+        t.insert(S | C | Qt::Key_End, Sci::SCI_DOCUMENTENDEXTEND);
+        t.insert(S | C | Qt::Key_PageUp, kaExtTopOfPage);
+        t.insert(S | C | Qt::Key_PageDown, kaExtBotOfPage);
+        t.insert(Qt::Key_Delete, Sci::SCI_CLEAR);
+        t.insert(Qt::Key_Backspace, Sci::SCI_DELETEBACK);
+        t.insert(S | Qt::Key_Backspace, Sci::SCI_DELETEBACK);
+        t.insert(Qt::Key_Insert, kaOverwrite);
+        t.insert(C | Qt::Key_Y, Sci::SCI_LINEDELETE);
+        t.insert(C | Qt::Key_T, Sci::SCI_DELWORDRIGHT);
+        t.insert(Qt::Key_Tab, kaTab);
+        t.insert(C | Qt::Key_Tab, kaTab);
+        t.insert(C | Qt::Key_Return, kaNewLine);
+        t.insert(S | Qt::Key_Delete, kaCut);
+        t.insert(C | Qt::Key_X, kaCut);
+        t.insert(C | Qt::Key_Insert, kaCopy);
+        t.insert(C | Qt::Key_C, kaCopy);
+        t.insert(S | Qt::Key_Insert, kaPaste);
+        t.insert(C | Qt::Key_V, kaPaste);
+        t.insert(C | Qt::Key_Z, kaUndo);
+        t.insert(S | C | Qt::Key_Z, kaRedo);
+        t.insert(A | Qt::Key_Backspace, kaUndo);
+        for (int n = 0; n <= 9; ++n) {
+            t.insert(C | (Qt::Key_0 + n), kaGotoMarker + n);
+            t.insert(S | C | (Qt::Key_0 + n), kaSetMarker + n);
+        }
+        // Typing, not in the command table, but the editor's own all the same.
+        t.insert(Qt::Key_Return, kaNewLine);
+        t.insert(S | Qt::Key_Return, kaNewLine);
+        return t;
+    }();
+    return table;
+}
+
+// The table's action for a key, or 0. Keypad keys count as their main keys;
+// Shift+Ctrl with a digit key arrives as the shifted symbol on most layouts.
+int keyAction(int key, Qt::KeyboardModifiers modifiers)
+{
+    int mods = int(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
+                                | Qt::MetaModifier));
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods |= S;
+    }
+    if ((mods & (S | C)) == (S | C)) {
+        static const char shiftedDigits[] = ")!@#$%^&*(";
+        if (const char* hit = key < 128 && key > 32 ? std::strchr(shiftedDigits, key) : nullptr)
+            key = Qt::Key_0 + int(hit - shiftedDigits);
+    }
+    return keyTable().value(key | mods, 0);
+}
+
+}  // namespace
+
+// The editor's keys are its own table; nothing of the control's defaults stays.
+void TextEditor::installKeyTable()
+{
+    standardCommands()->clearKeys();
+    standardCommands()->clearAlternateKeys();
+    sci(SCI_CLEARALLCMDKEYS);
+}
+
+bool TextEditor::isEditorKey(const QKeySequence& key)
+{
+    if (key.count() != 1)
+        return false;
+    return keyAction(key[0].key(), key[0].keyboardModifiers()) != 0;
+}
+
+bool TextEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim typing and the table's keys; the window's shortcuts get the rest.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                            && !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (typing || keyAction(key->key(), key->modifiers()) != 0)
+            key->accept();
+        else
+            key->ignore();
+        return true;
+    }
+    return QsciScintilla::event(event);
+}
+
+void TextEditor::keyPressEvent(QKeyEvent* event)
+{
+    const int action = keyAction(event->key(), event->modifiers());
+    if (action != 0) {
+        runKey(action);
+        event->accept();
+    } else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();   // not an editor key
+    } else {
+        QsciScintilla::keyPressEvent(event);   // typing
+    }
+    Q_EMIT editorKeyPressed();
+}
+
+bool TextEditor::runKey(int action)
+{
+    if (action < kaTab) {
+        sci(unsigned(action));
+        return true;
+    }
+    if (action >= kaSetMarker) {
+        setMarker(action - kaSetMarker);
+        return true;
+    }
+    if (action >= kaGotoMarker) {
+        gotoMarker(action - kaGotoMarker);
+        return true;
+    }
+    switch (action) {
+    case kaTab: insertTab(); break;
+    case kaOverwrite: setOverwriteOn(!overwriteOn()); break;
+    case kaUndo: undoEdit(); break;
+    case kaRedo: redoEdit(); break;
+    case kaCut: cutText(); break;
+    case kaCopy: copyText(); break;
+    case kaPaste: pasteText(); break;
+    case kaNewLine: newLine(); break;
+    case kaTopOfPage: moveToPageEdge(false, false); break;
+    case kaBotOfPage: moveToPageEdge(true, false); break;
+    case kaExtTopOfPage: moveToPageEdge(false, true); break;
+    case kaExtBotOfPage: moveToPageEdge(true, true); break;
+    default: return false;
+    }
+    return true;
+}
+
+void TextEditor::insertTab()
+{
+    if (isReadOnly())
+        return;
+    QByteArray text;
+    if (realTabs()) {
+        text = "\t";
+    } else {
+        const long column = sci(SCI_GETCOLUMN, sci(SCI_GETSELECTIONSTART));
+        const int size = tabSize();
+        text = QByteArray(int(size - column % size), ' ');
+    }
+    SendScintilla(SCI_REPLACESEL, 0ul, text.constData());
+}
+
+// A line break in the file's convention; with auto indent the new line
+// starts with the same blanks and tabs as the one it was split from.
+void TextEditor::newLine()
+{
+    if (isReadOnly())
+        return;
+    QByteArray indent;
+    if (autoIndent_) {
+        const long caret = sci(SCI_GETSELECTIONSTART);
+        long pos = sci(SCI_POSITIONFROMLINE, (unsigned long)sci(SCI_LINEFROMPOSITION, (unsigned long)caret));
+        for (; pos < caret; ++pos) {
+            const char c = char(sci(SCI_GETCHARAT, (unsigned long)pos));
+            if (!isBlank(c))
+                break;
+            indent += c;
+        }
+    }
+    sci(SCI_BEGINUNDOACTION);
+    sci(SCI_NEWLINE);
+    if (!indent.isEmpty())
+        SendScintilla(SCI_ADDTEXT, (unsigned long)indent.size(), indent.constData());
+    sci(SCI_ENDUNDOACTION);
+}
+
+// Caret to the first or last fully visible screen line, keeping its x place.
+void TextEditor::moveToPageEdge(bool bottom, bool extend)
+{
+    const long caret = sci(SCI_GETCURRENTPOS);
+    const long x = sci(SCI_POINTXFROMPOSITION, 0, caret);
+    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, 0));
+    const long first = sci(SCI_GETFIRSTVISIBLELINE);
+    long row = 0;
+    if (bottom)
+        row = qMax(0L, qMin(sci(SCI_LINESONSCREEN), long(lineCount()) - first) - 1);
+    const long pos = sci(SCI_POSITIONFROMPOINT, (unsigned long)qMax(0L, x), row * height + height / 2);
+    if (extend)
+        sci(SCI_SETCURRENTPOS, (unsigned long)pos);
+    else
+        sci(SCI_SETEMPTYSELECTION, (unsigned long)pos);
+    sci(SCI_CHOOSECARETX);
+}
+
+void TextEditor::runCommand(EditorCommand command)
+{
+    switch (command) {
+    case EditorCommand::ccHome: sci(SCI_HOMEDISPLAY); break;
+    case EditorCommand::ccEnd: sci(SCI_LINEENDDISPLAY); break;
+    case EditorCommand::ccUp: sci(SCI_LINEUP); break;
+    case EditorCommand::ccDown: sci(SCI_LINEDOWN); break;
+    case EditorCommand::ccDel: sci(SCI_CLEAR); break;
+    case EditorCommand::ccFirstPage: sci(SCI_DOCUMENTSTART); break;
+    case EditorCommand::ccLastPage: sci(SCI_DOCUMENTEND); break;
+    case EditorCommand::ccExtendDown: sci(SCI_LINEDOWNEXTEND); break;
+    case EditorCommand::ccTopOfPage: moveToPageEdge(false, false); break;
+    case EditorCommand::ccBotOfPage: moveToPageEdge(true, false); break;
+    case EditorCommand::ccPrevPage: sci(SCI_PAGEUP); break;
+    case EditorCommand::ccNextPage: sci(SCI_PAGEDOWN); break;
+    case EditorCommand::ccScrollUp: sci(SCI_LINESCROLLUP); break;
+    case EditorCommand::ccScrollDown: sci(SCI_LINESCROLLDOWN); break;
+    }
+}

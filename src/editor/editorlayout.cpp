@@ -1,0 +1,112 @@
+// Word wrap, tab size, font and the visible area.
+#include "editor/texteditor.h"
+#include "editor/texteditor_p.h"
+
+#include <QFontInfo>
+#include <QResizeEvent>
+#include <cmath>
+
+using namespace editordetail;
+
+void TextEditor::resizeEvent(QResizeEvent* event)
+{
+    QsciScintilla::resizeEvent(event);
+    if (wordWrap_ && !wrapToWindow_)
+        applyWrap();
+}
+
+void TextEditor::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    applyWrap();
+}
+
+void TextEditor::setWrapToWindow(bool on)
+{
+    wrapToWindow_ = on;
+    applyWrap();
+}
+
+void TextEditor::setWrapColumn(int column)
+{
+    if (column < 1)
+        return;
+    wrapColumn_ = column;
+    applyWrap();
+}
+
+// The control wraps only at its window's edge. Paper wrap narrows the text
+// area with the right pixel margin so that the edge falls after the wrap
+// column; a window narrower than that wraps at its own edge.
+void TextEditor::applyWrap()
+{
+    sci(SCI_SETWRAPMODE, wordWrap_ ? SC_WRAP_WORD : SC_WRAP_NONE);
+    sci(SCI_SETHSCROLLBAR, wordWrap_ ? 0 : 1);
+    long right = rightPixelMargin;
+    if (wordWrap_ && !wrapToWindow_) {
+        static const char sample[] = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+        const double width = qMax(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 100.0);
+        // Room for the column's characters and half one more: the control
+        // breaks before the character that would reach the edge.
+        const long wanted = long(wrapColumn_ * width + width / 2);
+        const long available = viewport()->width() - leftPixelMargin;
+        if (available - wanted > rightPixelMargin)
+            right = available - wanted;
+    }
+    sci(SCI_SETMARGINRIGHT, 0, right);
+}
+
+int TextEditor::tabSize() const { return int(sci(SCI_GETTABWIDTH)); }
+
+void TextEditor::setTabSize(int size)
+{
+    sci(SCI_SETTABWIDTH, (unsigned long)qBound(1, size, 40));
+    applyWrap();
+}
+
+bool TextEditor::realTabs() const { return sci(SCI_GETUSETABS) != 0; }
+
+void TextEditor::setRealTabs(bool on) { sci(SCI_SETUSETABS, on ? 1 : 0); }
+
+bool TextEditor::setEditorFont(const QFont& font)
+{
+    // A face the system does not know is replaced by another; it is taken when
+    // that replacement is fixed-pitch, as a fixed-pitch face itself is.
+    if (!QFontInfo(font).fixedPitch())
+        return false;
+    font_ = font;
+    const QByteArray family = font.family().toUtf8();
+    double points = font.pointSizeF();
+    if (points <= 0)
+        points = font.pixelSize() * 72.0 / qMax(1, logicalDpiY());
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
+    sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(std::lround(points * int(SC_FONT_SIZE_MULTIPLIER))));
+    sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, font.weight() >= QFont::DemiBold ? SC_WEIGHT_BOLD : SC_WEIGHT_NORMAL);
+    sci(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
+    sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
+    sci(SCI_STYLECLEARALL);
+    applyWrap();
+    return true;
+}
+
+void TextEditor::setPainting(bool on)
+{
+    setUpdatesEnabled(on);
+    viewport()->setUpdatesEnabled(on);
+    if (on)
+        viewport()->update();
+}
+
+int TextEditor::charWidth() const
+{
+    static const char sample[] = "MMMMMMMMMM";
+    return qMax(1L, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 10);
+}
+
+int TextEditor::visibleColumns() const
+{
+    static const char sample[] = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+    const double width = qMax(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 100.0);
+    const int text = viewport()->width() - leftPixelMargin - rightPixelMargin;
+    return qMax(0, int(text / width));
+}
