@@ -66,7 +66,7 @@ void TextEditor::resetDocumentState()
     forcedModified_ = false;
 }
 
-bool TextEditor::loadFile(const QString& fileName, QString* error)
+bool TextEditor::loadFile(const QString& fileName, QString* error, const Progress& progress)
 {
     if (QFileInfo(fileName).isDir()) {
         if (error)
@@ -95,6 +95,8 @@ bool TextEditor::loadFile(const QString& fileName, QString* error)
     LineBreaks breaks = LineBreaks::LF;
     char previous = 0;
     bool ok = true;
+    const qint64 total = file.size();
+    qint64 done = 0;
     for (;;) {
         const qint64 n = file.read(buffer.data(), chunkSize);
         if (n < 0) {
@@ -120,6 +122,9 @@ bool TextEditor::loadFile(const QString& fileName, QString* error)
         } else {
             SendScintilla(SCI_APPENDTEXT, (unsigned long)n, data);
         }
+        done += n;
+        if (progress)
+            progress(done, total);
     }
     if (!ok) {
         if (error)

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QKeySequence>
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -44,7 +45,9 @@ public:
 
     // File. load: text and undo cleared, modified flag clear, trims line ends
     // while the trim flag is on; false (with a reason) when the file cannot be read.
-    bool loadFile(const QString& fileName, QString* error = nullptr);
+    // progress(done, total) runs after each piece, so a long load can show how far it got.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    bool loadFile(const QString& fileName, QString* error = nullptr, const Progress& progress = {});
     // Streams the text with the save rule: the last paragraph gets a line break
     // when it is not empty; line breaks in the file's own convention.
     bool writeText(QIODevice& device) const;

@@ -178,7 +178,11 @@ void FileCommands::OpenIntoActiveTab(const QString& name, const QString& keepNam
         WaitCursor hourglass;
         editor->setTrimEnds(ctx_.options.trimEnds);
         // Directories and special files are never read: a pipe would not end.
-        const bool loaded = info.isFile() && editor->loadFile(full);
+        ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
+        const bool loaded = info.isFile()
+                            && editor->loadFile(full, nullptr, [&progress](qint64 done, qint64 total) {
+                                   progress(done, total);
+                               });
         if (loaded) {
             tabs.setFileName(slot, full);
             ReadFileState(ctx_);

@@ -221,6 +221,18 @@ TEST_F(EditorTest, TrimCutsBlanksAndTabsAtLineEndsAcrossEveryChunkSeam)
     TextEditor::setLoadChunkSize(saved);
 }
 
+TEST_F(EditorTest, LoadReportsItsProgressAfterEveryPiece)
+{
+    const int saved = TextEditor::loadChunkSize();
+    TextEditor::setLoadChunkSize(4);
+    std::vector<std::pair<qint64, qint64>> reports;
+    ASSERT_TRUE(ed.loadFile(file("0123456789\n"), nullptr,
+                            [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); }));
+    TextEditor::setLoadChunkSize(saved);
+    const std::vector<std::pair<qint64, qint64>> expected{{4, 11}, {8, 11}, {11, 11}};
+    EXPECT_EQ(reports, expected);
+}
+
 TEST_F(EditorTest, TypedLineBreaksFollowTheFile)
 {
     load("x\r\ny\n");
