@@ -380,37 +380,26 @@ void FileCommands::SaveAll1Click()
     ctx_.window.RefreshControls();
 }
 
-bool FileCommands::AskSaveChanges()
-{
-    TabSlots& tabs = ctx_.tabs;
-    if (!tabs.ActiveEditor()->modified())
-        return true;
-    switch (ctx_.prompts.question(tabs.fileName(tabs.activeSlot()), saveQuestion, Prompts::Icon::Warning,
-                                  Prompts::Buttons::YesNoCancel)) {
-    case Prompts::Answer::Yes:
-        Save1Click();
-        return !SaveIncomplete;
-    case Prompts::Answer::No:
-        return true;
-    default:
-        return false;
-    }
-}
+bool FileCommands::AskSaveChanges() { return askSaveQuestion(false); }
 
-bool FileCommands::AskSaveChangesAndRecord()
+bool FileCommands::AskSaveChangesAndRecord() { return askSaveQuestion(true); }
+
+// Yes saves (which records), No lets the text go; false on Cancel or when a
+// Yes did not save. record: write the per-file record of a text that is not saved.
+bool FileCommands::askSaveQuestion(bool record)
 {
     TabSlots& tabs = ctx_.tabs;
-    if (!tabs.ActiveEditor()->modified()) {
-        WriteFileState(ctx_);
-        return true;
-    }
-    switch (ctx_.prompts.question(tabs.fileName(tabs.activeSlot()), saveQuestion, Prompts::Icon::Warning,
-                                  Prompts::Buttons::YesNoCancel)) {
+    Prompts::Answer answer = Prompts::Answer::No;
+    if (tabs.ActiveEditor()->modified())
+        answer = ctx_.prompts.question(tabs.fileName(tabs.activeSlot()), saveQuestion, Prompts::Icon::Warning,
+                                       Prompts::Buttons::YesNoCancel);
+    switch (answer) {
     case Prompts::Answer::Yes:
         Save1Click();
         return !SaveIncomplete;
     case Prompts::Answer::No:
-        WriteFileState(ctx_);
+        if (record)
+            WriteFileState(ctx_);
         return true;
     default:
         return false;

@@ -53,6 +53,7 @@ public:
     void LoadRecentFiles();
 
 private:
+    bool askSaveQuestion(bool record);
     bool writeActive(const QString& fileName, bool backup);
     void emptyActive();
     bool saveFailedRetry(const QString& shownName);
