@@ -2,15 +2,7 @@
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
 
-#ifdef QT_NO_KEYWORDS
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
 #include <Qsci/qscicommandset.h>
-#undef signals
-#undef slots
-#else
-#include <Qsci/qscicommandset.h>
-#endif
 #include <QHash>
 #include <QKeyEvent>
 #include <cstring>

@@ -4,16 +4,7 @@
 // word wrap is on), a "paragraph" is a line of the file, both counted from 1;
 // columns count from 1; a line break counts two characters in every length.
 // The control holds the file's bytes as loaded and shows them as UTF-8.
-// The control's headers use the plain Qt keywords, which the build turns off.
-#ifdef QT_NO_KEYWORDS
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
 #include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
-#else
-#include <Qsci/qsciscintilla.h>
-#endif
 #include <QFont>
 #include <QKeySequence>
 #include <QString>
