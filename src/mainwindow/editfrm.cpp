@@ -11,27 +11,25 @@
 #include "mainwindow/tabslots.h"
 #include "view/fonts.h"
 #include "view/layout.h"
-#include "view/statusbar.h"
+#include "view/statuspanels.h"
 #include "view/toolbar.h"
+#include "view/viewcommands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QLayout>
-#include <QStatusTipEvent>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
+#include <QMimeData>
 #include <QStackedWidget>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 const QString appTitle = QStringLiteral("Tabquill");
@@ -65,11 +63,12 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     buildControls();
     tabCommands_ = std::make_unique<TabCommands>(ctx_);
     fileCommands_ = std::make_unique<FileCommands>(ctx_);
+    viewCommands_ = std::make_unique<ViewCommands>(ctx_, menus_, *BtnPnl, *Panel1);
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
     connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshControls(); });
-    applyViewSettings();
+    viewCommands_->applyViewSettings();
 }
 
 TEditfrm::~TEditfrm() = default;
@@ -98,20 +97,7 @@ void TEditfrm::buildControls()
     TabSet1->setDrawBase(false);
     TabSet1->setExpanding(false);
     TabSet1->setStatusTip(QStringLiteral("Select another tab"));
-    Panel1 = new QWidget(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    const auto places = view::statusPanelPlaces();
-    const char* names[view::StatusPanels] = {"Panel2", "Panel3", "Panel4", "Panel7", "Panel5", "Panel6"};
-    QLabel** panels[view::StatusPanels] = {&Panel2, &Panel3, &Panel4, &Panel7, &Panel5, &Panel6};
-    for (int i = 0; i < view::StatusPanels; ++i) {
-        auto* panel = new QLabel(Panel1);
-        panel->setObjectName(QString::fromLatin1(names[i]));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setAlignment(i == view::StatusPanels - 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setGeometry(places[i].left, 0, places[i].width, view::StatusPanelHeight);
-        *panels[i] = panel;
-    }
+    Panel1 = new StatusPanels(central, *tabs_, options_);
     clipboardHasText_ = clipboardHoldsText();
     // Followed from the change signal: no question to the clipboard's owner per keystroke.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -119,7 +105,7 @@ void TEditfrm::buildControls()
         RefreshControls();
     });
     for (TextEditor* editor : tabs_->editors()) {
-        connect(editor, &TextEditor::showStatus, this, [this] { MemoShowStatus(); });
+        connect(editor, &TextEditor::showStatus, this, [this] { Panel1->MemoShowStatus(); });
         connect(editor, &TextEditor::editorKeyPressed, this, [this] { RefreshControls(); });
         connect(editor, &TextEditor::editorMousePressed, this, [this] { RefreshControls(); });
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -132,35 +118,6 @@ void TEditfrm::registerWindowCommands()
 {
     commands_.add(QStringLiteral("Close1Click"), [this](int) { close(); });
     commands_.add(QStringLiteral("goto2Click"), [](int) {});
-    commands_.add(QStringLiteral("ToolBar1Click"), [this](int) {
-        toggleOption(options_.toolbar, "Toolbar");
-        ApplyToolbarVisibility();
-        FormResize();
-        RefreshControls();
-    });
-    commands_.add(QStringLiteral("Statbar1Click"), [this](int) {
-        toggleOption(options_.statusbar, "Statusbar");
-        ApplyStatusBarVisibility();
-        FormResize();
-        RefreshStatus();
-    });
-    commands_.add(QStringLiteral("LargeButtons1Click"), [this](int) {
-        toggleOption(options_.largeButtons, "LargeButtons");
-        SizeToolbarButtons();
-        FormResize();
-    });
-    commands_.add(QStringLiteral("HelpHints1Click"), [this](int) {
-        toggleOption(options_.displayHints, "DisplayHints");
-        ApplyHintSettings();
-    });
-    commands_.add(QStringLiteral("AlwaysOnTopClick"), [this](int) {
-        // The check mark is the only record; every run starts without it.
-        const bool on = item(QStringLiteral("AlwaysOnTop1"))->isChecked();
-        const bool wasVisible = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (wasVisible)
-            show();
-    });
 }
 
 void TEditfrm::buildMenus()
@@ -186,21 +143,7 @@ void TEditfrm::buildMenus()
                 runCommandWith([this, &name] { commands_.run(name, 0); });
         });
     }
-    // A highlighted item's long hint goes to the last panel: pop-up menus are
-    // windows of their own, so the status tips of their items stop there.
-    for (QMenu* each : findChildren<QMenu*>())
-        connect(each, &QMenu::hovered, this, [this](QAction* action) {
-            if (options_.displayHints)
-                HintToStatus(action->statusTip());
-        });
-    // A closed menu leaves no hint behind.
-    for (const QString& name : {QStringLiteral("File1"), QStringLiteral("Edit1"), QStringLiteral("Quick1"),
-                                QStringLiteral("Options1"), QStringLiteral("Help1"), QStringLiteral("PopupMenu1"),
-                                QStringLiteral("PopupMenu2"), QStringLiteral("PopupMenu3")})
-        connect(menus_.menu(name), &QMenu::aboutToHide, this, [this] {
-            if (options_.displayHints)
-                HintToStatus(QString());
-        });
+    viewCommands_->followMenuHints();
     enableBuiltItems();
 }
 
@@ -338,147 +281,17 @@ void TEditfrm::RefreshControls()
     applyItemStates(view::editMenuStates(d));
 }
 
-QLabel* TEditfrm::statusPanel(int place) const
-{
-    QLabel* const panels[view::StatusPanels] = {Panel2, Panel3, Panel4, Panel7, Panel5, Panel6};
-    return place >= 1 && place <= view::StatusPanels ? panels[place - 1] : nullptr;
-}
+QWidget* TEditfrm::statusBarPanel() const { return Panel1; }
+
+QLabel* TEditfrm::statusPanel(int place) const { return Panel1->panel(place); }
 
 QWidget* TEditfrm::notebook() const { return Notebook1; }
 
-// Screen readers read a panel by its accessible name.
-void TEditfrm::setPanelText(QLabel* panel, const QString& text)
-{
-    if (panel->text() == text)
-        return;
-    panel->setText(text);
-    panel->setAccessibleName(text);
-}
+void TEditfrm::RefreshStatus() { Panel1->RefreshStatus(); }
 
-void TEditfrm::RefreshStatus()
-{
-    if (!options_.statusbar)
-        return;
-    TextEditor* editor = ActiveEditor();
-    const int slot = tabs_->activeSlot();
-    const TextPos caret = editor->caretPos();
-    const qint64 highlighted = editor->hasHighlight() ? editor->highlightedLength() : 0;
-    const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
-    // No forced repaint: the editor reports from inside its own painting, and
-    // the label repaints with the next frame anyway.
-    setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
-    const int left = view::effectiveValue(tabs_->SlotLeftMargin(slot), options_.globalLeftMargin);
-    const int right = view::effectiveValue(tabs_->SlotRightMargin(slot), options_.globalRightMargin);
-    const int tabSize = view::effectiveValue(tabs_->SlotTabSize(slot), options_.globalTabSize);
-    setPanelText(Panel4, view::wrapPanelText(editor->wordWrap(), editor->wrapToWindow(),
-                                             view::paperWrapColumn(editor->editorFont().pointSize(), left, right)));
-    setPanelText(Panel7, view::indentPanelText(editor->autoIndentOn()));
-    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize));
-    RefreshFileStatus();
-}
+void TEditfrm::RefreshFileStatus() { Panel1->RefreshFileStatus(); }
 
-void TEditfrm::RefreshFileStatus()
-{
-    if (!options_.statusbar)
-        return;
-    setPanelText(Panel3, view::modifiedPanelText(ActiveEditor()->modified()));
-    const int slot = tabs_->activeSlot();
-    // Written only when it changes, so the path does not flicker while typing.
-    setPanelText(Panel6, view::pathPanelText(tabs_->IsUntitled(), tabs_->fileName(slot)));
-}
-
-void TEditfrm::HintToStatus(const QString& longHint)
-{
-    if (const auto text = view::hintPanelText(longHint))
-        setPanelText(Panel6, *text);
-    else
-        RefreshFileStatus();
-}
-
-// Progress of a long load or save stands in the last panel until the path comes back.
-void TEditfrm::showProgress(const QString& text)
-{
-    if (text.isEmpty()) {
-        RefreshFileStatus();
-        return;
-    }
-    setPanelText(Panel6, QLatin1Char(' ') + text);
-    if (Panel6->isVisible())
-        Panel6->repaint();
-}
-
-void TEditfrm::SizeToolbarButtons()
-{
-    BtnPnl->SizeToolbarButtons(options_.largeButtons);
-}
-
-void TEditfrm::ApplyToolbarVisibility()
-{
-    BtnPnl->setVisible(options_.toolbar);
-    ApplyFontButtonsVisibility();
-}
-
-void TEditfrm::ApplyFontButtonsVisibility()
-{
-    const bool on = options_.ownFont && options_.toolbar;
-    BtnPnl->control(11)->setVisible(on);
-    BtnPnl->sizeButton()->setVisible(on);
-}
-
-void TEditfrm::ApplyStatusBarVisibility()
-{
-    Panel1->setVisible(options_.statusbar);
-}
-
-void TEditfrm::ApplyHintSettings()
-{
-    BtnPnl->setHintsShown(options_.displayHints);
-    for (const QString& name : {QStringLiteral("File1"), QStringLiteral("Edit1"), QStringLiteral("Quick1"),
-                                QStringLiteral("Options1"), QStringLiteral("Help1"), QStringLiteral("PopupMenu1"),
-                                QStringLiteral("PopupMenu2"), QStringLiteral("PopupMenu3")})
-        menus_.menu(name)->setToolTipsVisible(options_.displayHints);
-    for (QMenu* sub : findChildren<QMenu*>())
-        sub->setToolTipsVisible(options_.displayHints);
-    // Without hints the last panel keeps the path.
-    if (!options_.displayHints)
-        RefreshFileStatus();
-}
-
-void TEditfrm::applyViewSettings()
-{
-    BtnPnl->buildHints([this](const QString& name) {
-        const menu::Row* row = menus_.row(name);
-        return row ? longHint(row->hint) : QString();
-    });
-    ApplyToolbarVisibility();
-    ApplyStatusBarVisibility();
-    SizeToolbarButtons();
-    ApplyFontButtonsVisibility();
-    ApplyHintSettings();
-    // The check marks start from the settings; "Always On Top" always starts unchecked.
-    const std::pair<const char*, bool> marks[] = {
-        {"ToolBar1", options_.toolbar},           {"StatBar1", options_.statusbar},
-        {"LargeButtons1", options_.largeButtons}, {"LargeButtons2", options_.largeButtons},
-        {"HelpHints1", options_.displayHints},    {"HelpHints2", options_.displayHints},
-    };
-    for (const auto& [name, on] : marks)
-        if (QAction* action = item(QString::fromLatin1(name)))
-            action->setChecked(on);
-    FormResize();
-}
-
-void TEditfrm::toggleOption(bool& option, const char* key)
-{
-    option = !option;
-    ini_.writeBool(SettingsKeys::Section, QString::fromLatin1(key), option);
-    const std::pair<const char*, const char*> twins[] = {
-        {"Toolbar", "ToolBar1"}, {"Statusbar", "StatBar1"}, {"LargeButtons", "LargeButtons1"},
-        {"LargeButtons", "LargeButtons2"}, {"DisplayHints", "HelpHints1"}, {"DisplayHints", "HelpHints2"},
-    };
-    for (const auto& [k, name] : twins)
-        if (qstrcmp(k, key) == 0)
-            item(QString::fromLatin1(name))->setChecked(option);
-}
+void TEditfrm::showProgress(const QString& text) { Panel1->showProgress(text); }
 
 void TEditfrm::FormResize()
 {
@@ -494,8 +307,7 @@ void TEditfrm::FormResize()
     const view::Layout out = view::computeLayout(in);
     BtnPnl->setGeometry(0, 0, in.clientWidth, out.btnPnlHeight);
     BtnPnl->placeControls();
-    Panel1->setGeometry(out.panel1);
-    Panel6->resize(out.panel6Width, view::StatusPanelHeight);
+    Panel1->place(out.panel1, out.panel6Width);
     Notebook1->setGeometry(out.notebook);
     TabSet1->setGeometry(out.tabSet);
     // QScintilla wraps to its window by itself, so a window wrap needs no new column here.
@@ -510,7 +322,7 @@ bool TEditfrm::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         // The application's hint event goes to the last panel only while help hints are on.
         if (options_.displayHints)
-            HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
+            Panel1->HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -528,7 +340,7 @@ void TEditfrm::showEvent(QShowEvent* event)
     if (!viewApplied_) {
         // The options are read by now.
         viewApplied_ = true;
-        applyViewSettings();
+        viewCommands_->applyViewSettings();
         RefreshStatus();
     }
     RefreshControls();   // FormShow
@@ -581,7 +393,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     tabs_->SelectTab(1);
     // Toolbar hints, toolbar and status bar visibility, button size.
     viewApplied_ = true;
-    applyViewSettings();
+    viewCommands_->applyViewSettings();
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;

@@ -12,18 +12,20 @@
 #include <functional>
 #include <memory>
 
+class FileCommands;
 class Prompts;
-class SingleInstance;
+class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QMenu;
-class TabSlots;
+class ShortcutDispatch;
+class SingleInstance;
+class StatusPanels;
 class TabCommands;
-class FileCommands;
+class TabSlots;
 class TextEditor;
 class Toolbar;
-class QLabel;
-class ShortcutDispatch;
+class ViewCommands;
 
 class TEditfrm : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -47,17 +49,6 @@ public:
     void RefreshStatus() override;
     void FormResize() override;
     void RefreshFileStatus();
-    void MemoShowStatus() { RefreshStatus(); }
-    // The long hint of what the pointer is over; an empty one puts the path back.
-    void HintToStatus(const QString& longHint);
-    void SizeToolbarButtons();
-    void ApplyToolbarVisibility();
-    void ApplyFontButtonsVisibility();
-    void ApplyStatusBarVisibility();
-    void ApplyHintSettings();
-    // The start-up steps of the view after the options are read: visibility
-    // switches, button sizes, hints; run again on the first show.
-    void applyViewSettings();
     // After handlers were added to the registry: enables their items.
     void enableBuiltItems();
     void File1Click();
@@ -76,11 +67,12 @@ public:
     MenuBuilder& menus() { return menus_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     TabCommands& tabCommands() { return *tabCommands_; }
+    ViewCommands& viewCommands() { return *viewCommands_; }
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
     Toolbar& toolbar() { return *BtnPnl; }
-    QWidget* statusBarPanel() const { return Panel1; }
+    QWidget* statusBarPanel() const;
     // Status panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6).
     QLabel* statusPanel(int place) const;
     QWidget* notebook() const;
@@ -113,8 +105,6 @@ private:
     void registerWindowCommands();
     void applyItemStates(const std::vector<view::ItemState>& states);
     bool handlerBuilt(const QString& itemName) const;
-    void setPanelText(QLabel* panel, const QString& text);
-    void toggleOption(bool& option, const char* key);
 
     IniFile ini_;
     GlobalOptions options_;
@@ -126,13 +116,7 @@ private:
     Toolbar* BtnPnl = nullptr;
     QStackedWidget* Notebook1 = nullptr;
     QTabBar* TabSet1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Panel2 = nullptr;
-    QLabel* Panel3 = nullptr;
-    QLabel* Panel4 = nullptr;
-    QLabel* Panel7 = nullptr;
-    QLabel* Panel5 = nullptr;
-    QLabel* Panel6 = nullptr;
+    StatusPanels* Panel1 = nullptr;
     ShortcutDispatch* dispatch_ = nullptr;
     view::RefreshSources sources_;
     bool clipboardHasText_ = false;
@@ -145,4 +129,5 @@ private:
     AppContext ctx_;
     std::unique_ptr<TabCommands> tabCommands_;
     std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<ViewCommands> viewCommands_;
 };

@@ -1,0 +1,100 @@
+#include "view/statuspanels.h"
+
+#include "app/settings.h"
+#include "editor/texteditor.h"
+#include "mainwindow/tabslots.h"
+#include "view/layout.h"
+#include "view/statusbar.h"
+
+#include <QLabel>
+
+StatusPanels::StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions& options)
+    : QWidget(parent), tabs_(tabs), options_(options)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    const auto places = view::statusPanelPlaces();
+    const char* names[view::StatusPanels] = {"Panel2", "Panel3", "Panel4", "Panel7", "Panel5", "Panel6"};
+    QLabel** panels[view::StatusPanels] = {&Panel2, &Panel3, &Panel4, &Panel7, &Panel5, &Panel6};
+    for (int i = 0; i < view::StatusPanels; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(names[i]));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(i == view::StatusPanels - 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(places[i].left, 0, places[i].width, view::StatusPanelHeight);
+        *panels[i] = label;
+    }
+}
+
+QLabel* StatusPanels::panel(int place) const
+{
+    QLabel* const panels[view::StatusPanels] = {Panel2, Panel3, Panel4, Panel7, Panel5, Panel6};
+    return place >= 1 && place <= view::StatusPanels ? panels[place - 1] : nullptr;
+}
+
+void StatusPanels::place(const QRect& bar, int lastPanelWidth)
+{
+    setGeometry(bar);
+    Panel6->resize(lastPanelWidth, view::StatusPanelHeight);
+}
+
+// Screen readers read a panel by its accessible name.
+void StatusPanels::setPanelText(QLabel* panel, const QString& text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    panel->setAccessibleName(text);
+}
+
+void StatusPanels::RefreshStatus()
+{
+    if (!options_.statusbar)
+        return;
+    TextEditor* editor = tabs_.ActiveEditor();
+    const int slot = tabs_.activeSlot();
+    const TextPos caret = editor->caretPos();
+    const qint64 highlighted = editor->hasHighlight() ? editor->highlightedLength() : 0;
+    const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
+    // No forced repaint: the editor reports from inside its own painting, and
+    // the label repaints with the next frame anyway.
+    setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
+    const int left = view::effectiveValue(tabs_.SlotLeftMargin(slot), options_.globalLeftMargin);
+    const int right = view::effectiveValue(tabs_.SlotRightMargin(slot), options_.globalRightMargin);
+    const int tabSize = view::effectiveValue(tabs_.SlotTabSize(slot), options_.globalTabSize);
+    setPanelText(Panel4, view::wrapPanelText(editor->wordWrap(), editor->wrapToWindow(),
+                                             view::paperWrapColumn(editor->editorFont().pointSize(), left, right)));
+    setPanelText(Panel7, view::indentPanelText(editor->autoIndentOn()));
+    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize));
+    RefreshFileStatus();
+}
+
+void StatusPanels::RefreshFileStatus()
+{
+    if (!options_.statusbar)
+        return;
+    setPanelText(Panel3, view::modifiedPanelText(tabs_.ActiveEditor()->modified()));
+    const int slot = tabs_.activeSlot();
+    // Written only when it changes, so the path does not flicker while typing.
+    setPanelText(Panel6, view::pathPanelText(tabs_.IsUntitled(), tabs_.fileName(slot)));
+}
+
+void StatusPanels::HintToStatus(const QString& longHint)
+{
+    if (const auto text = view::hintPanelText(longHint))
+        setPanelText(Panel6, *text);
+    else
+        RefreshFileStatus();
+}
+
+// Progress stands in the last panel until the path comes back.
+void StatusPanels::showProgress(const QString& text)
+{
+    if (text.isEmpty()) {
+        RefreshFileStatus();
+        return;
+    }
+    setPanelText(Panel6, QLatin1Char(' ') + text);
+    if (Panel6->isVisible())
+        Panel6->repaint();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The status bar Panel1: six sunken panels that show the caret, the modified
+// mark, the wrap, auto indent, margins and the path (or a hint) of the active tab.
+#include <QWidget>
+
+class QLabel;
+class QRect;
+class TabSlots;
+struct GlobalOptions;
+
+class StatusPanels : public QWidget {
+    Q_OBJECT
+public:
+    StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions& options);
+
+    // All panels; nothing is written while the status bar is hidden.
+    void RefreshStatus();
+    // The modified mark and the path only: what a save or a rename changes.
+    void RefreshFileStatus();
+    void MemoShowStatus() { RefreshStatus(); }
+    // The long hint of what the pointer is over; an empty one puts the path back.
+    void HintToStatus(const QString& longHint);
+    // Progress of a long load or save in the last panel; empty text puts the path back.
+    void showProgress(const QString& text);
+    // Panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6); nullptr outside.
+    QLabel* panel(int place) const;
+    // The layout pass: the bar's rectangle and the width left to the last panel.
+    void place(const QRect& bar, int lastPanelWidth);
+
+private:
+    void setPanelText(QLabel* panel, const QString& text);
+
+    TabSlots& tabs_;
+    const GlobalOptions& options_;
+    QLabel* Panel2 = nullptr;   // caret or highlighted length
+    QLabel* Panel3 = nullptr;   // modified
+    QLabel* Panel4 = nullptr;   // wrap
+    QLabel* Panel7 = nullptr;   // auto indent
+    QLabel* Panel5 = nullptr;   // margins and tab size
+    QLabel* Panel6 = nullptr;   // path, hint or progress
+};

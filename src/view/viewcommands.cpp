@@ -1,0 +1,154 @@
+#include "view/viewcommands.h"
+
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "mainwindow/appcontext.h"
+#include "mainwindow/commandregistry.h"
+#include "mainwindow/menubuilder.h"
+#include "view/statuspanels.h"
+#include "view/toolbar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <array>
+
+namespace {
+// The menus whose items carry long hints.
+const std::array<const char*, 8> hintMenus = {"File1",   "Edit1",      "Quick1",     "Options1",
+                                              "Help1",   "PopupMenu1", "PopupMenu2", "PopupMenu3"};
+}
+
+ViewCommands::ViewCommands(AppContext& context, MenuBuilder& menus, Toolbar& toolbar, StatusPanels& status)
+    : ctx_(context), menus_(menus), toolbar_(toolbar), status_(status)
+{
+    ctx_.commands.add(QStringLiteral("ToolBar1Click"), [this](int) { ToolBar1Click(); });
+    ctx_.commands.add(QStringLiteral("Statbar1Click"), [this](int) { Statbar1Click(); });
+    ctx_.commands.add(QStringLiteral("LargeButtons1Click"), [this](int) { LargeButtons1Click(); });
+    ctx_.commands.add(QStringLiteral("HelpHints1Click"), [this](int) { HelpHints1Click(); });
+    ctx_.commands.add(QStringLiteral("AlwaysOnTopClick"), [this](int) { AlwaysOnTopClick(); });
+}
+
+void ViewCommands::ToolBar1Click()
+{
+    toggleOption(ctx_.options.toolbar, "Toolbar");
+    ApplyToolbarVisibility();
+    ctx_.window.FormResize();
+    ctx_.window.RefreshControls();
+}
+
+void ViewCommands::Statbar1Click()
+{
+    toggleOption(ctx_.options.statusbar, "Statusbar");
+    ApplyStatusBarVisibility();
+    ctx_.window.FormResize();
+    ctx_.window.RefreshStatus();
+}
+
+void ViewCommands::LargeButtons1Click()
+{
+    toggleOption(ctx_.options.largeButtons, "LargeButtons");
+    SizeToolbarButtons();
+    ctx_.window.FormResize();
+}
+
+void ViewCommands::HelpHints1Click()
+{
+    toggleOption(ctx_.options.displayHints, "DisplayHints");
+    ApplyHintSettings();
+}
+
+void ViewCommands::AlwaysOnTopClick()
+{
+    // The check mark is the only record; every run starts without it.
+    const bool on = ctx_.window.menuItem(QStringLiteral("AlwaysOnTop1"))->isChecked();
+    QWidget* window = ctx_.window.mainWidget();
+    const bool wasVisible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (wasVisible)
+        window->show();
+}
+
+void ViewCommands::SizeToolbarButtons() { toolbar_.SizeToolbarButtons(ctx_.options.largeButtons); }
+
+void ViewCommands::ApplyToolbarVisibility()
+{
+    toolbar_.setVisible(ctx_.options.toolbar);
+    ApplyFontButtonsVisibility();
+}
+
+void ViewCommands::ApplyFontButtonsVisibility()
+{
+    const bool on = ctx_.options.ownFont && ctx_.options.toolbar;
+    toolbar_.control(11)->setVisible(on);
+    toolbar_.sizeButton()->setVisible(on);
+}
+
+void ViewCommands::ApplyStatusBarVisibility() { status_.setVisible(ctx_.options.statusbar); }
+
+void ViewCommands::ApplyHintSettings()
+{
+    const bool on = ctx_.options.displayHints;
+    toolbar_.setHintsShown(on);
+    for (const char* name : hintMenus)
+        menus_.menu(QString::fromLatin1(name))->setToolTipsVisible(on);
+    for (QMenu* sub : ctx_.window.mainWidget()->findChildren<QMenu*>())
+        sub->setToolTipsVisible(on);
+    // Without hints the last panel keeps the path.
+    if (!on)
+        status_.RefreshFileStatus();
+}
+
+void ViewCommands::applyViewSettings()
+{
+    toolbar_.buildHints([this](const QString& name) {
+        const menu::Row* row = menus_.row(name);
+        return row ? longHint(row->hint) : QString();
+    });
+    ApplyToolbarVisibility();
+    ApplyStatusBarVisibility();
+    SizeToolbarButtons();
+    ApplyFontButtonsVisibility();
+    ApplyHintSettings();
+    // The check marks start from the settings; "Always On Top" always starts unchecked.
+    const GlobalOptions& o = ctx_.options;
+    const std::pair<const char*, bool> marks[] = {
+        {"ToolBar1", o.toolbar},           {"StatBar1", o.statusbar},       {"LargeButtons1", o.largeButtons},
+        {"LargeButtons2", o.largeButtons}, {"HelpHints1", o.displayHints}, {"HelpHints2", o.displayHints},
+    };
+    for (const auto& [name, on] : marks)
+        if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(name)))
+            action->setChecked(on);
+    ctx_.window.FormResize();
+}
+
+void ViewCommands::followMenuHints()
+{
+    // Pop-up menus are windows of their own, so the status tips of their
+    // items stop there; the hovered item is followed instead.
+    for (QMenu* each : ctx_.window.mainWidget()->findChildren<QMenu*>())
+        QObject::connect(each, &QMenu::hovered, &status_,
+                         [&status = status_, &options = ctx_.options](QAction* action) {
+                             if (options.displayHints)
+                                 status.HintToStatus(action->statusTip());
+                         });
+    // A closed menu leaves no hint behind.
+    for (const char* name : hintMenus)
+        QObject::connect(menus_.menu(QString::fromLatin1(name)), &QMenu::aboutToHide, &status_,
+                         [&status = status_, &options = ctx_.options] {
+                             if (options.displayHints)
+                                 status.HintToStatus(QString());
+                         });
+}
+
+void ViewCommands::toggleOption(bool& option, const char* key)
+{
+    option = !option;
+    ctx_.ini.writeBool(SettingsKeys::Section, QString::fromLatin1(key), option);
+    const std::pair<const char*, const char*> twins[] = {
+        {"Toolbar", "ToolBar1"},           {"Statusbar", "StatBar1"},       {"LargeButtons", "LargeButtons1"},
+        {"LargeButtons", "LargeButtons2"}, {"DisplayHints", "HelpHints1"}, {"DisplayHints", "HelpHints2"},
+    };
+    for (const auto& [k, name] : twins)
+        if (qstrcmp(k, key) == 0)
+            ctx_.window.menuItem(QString::fromLatin1(name))->setChecked(option);
+}
