@@ -222,13 +222,25 @@ protected:
 TEST_F(FailedSaveTest, ReadOnlyFileAndReadOnlyDirectory)
 {
     start();
+    const QByteArray before("keep me\n");
+    if (::geteuid() != 0) {
+        // Permission bits refuse everyone but root.
+        const QString locked = dir() + QStringLiteral("/locked");
+        const QString file = testenv::writeFile(locked + QStringLiteral("/Locked.txt"), before);
+        QFile::setPermissions(file, QFile::ReadOwner);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        openInto(1, file);
+        type(1, QStringLiteral("lost?"));
+        expectFailedSaveKeeps(file, before);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return;
+    }
     // Root writes through permission bits, so only a read-only mount really refuses.
     const QString mountDir = dir() + QStringLiteral("/ro");
     QDir().mkpath(mountDir);
     TmpfsMount mount(mountDir, QStringLiteral("size=1m"));
     if (!mount.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs: " << mount.why().toStdString();
-    const QByteArray before("keep me\n");
     const QString file = testenv::writeFile(mountDir + QStringLiteral("/Locked.txt"), before);
     if (!mount.remountReadOnly())
         GTEST_SKIP() << "cannot make the tmpfs read-only: " << mount.why().toStdString();
