@@ -68,7 +68,6 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
     connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshControls(); });
-    viewCommands_->applyViewSettings();
 }
 
 TEditfrm::~TEditfrm() = default;
@@ -338,7 +337,7 @@ void TEditfrm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!viewApplied_) {
-        // The options are read by now.
+        // A window shown without start-up still gets its view settings.
         viewApplied_ = true;
         viewCommands_->applyViewSettings();
         RefreshStatus();
