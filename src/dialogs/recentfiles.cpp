@@ -1,7 +1,7 @@
 #include "dialogs/recentfiles.h"
 
 #include "app/inifile.h"
-#include "mainwindow/filenames.h"
+#include "fileio/filenames.h"
 
 #include <QAction>
 

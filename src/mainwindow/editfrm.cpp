@@ -8,7 +8,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 #include "view/fonts.h"
 #include "view/layout.h"
 #include "view/statuspanels.h"

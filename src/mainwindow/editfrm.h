@@ -3,9 +3,9 @@
 // table; the commands live on the feature classes it hands a context to.
 #include "app/inifile.h"
 #include "app/settings.h"
-#include "mainwindow/appcontext.h"
-#include "mainwindow/commandregistry.h"
-#include "mainwindow/menubuilder.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/menubuilder.h"
 #include "view/refresh.h"
 
 #include <QMainWindow>

@@ -7,13 +7,13 @@
 #include "dialogs/filters.h"
 #include "dialogs/recentfiles.h"
 #include "editor/texteditor.h"
-#include "mainwindow/appcontext.h"
-#include "mainwindow/commandregistry.h"
-#include "mainwindow/filenames.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "fileio/filenames.h"
 #include "mainwindow/filestate.h"
-#include "mainwindow/safesave.h"
+#include "fileio/safesave.h"
 #include "mainwindow/tabcommands.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "app/inifile.h"
 #include "app/settings.h"
 #include "editor/texteditor.h"
-#include "mainwindow/appcontext.h"
-#include "mainwindow/tabslots.h"
+#include "core/appcontext.h"
+#include "core/tabslots.h"
 #include "view/fonts.h"
 
 #include <QStringList>

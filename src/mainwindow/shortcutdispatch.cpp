@@ -1,6 +1,6 @@
 #include "mainwindow/shortcutdispatch.h"
 
-#include "mainwindow/menubuilder.h"
+#include "core/menubuilder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // (in menu order, invisible ones included) whose shortcut is the key takes it
 // while the item and every menu above it are enabled; otherwise the key goes
 // on to the focused control, in an editor to its own key table.
-#include "mainwindow/menutable.h"
+#include "core/menutable.h"
 
 #include <QHash>
 #include <QKeyCombination>

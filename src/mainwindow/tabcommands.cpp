@@ -2,9 +2,9 @@
 
 #include "app/settings.h"
 #include "editor/texteditor.h"
-#include "mainwindow/appcontext.h"
-#include "mainwindow/commandregistry.h"
-#include "mainwindow/tabslots.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/tabslots.h"
 #include "view/fonts.h"
 
 TabCommands::TabCommands(AppContext& context) : ctx_(context)

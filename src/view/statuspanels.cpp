@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "editor/texteditor.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 #include "view/layout.h"
 #include "view/statusbar.h"
 

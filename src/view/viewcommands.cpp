@@ -2,9 +2,9 @@
 
 #include "app/inifile.h"
 #include "app/settings.h"
-#include "mainwindow/appcontext.h"
-#include "mainwindow/commandregistry.h"
-#include "mainwindow/menubuilder.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/menubuilder.h"
 #include "view/statuspanels.h"
 #include "view/toolbar.h"
 

@@ -3,7 +3,7 @@
 #include "filetestutil.h"
 
 #include "mainwindow/filestate.h"
-#include "mainwindow/safesave.h"
+#include "fileio/safesave.h"
 
 #include <QBuffer>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // A real main window with scripted prompts and a fresh settings file.
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 

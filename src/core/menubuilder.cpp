@@ -1,4 +1,4 @@
-#include "mainwindow/menubuilder.h"
+#include "core/menubuilder.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "mainwindow/safesave.h"
+#include "fileio/safesave.h"
 
 #include <QDir>
 #include <QFile>

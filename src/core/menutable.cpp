@@ -1,4 +1,4 @@
-#include "mainwindow/menutable.h"
+#include "core/menutable.h"
 
 #include <vector>
 

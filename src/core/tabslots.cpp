@@ -1,4 +1,4 @@
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 
 #include "editor/texteditor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builds menus and actions from the rows of the menu table.
-#include "mainwindow/menutable.h"
+#include "core/menutable.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "mainwindow/filenames.h"
+#include "fileio/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>
