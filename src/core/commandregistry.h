@@ -2,6 +2,7 @@
 // Handlers by name. Feature classes register their handlers here; the menu
 // table names them, so a row whose handler is not registered stays disabled.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -19,6 +20,15 @@ public:
             return false;
         it->second(tag);
         return true;
+    }
+
+    // Every registered name, sorted.
+    QStringList names() const
+    {
+        QStringList all;
+        for (const auto& entry : handlers_)
+            all << entry.first;
+        return all;
     }
 
 private:
