@@ -9,7 +9,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // Prints the figures and PASS or FAIL for each pair; exits 1 on a failure.
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/tabslots.h"
+#include "core/tabslots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
