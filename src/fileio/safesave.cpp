@@ -6,47 +6,39 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 
+#include <acl/libacl.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <signal.h>
+#include <string_view>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// Counts what passes through, for the progress display.
-class CountingDevice : public QIODevice {
-public:
-    CountingDevice(QIODevice& inner, const SafeSaveOptions& options) : inner_(inner), options_(options)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        const qint64 written = inner_.write(data, length);
-        if (written > 0) {
-            done_ += written;
-            if (options_.progress)
-                options_.progress(done_, options_.expectedSize);
-        }
-        return written;
-    }
-
-private:
-    QIODevice& inner_;
-    const SafeSaveOptions& options_;
-    qint64 done_ = 0;
-};
+bool forceNamed = false;
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
+SaveResult failed(const QString& why) { return {false, why}; }
+SaveResult failedWith(int code) { return failed(reason(code)); }
+
 struct Fd {
     int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
     ~Fd() { closeNow(); }
     int closeNow()
     {
@@ -58,19 +50,163 @@ struct Fd {
     }
 };
 
-// A fresh file beside target; mode applies as open(2) applies it.
-int createTemp(const QString& target, mode_t mode, QString& tempName)
-{
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tq")
-                   + QString::number(QRandomGenerator::global()->generate() % 1000000);
-        const int fd = ::open(encoded(tempName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+// A file being written. Unnamed while it can be; a name it is given is
+// removed again unless the file is kept.
+struct Temp {
+    Fd file;
+    QByteArray path;              // empty while unnamed
+    Temp() = default;
+    Temp(const Temp&) = delete;
+    Temp& operator=(const Temp&) = delete;
+    ~Temp() { discard(); }
+    void discard()
+    {
+        file.closeNow();
+        if (!path.isEmpty())
+            ::unlink(path.constData());
+        path.clear();
     }
-    errno = EEXIST;
-    return -1;
+    void keep() { path.clear(); }
+};
+
+// Temporaries of a file are named ".<name>.tq<pid>-<8 hex digits>", so that
+// the next save of that file knows them; copies of an old text kept by an
+// in-place rewrite are ".<name>.tqold<pid>-<digits>" and are never removed.
+QByteArray tempName(const QByteArray& name, bool oldCopy, bool hidden)
+{
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "%s%ld-%08x", oldCopy ? "old" : "", static_cast<long>(::getpid()),
+                  QRandomGenerator::global()->generate());
+    return (hidden ? QByteArray(".") : QByteArray()) + name + ".tq" + tail;
+}
+
+// Our own temporary name for name, or 0 for anything else; the pid otherwise.
+long tempOwner(std::string_view entry, std::string_view prefix)
+{
+    if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix)
+        return 0;
+    std::string_view rest = entry.substr(prefix.size());
+    long pid = 0;
+    size_t i = 0;
+    for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i < 10; ++i)
+        pid = pid * 10 + (rest[i] - '0');
+    if (i == 0 || i >= rest.size() || rest[i] != '-' || rest.size() - i - 1 != 8)
+        return 0;
+    for (size_t j = i + 1; j < rest.size(); ++j) {
+        const char c = rest[j];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return 0;
+    }
+    return pid;
+}
+
+// Left by a save that never finished: its process is gone, or it is older
+// than any save takes.
+void removeStaleTemporaries(const QByteArray& dirPath, const QByteArray& name)
+{
+    DIR* dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return;
+    const QByteArray prefix = "." + name + ".tq";
+    const std::string_view prefixView(prefix.constData(), static_cast<size_t>(prefix.size()));
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = tempOwner(entry->d_name, prefixView);
+        if (pid <= 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool running = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+        if (!running || now - st.st_mtime > 3600)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A new file in the directory dirFd (at dirPath). errno-style result.
+int createTemp(int dirFd, const QByteArray& dirPath, const QByteArray& name, mode_t mode, bool oldCopy,
+               bool hidden, Temp& temp)
+{
+    if (!forceNamed && !oldCopy) {
+        temp.file.fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (temp.file.fd >= 0)
+            return 0;
+        // These say the file system has no unnamed files; anything else is a real refusal.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = tempName(name, oldCopy, hidden);
+        const int fd = ::openat(dirFd, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            temp.file.fd = fd;
+            temp.path = dirPath + '/' + candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// Gives an unnamed file the name at dirFd. errno-style result.
+int linkUnnamed(int fd, int dirFd, const char* name)
+{
+    if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EACCES)
+        return errno;
+    // Without the capability AT_EMPTY_PATH needs, the path in /proc does the same.
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Names an unnamed temporary beside its target, for the rename.
+int nameTemp(Temp& temp, int dirFd, const QByteArray& dirPath, const QByteArray& name)
+{
+    if (!temp.path.isEmpty())
+        return 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = tempName(name, false, true);
+        const int code = linkUnnamed(temp.file.fd, dirFd, candidate.constData());
+        if (code == 0) {
+            temp.path = dirPath + '/' + candidate;
+            return 0;
+        }
+        if (code != EEXIST)
+            return code;
+    }
+    return EEXIST;
+}
+
+// Where the in-place rewrite keeps its copies when the file's own directory
+// takes no new files: the user's cache, else the temporary folder.
+QByteArray spareFolder()
+{
+    QByteArray base = qgetenv("XDG_CACHE_HOME");
+    if (base.isEmpty() || base[0] != '/')
+        base = qgetenv("HOME") + "/.cache";
+    if (base.startsWith('/') && base != "/.cache") {
+        const QByteArray folder = base + "/tabquill";
+        ::mkdir(base.constData(), 0700);
+        ::mkdir(folder.constData(), 0700);
+        struct stat st {};
+        if (::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+            && ::access(folder.constData(), W_OK | X_OK) == 0)
+            return folder;
+    }
+    return encoded(QDir::tempPath());
+}
+
+int createSpareTemp(const QByteArray& name, bool oldCopy, Temp& temp)
+{
+    const QByteArray folder = spareFolder();
+    Fd dir(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0)
+        return errno;
+    return createTemp(dir.fd, folder, name, 0600, oldCopy, false, temp);
 }
 
 bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
@@ -82,12 +218,51 @@ bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
                 continue;
             return false;
         }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         data += n;
         length -= n;
         offset += n;
     }
     return true;
 }
+
+// Writes straight to the file, checking every write and keeping the first error.
+class FileWriter : public QIODevice {
+public:
+    FileWriter(int fd, const SafeSaveOptions& options) : fd_(fd), options_(options)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 written() const { return done_; }
+    int errorCode() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (error_ != 0)
+            return -1;
+        if (!writeAll(fd_, data, length, done_)) {
+            error_ = errno != 0 ? errno : EIO;
+            setErrorString(reason(error_));
+            return -1;
+        }
+        done_ += length;
+        if (options_.progress && length > 0)
+            options_.progress(done_, options_.expectedSize);
+        return length;
+    }
+
+private:
+    int fd_;
+    const SafeSaveOptions& options_;
+    qint64 done_ = 0;
+    int error_ = 0;
+};
 
 // Copies the whole of file from into file to, from offset 0, and cuts it there.
 bool copyInto(int from, int to)
@@ -111,39 +286,44 @@ bool copyInto(int from, int to)
     return ::ftruncate(to, offset) == 0 && ::fdatasync(to) == 0;
 }
 
-bool renamePath(const QString& from, const QString& to)
+void syncDirectory(const QByteArray& dirPath)
 {
-    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
-}
-
-void removePath(const QString& path) { ::unlink(encoded(path).constData()); }
-
-void syncDirectory(const QString& file)
-{
-    const int fd = ::open(encoded(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-bool fail(QString* error, const QString& text)
+QByteArray parentOf(const QByteArray& path)
 {
-    if (error)
-        *error = text;
-    return false;
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
 }
 
 // Small texts are forced to the disk before they replace the old file. For
-// big ones that would cost several times the writing itself, so they rely on
-// the file systems' own rule for a file that replaces another by rename
-// (ext4, btrfs, f2fs flush it first); the in-place rewrite always syncs.
+// big ones that would cost several times the writing itself, so on ext4,
+// btrfs and f2fs, which flush a file that replaces another by rename before
+// the rename, they rely on that rule; elsewhere they are synced as well.
+// The in-place rewrite always syncs.
 constexpr qint64 syncLimit = 8LL * 1024 * 1024;
 
-bool syncWanted(int fd)
+bool syncWanted(int fd, qint64 size)
 {
-    struct stat st {};
-    return ::fstat(fd, &st) != 0 || st.st_size <= syncLimit;
+    if (size <= syncLimit)
+        return true;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool isOwnBackup(const QString& target)
@@ -151,110 +331,195 @@ bool isOwnBackup(const QString& target)
     return QFileInfo(target).fileName().endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive);
 }
 
-// Writes the new text into a fresh file beside target; returns its name or empty.
-QString writeNewText(const QString& target, const struct stat* old, const TextWriter& write,
-                     const SafeSaveOptions& options, QString* error)
+bool isAclName(const char* name)
 {
-    QString tempName;
-    Fd temp;
-    temp.fd = createTemp(target, old ? (old->st_mode & 07777) : 0666, tempName);
-    if (temp.fd < 0) {
-        fail(error, reason(errno));
-        return {};
-    }
-    const auto abandon = [&](const QString& why) {
-        temp.closeNow();
-        removePath(tempName);
-        fail(error, why);
-        return QString();
-    };
-    if (old) {
-        // Owner first: changing it may drop set-id bits, which the mode puts back.
-        if (::fchown(temp.fd, old->st_uid, old->st_gid) != 0) {
-            // Only the owner or root may give a file away; the mode still follows.
-        }
-        if (::fchmod(temp.fd, old->st_mode & 07777) != 0)
-            return abandon(reason(errno));
-    }
-    {
-        QFile file;
-        if (!file.open(temp.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            return abandon(file.errorString());
-        CountingDevice counting(file, options);
-        const bool written = write(counting);
-        if (!written || file.error() != QFileDevice::NoError)
-            return abandon(file.error() != QFileDevice::NoError ? file.errorString()
-                                                                 : QStringLiteral("The text could not be written"));
-    }
-    if (syncWanted(temp.fd) && ::fdatasync(temp.fd) != 0)
-        return abandon(reason(errno));
-    if (temp.closeNow() != 0) {
-        const int code = errno;
-        removePath(tempName);
-        fail(error, reason(code));
-        return {};
-    }
-    return tempName;
+    return std::strcmp(name, "system.posix_acl_access") == 0 || std::strcmp(name, "system.posix_acl_default") == 0;
 }
 
-// More than one hard link: the inode itself takes the new text.
-bool rewriteInPlace(const QString& target, const QString& newText, const struct stat& old,
-                    const SafeSaveOptions& options, QString* error)
+QByteArray readAttribute(const char* path, const char* name, bool& ok)
 {
-    const auto cleanup = [&](const QString& keepOld, const QString& why) {
-        removePath(newText);
-        if (!keepOld.isEmpty())
-            removePath(keepOld);
-        return fail(error, why);
-    };
-    Fd source;
-    source.fd = ::open(encoded(newText).constData(), O_RDONLY | O_CLOEXEC);
-    Fd original;
-    original.fd = ::open(encoded(target).constData(), O_RDWR | O_CLOEXEC);
-    if (source.fd < 0 || original.fd < 0)
-        return cleanup({}, reason(errno));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ssize_t size = ::getxattr(path, name, nullptr, 0);
+        if (size < 0)
+            break;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t got = ::getxattr(path, name, value.data(), static_cast<size_t>(size));
+        if (got >= 0) {
+            ok = true;
+            value.truncate(got);
+            return value;
+        }
+        if (errno != ERANGE)
+            break;
+    }
+    ok = false;
+    return {};
+}
 
-    // A copy of the old text on disk before a byte of it is touched.
-    QString oldCopy;
-    {
-        Fd copy;
-        copy.fd = createTemp(target, old.st_mode & 07777, oldCopy);
-        if (copy.fd < 0)
-            return cleanup({}, reason(errno));
-        if (!copyInto(original.fd, copy.fd)) {
-            const int code = errno;
-            return cleanup(oldCopy, reason(code));
+// Gives the new file every extended attribute of the old one; false when
+// one of them cannot be set (a namespace the user may not write).
+bool copyAttributes(const char* from, int to)
+{
+    ssize_t size = ::listxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    QByteArray names(size, Qt::Uninitialized);
+    size = ::listxattr(from, names.data(), static_cast<size_t>(names.size()));
+    if (size < 0)
+        return false;
+    for (const char* name = names.constData(); name < names.constData() + size; name += std::strlen(name) + 1) {
+        if (isAclName(name))
+            continue;
+        bool ok = false;
+        const QByteArray value = readAttribute(from, name, ok);
+        if (!ok) {
+            if (errno == ENODATA)   // gone meanwhile
+                continue;
+            return false;
         }
-    }
-    struct stat fresh {};
-    if (::fstat(source.fd, &fresh) != 0)
-        return cleanup(oldCopy, reason(errno));
-    if (fresh.st_size > old.st_size) {
-        const int code = ::posix_fallocate(original.fd, 0, fresh.st_size);
-        if (code != 0 && code != EOPNOTSUPP && code != EINVAL) {
-            if (::ftruncate(original.fd, old.st_size) != 0) {
-                // The size is put back below by the restore at worst.
-            }
-            return cleanup(oldCopy, reason(code));
-        }
-    }
-    if (!copyInto(source.fd, original.fd)) {
-        const int code = errno;
-        Fd back;
-        back.fd = ::open(encoded(oldCopy).constData(), O_RDONLY | O_CLOEXEC);
-        if (back.fd >= 0 && copyInto(back.fd, original.fd))
-            return cleanup(oldCopy, reason(code));
-        removePath(newText);
-        return fail(error, reason(code) + QStringLiteral("; the old text is kept in ") + oldCopy);
-    }
-    removePath(newText);
-    if (options.backup && !isOwnBackup(target)) {
-        if (!renamePath(oldCopy, BackupName(target)))
-            removePath(oldCopy);
-    } else {
-        removePath(oldCopy);
+        if (::fsetxattr(to, name, value.constData(), static_cast<size_t>(value.size()), 0) == 0)
+            continue;
+        // Refused, but the new file may have it already (a label given at creation).
+        const ssize_t have = ::fgetxattr(to, name, nullptr, 0);
+        if (have != value.size())
+            return false;
+        QByteArray current(have, Qt::Uninitialized);
+        if (::fgetxattr(to, name, current.data(), static_cast<size_t>(have)) != have || current != value)
+            return false;
     }
     return true;
+}
+
+// The access ACL, mask included; nothing to do where the file system has none.
+bool copyAcl(const char* from, int to)
+{
+    acl_t acl = ::acl_get_file(from, ACL_TYPE_ACCESS);
+    if (!acl)
+        return errno == ENOTSUP;
+    bool ok = ::acl_set_fd(to, acl) == 0;
+    if (!ok && errno == ENOTSUP)
+        ok = ::acl_equiv_mode(acl, nullptr) == 0;   // only the mode, which fchmod sets
+    ::acl_free(acl);
+    return ok;
+}
+
+// Makes the new file the old one's twin in owner, group, mode, extended
+// attributes and ACL; false when it could not be done exactly.
+bool copyMetadata(const char* from, int to, const struct stat& old)
+{
+    // Owner first (it drops set-id bits and capabilities), the mode last, so
+    // that its group bits and the ACL's mask agree as they did.
+    if (::fchown(to, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!copyAttributes(from, to) || !copyAcl(from, to))
+        return false;
+    if (::fchmod(to, old.st_mode & 07777) != 0)
+        return false;
+    struct stat now {};
+    return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+           && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// The old file takes the new text itself, from the file newText.
+SaveResult rewriteInPlace(const QString& target, int newText, const struct stat& old, bool backup)
+{
+    const QByteArray targetPath = encoded(target);
+    Fd original(::open(targetPath.constData(), O_RDWR | O_CLOEXEC));
+    if (original.fd < 0)
+        return failedWith(errno);
+
+    // A copy of the old text on disk, beside the file where possible, before a byte of it is touched.
+    const QByteArray dirPath = parentOf(targetPath);
+    const QByteArray name = encoded(QFileInfo(target).fileName());
+    Temp copy;
+    int code = 0;
+    {
+        Fd dir(::open(dirPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        code = dir.fd < 0 ? errno : createTemp(dir.fd, dirPath, name, 0600, true, true, copy);
+    }
+    if (code == EACCES || code == EPERM)
+        code = createSpareTemp(name, true, copy);
+    if (code != 0)
+        return failedWith(code);
+    if (!copyInto(original.fd, copy.file.fd))
+        return failedWith(errno);
+    syncDirectory(parentOf(copy.path));
+
+    struct stat fresh {};
+    if (::fstat(newText, &fresh) != 0)
+        return failedWith(errno);
+    if (fresh.st_size > old.st_size) {
+        code = ::posix_fallocate(original.fd, 0, fresh.st_size);
+        if (code != 0 && code != EOPNOTSUPP && code != EINVAL) {
+            if (::ftruncate(original.fd, old.st_size) != 0) {
+                // The old text is untouched either way; only its length may have grown.
+            }
+            return failedWith(code);
+        }
+    }
+    if (!copyInto(newText, original.fd)) {
+        code = errno;
+        if (copyInto(copy.file.fd, original.fd))
+            return failedWith(code);
+        const QString kept = QFile::decodeName(copy.path);
+        copy.keep();
+        return failed(reason(code) + QStringLiteral("; the old text is kept in ") + kept);
+    }
+    if (backup) {
+        // The backup is checked to be possible before anything is written, so the copy is beside the file.
+        const QByteArray backupPath = encoded(BackupName(target));
+        if (::fchmod(copy.file.fd, old.st_mode & 0777) == 0 && ::rename(copy.path.constData(), backupPath.constData()) == 0)
+            copy.keep();
+    }
+    return {true, {}};
+}
+
+// The new text, complete in temp, takes the place of the old file (or becomes it).
+SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByteArray& dirPath,
+                       const QByteArray& name, bool exists, const struct stat& old, bool backup, bool synced)
+{
+    const QByteArray targetPath = encoded(target);
+    if (!exists && temp.path.isEmpty()) {
+        // Nothing to replace: the unnamed file simply gets its name.
+        const int code = linkUnnamed(temp.file.fd, dirFd, name.constData());
+        if (code != 0)
+            return failedWith(code);
+        temp.file.closeNow();
+        if (synced)
+            syncDirectory(dirPath);
+        return {true, {}};
+    }
+    if (const int code = nameTemp(temp, dirFd, dirPath, name); code != 0)
+        return failedWith(code);
+    if (temp.file.closeNow() != 0)
+        return failedWith(errno);
+
+    const QByteArray backupPath = encoded(BackupName(target));
+    bool backupRenamed = false;
+    if (backup) {
+        // A second name for the old file, so that the file itself is never missing.
+        ::unlink(backupPath.constData());
+        if (::link(targetPath.constData(), backupPath.constData()) != 0) {
+            if (::rename(targetPath.constData(), backupPath.constData()) != 0)
+                return failedWith(errno);
+            backupRenamed = true;
+        }
+    }
+    if (::rename(temp.path.constData(), targetPath.constData()) != 0) {
+        const int code = errno;
+        if (backupRenamed)
+            ::rename(backupPath.constData(), targetPath.constData());
+        if (exists && !backup && (code == EACCES || code == EPERM)) {
+            Fd reread(::open(temp.path.constData(), O_RDONLY | O_CLOEXEC));
+            if (reread.fd >= 0)
+                return rewriteInPlace(target, reread.fd, old, false);
+        }
+        return failedWith(code);
+    }
+    temp.keep();
+    if (synced)
+        syncDirectory(dirPath);
+    return {true, {}};
 }
 
 }
@@ -285,43 +550,79 @@ QString ResolveLinks(const QString& fileName)
     return path;
 }
 
-bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options,
-              QString* error)
+SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options)
 {
     const QString target = ResolveLinks(fileName);
+    const QByteArray targetPath = encoded(target);
     struct stat old {};
-    const bool exists = ::stat(encoded(target).constData(), &old) == 0;
+    const bool exists = ::stat(targetPath.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return fail(error, reason(errno));
+        return failedWith(errno);
     if (exists && !S_ISREG(old.st_mode))
-        return fail(error, QStringLiteral("Not a regular file"));
+        return failed(QStringLiteral("Not a regular file"));
     // A read-only file stays as it is, although its directory would allow a rename.
-    if (exists && ::access(encoded(target).constData(), W_OK) != 0)
-        return fail(error, reason(errno));
+    if (exists && ::access(targetPath.constData(), W_OK) != 0)
+        return failedWith(errno);
 
-    const QString newText = writeNewText(target, exists ? &old : nullptr, write, options, error);
-    if (newText.isEmpty())
-        return false;
+    const QByteArray dirPath = parentOf(targetPath);
+    const QByteArray name = encoded(QFileInfo(target).fileName());
+    Fd dir(::open(dirPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0)
+        return failedWith(errno);
+    removeStaleTemporaries(dirPath, name);
 
-    if (exists && old.st_nlink > 1)
-        return rewriteInPlace(target, newText, old, options, error);
-
-    // Nothing is renamed until the new text is on disk.
     const bool backup = options.backup && exists && !isOwnBackup(target);
-    const QString backupName = BackupName(target);
-    if (backup && !renamePath(target, backupName)) {
-        const int code = errno;
-        removePath(newText);
-        return fail(error, reason(code));
+    bool inPlace = exists && old.st_nlink > 1;
+    Temp temp;
+    // An existing file's twin stays private until it has the old file's access rules.
+    int code = createTemp(dir.fd, dirPath, name, exists ? 0600 : 0666, false, true, temp);
+    if (exists && !backup && (code == EACCES || code == EPERM)) {
+        // The directory takes no new files, but the file itself may be written.
+        code = createSpareTemp(name, false, temp);
+        inPlace = true;
     }
-    if (!renamePath(newText, target)) {
-        const int code = errno;
-        if (backup)
-            renamePath(backupName, target);
-        removePath(newText);
-        return fail(error, reason(code));
+    if (code != 0)
+        return failedWith(code);
+    if (exists && !inPlace && !copyMetadata(targetPath.constData(), temp.file.fd, old))
+        inPlace = true;
+
+    {
+        FileWriter writer(temp.file.fd, options);
+        const bool written = write(writer);
+        if (writer.errorCode() != 0)
+            return failedWith(writer.errorCode());
+        if (!written)
+            return failed(QStringLiteral("The text could not be written"));
+        struct stat st {};
+        if (::fstat(temp.file.fd, &st) != 0)
+            return failedWith(errno);
+        if (st.st_size != writer.written())
+            return failed(QStringLiteral("The text was not written whole"));
     }
-    if (QFileInfo(target).size() <= syncLimit)
-        syncDirectory(target);
-    return true;
+    if (inPlace)
+        return rewriteInPlace(target, temp.file.fd, old, backup);
+
+    struct stat st {};
+    const bool synced = ::fstat(temp.file.fd, &st) != 0 || syncWanted(temp.file.fd, st.st_size);
+    if (synced && ::fsync(temp.file.fd) != 0)
+        return failedWith(errno);
+    return replaceFile(target, temp, dir.fd, dirPath, name, exists, old, backup, synced);
+}
+
+SaveResult SafeSaveBytes(const QString& fileName, const QByteArray& bytes, const SafeSaveOptions& options)
+{
+    return SafeSaveFile(
+        fileName, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, options);
+}
+
+bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options, QString* error)
+{
+    SaveResult result = SafeSaveFile(fileName, write, options);
+    if (!result.ok && error)
+        *error = result.reason;
+    return result.ok;
+}
+
+namespace SafeSaveTesting {
+void forceNamedTemporaries(bool on) { forceNamed = on; }
 }

@@ -1,11 +1,19 @@
 #pragma once
-// Saving that never endangers the file on disk. The text goes to a new file
-// in the same directory, which replaces the old one in one rename; the old
-// file's permissions and owner are kept and a symbolic link is written
-// through to its target. A file with more than one hard link is rewritten in
-// place instead, so that every link sees the new text: the new text and a
-// copy of the old one are on disk first, the space is reserved, and a
-// rewrite that fails puts the old text back (or leaves its copy beside it).
+// Saving that never endangers the file on disk. The text goes to a new,
+// unnamed file in the same directory; once every byte of it is written,
+// checked and synced, and the old file's owner, group, mode, access control
+// list and extended attributes are on it, it replaces the old file in one
+// rename. A crash on the way leaves nothing behind (a named temporary, where
+// the file system needs one, is removed by the next save of that file). A
+// symbolic link is written through to its target.
+//
+// Where the replacement could not be the same file (more than one hard link;
+// an owner, attribute or ACL the new file cannot be given; a directory the
+// user may not write), the old file is rewritten in place instead: the new
+// text and a copy of the old one are on disk first, the space is reserved,
+// and a rewrite that fails puts the old text back (or leaves its copy and
+// says where).
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -20,6 +28,16 @@ struct SafeSaveOptions {
     SaveProgress progress;        // called as the text is written
 };
 
+struct [[nodiscard]] SaveResult {
+    bool ok = false;
+    QString reason;               // why not, in the system's words; empty when ok
+};
+
+// When ok is false the old file is whole and nothing is left beside it.
+SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options = {});
+// The same for bytes already in memory (a settings file).
+SaveResult SafeSaveBytes(const QString& fileName, const QByteArray& bytes, const SafeSaveOptions& options = {});
+
 // false, with a reason in error, when anything failed; the old file is then whole.
 bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options = {},
               QString* error = nullptr);
@@ -30,3 +48,8 @@ bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOp
 QString BackupName(const QString& fileName);
 // Follows symbolic links (also dangling ones) to the file really written.
 QString ResolveLinks(const QString& fileName);
+
+namespace SafeSaveTesting {
+// Makes every temporary a named one, as on a file system without unnamed files.
+void forceNamedTemporaries(bool on);
+}

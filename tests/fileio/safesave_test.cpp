@@ -1,0 +1,435 @@
+// Saves on real files: what a saved file keeps (owner, mode, ACL, extended
+// attributes, links), what a failed or killed save leaves (the old text whole,
+// nothing beside it), and saves by a user who may write the file but not its
+// folder. Cases that need root (other owners, mounts) skip without it.
+#include "fileio/safesave.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+std::string output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+// Numeric, without the header, so that only the entries are compared.
+std::string aclOf(const QString& path) { return output(QStringLiteral("getfacl"), {"-c", "-n", path}); }
+std::string attributesOf(const QString& path)
+{
+    return output(QStringLiteral("getfattr"), {"-d", "-m", "-", "-e", "hex", "--absolute-names", path});
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(encoded(path).constData(), &st);
+    return st;
+}
+
+// The folder's names, sorted, one string for readable failures.
+std::string entries(const QString& dir)
+{
+    return QDir(dir)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QLatin1Char(' '))
+        .toStdString();
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+// A folder other users can reach (the private home is the test user's alone).
+class SharedFolder {
+public:
+    SharedFolder()
+    {
+        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tq-fileio-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            path_ = QString::fromLocal8Bit(pattern);
+            ::chmod(pattern.constData(), 0755);
+        }
+    }
+    ~SharedFolder()
+    {
+        for (const QByteArray& mount : mounts_)
+            ::umount2(mount.constData(), MNT_DETACH);
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    QString path() const { return path_; }
+    // A folder owned by uid with mode; empty when it cannot be made.
+    QString folder(const QString& name, uid_t uid, mode_t mode) const
+    {
+        const QString dir = path_ + QLatin1Char('/') + name;
+        QDir().mkpath(dir);
+        if (::chown(encoded(dir).constData(), uid, uid) != 0 || ::chmod(encoded(dir).constData(), mode) != 0)
+            return {};
+        return dir;
+    }
+    // A tmpfs of 64 KiB mounted at name; empty with why set when mounting is refused.
+    QString smallTmpfs(const QString& name, QString& why)
+    {
+        const QString dir = path_ + QLatin1Char('/') + name;
+        QDir().mkpath(dir);
+        if (::mount("tmpfs", encoded(dir).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+            why = QStringLiteral("cannot mount a small tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        mounts_.push_back(encoded(dir));
+        return dir;
+    }
+
+private:
+    QString path_;
+    std::vector<QByteArray> mounts_;
+};
+
+QString makeFile(const QString& path, const QByteArray& bytes, uid_t uid, gid_t gid, mode_t mode)
+{
+    testenv::writeFile(path, bytes);
+    if (::geteuid() == 0 && ::chown(encoded(path).constData(), uid, gid) != 0)
+        ADD_FAILURE() << "chown " << path.toStdString();
+    ::chmod(encoded(path).constData(), mode);
+    return path;
+}
+
+// Writes until the file system is full.
+void fillUp(const QString& path)
+{
+    const int fd = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char block[4096] = {};
+    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
+    }
+    ::close(fd);
+}
+
+// Saves in a child process running as nobody, whose cache folder is cacheHome.
+SaveResult saveAsNobody(const QString& file, const QByteArray& bytes, const QString& cacheHome, bool backup = false)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {false, QStringLiteral("pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::setenv("XDG_CACHE_HOME", encoded(cacheHome).constData(), 1);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+            || ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(3);
+        SafeSaveOptions options;
+        options.backup = backup;
+        const SaveResult result = SafeSaveBytes(file, bytes, options);
+        const QByteArray message = (result.ok ? "1" : "0") + result.reason.toUtf8();
+        if (::write(channel[1], message.constData(), message.size()) != message.size())
+            ::_exit(4);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (message.isEmpty())
+        return {false, QStringLiteral("the child gave no answer, status %1").arg(status)};
+    return {message[0] == '1', QString::fromUtf8(message.mid(1))};
+}
+
+#define REQUIRE_ROOT(why)                                                                                   \
+    if (::geteuid() != 0)                                                                                   \
+    GTEST_SKIP() << "needs root to " why
+
+TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
+{
+    enum class Kind { Plain, Acl, Attribute, Symlink, HardLink };
+    struct Row {
+        const char* label;
+        Kind kind;
+    };
+    const Row rows[] = {
+        {"plain 0640", Kind::Plain},
+        {"with an ACL", Kind::Acl},
+        {"with a user attribute", Kind::Attribute},
+        {"through a symbolic link", Kind::Symlink},
+        {"with a second hard link", Kind::HardLink},
+    };
+    const QString dir = testenv::freshDir(QStringLiteral("keeps"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const QString file = makeFile(dir + QLatin1Char('/') + QLatin1String(row.label) + QStringLiteral(".txt"),
+                                      "old text\n", 12345, 23456, 0640);
+        QString saved = file;
+        QString twin;
+        if (row.kind == Kind::Acl || row.kind == Kind::Symlink) {
+            ASSERT_TRUE(run(QStringLiteral("setfacl"), {"-m", "u:12346:rw", file}));
+        }
+        if (row.kind == Kind::Attribute || row.kind == Kind::Symlink) {
+            ASSERT_TRUE(run(QStringLiteral("setfattr"), {"-n", "user.colour", "-v", "blue", file}));
+        }
+        if (row.kind == Kind::Symlink) {
+            saved = file + QStringLiteral(".link");
+            ASSERT_EQ(::symlink(encoded(file).constData(), encoded(saved).constData()), 0);
+        }
+        if (row.kind == Kind::HardLink) {
+            twin = file + QStringLiteral(".twin");
+            ASSERT_EQ(::link(encoded(file).constData(), encoded(twin).constData()), 0);
+        }
+        const struct stat before = statOf(file);
+        const std::string acl = aclOf(file);
+        const std::string attributes = attributesOf(file);
+        const std::string listing = entries(dir);
+
+        const SaveResult result = SafeSaveBytes(saved, "new text\n");
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+
+        const struct stat after = statOf(file);
+        EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(aclOf(file), acl);
+        EXPECT_EQ(attributesOf(file), attributes);
+        EXPECT_EQ(entries(dir), listing);
+        if (row.kind == Kind::Acl) {
+            EXPECT_NE(acl.find("user:12346:rw-"), std::string::npos) << acl;
+        }
+        if (row.kind == Kind::Symlink) {
+            EXPECT_TRUE(S_ISLNK(statOf(saved).st_mode));
+        }
+        if (row.kind == Kind::HardLink) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(testenv::readFile(twin), QByteArray("new text\n"));
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file, which had to get all of it";
+        }
+    }
+}
+
+TEST(SafeSaveCreates, ANewFileWithTheUsualRightsAndNothingElse)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("creates"));
+    const mode_t mask = ::umask(022);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+        SafeSaveTesting::forceNamedTemporaries(named);
+        const QString file = dir + (named ? QStringLiteral("/named.txt") : QStringLiteral("/unnamed.txt"));
+        const SaveResult result = SafeSaveBytes(file, "fresh\n");
+        SafeSaveTesting::forceNamedTemporaries(false);
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        EXPECT_EQ(testenv::readFile(file), QByteArray("fresh\n"));
+        EXPECT_EQ(statOf(file).st_mode & 07777, 0644u);
+    }
+    ::umask(mask);
+    EXPECT_EQ(entries(dir), "named.txt unnamed.txt");
+}
+
+TEST(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
+{
+    REQUIRE_ROOT("mount a small tmpfs");
+    SharedFolder shared;
+    QString why;
+    const QString disk = shared.smallTmpfs(QStringLiteral("disk"), why);
+    if (disk.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray oldText(8192, 'o');
+    const QString file = makeFile(disk + QStringLiteral("/TABQUILL.INI"), oldText, 0, 0, 0644);
+    fillUp(disk + QStringLiteral("/filler"));
+    const std::string listing = entries(disk);
+
+    struct Row {
+        const char* label;
+        bool named;
+        QString target;
+    };
+    const Row rows[] = {
+        {"over a file, unnamed temporary", false, file},
+        {"over a file, named temporary", true, file},
+        {"a new file", false, disk + QStringLiteral("/new.txt")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        SafeSaveTesting::forceNamedTemporaries(row.named);
+        const SaveResult result = SafeSaveBytes(row.target, QByteArray(32768, 'n'));
+        SafeSaveTesting::forceNamedTemporaries(false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.reason.contains(noSpace)) << result.reason.toStdString();
+        EXPECT_EQ(testenv::readFile(file), oldText);
+        EXPECT_EQ(entries(disk), listing);
+    }
+}
+
+// A child saves through a writer that stops halfway, and is killed there.
+pid_t killMidSave(const QString& file, bool named)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        SafeSaveTesting::forceNamedTemporaries(named);
+        const SaveResult result = SafeSaveFile(file, [&](QIODevice& device) {
+            const QByteArray chunk(1 << 20, 'x');
+            for (int i = 0; i < 4; ++i)
+                device.write(chunk);
+            const char signal = 1;
+            if (::write(ready[1], &signal, 1) != 1)
+                ::_exit(2);
+            for (;;)
+                ::pause();
+            return true;
+        });
+        ::_exit(result.ok ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    if (::read(ready[0], &signal, 1) != 1)
+        ADD_FAILURE() << "the save never started writing";
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(SafeSaveKilled, LeavesNothingOrOnlyWhatTheNextSaveRemoves)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("killed"));
+    const QString file = testenv::writeFile(dir + QStringLiteral("/notes.txt"), "old\n");
+
+    killMidSave(file, false);
+    EXPECT_EQ(entries(dir), "notes.txt");
+    EXPECT_EQ(testenv::readFile(file), QByteArray("old\n"));
+
+    // Where the temporary needs a name, one is left; the next save of the same file removes it,
+    // and only it: not another file's, not one a running save uses, not a kept old text.
+    const pid_t dead = killMidSave(file, true);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2) << entries(dir);
+    EXPECT_EQ(testenv::readFile(file), QByteArray("old\n"));
+    const QStringList kept = {
+        QStringLiteral(".other.txt.tq%1-0badcafe").arg(dead),
+        QStringLiteral(".notes.txt.tq%1-0badcafe").arg(::getpid()),
+        QStringLiteral(".notes.txt.tqold%1-0badcafe").arg(dead),
+        QStringLiteral("notes.txt.tq%1-0badcafe").arg(dead),
+    };
+    for (const QString& name : kept)
+        testenv::writeFile(dir + QLatin1Char('/') + name, "keep\n");
+    const SaveResult result = SafeSaveBytes(file, "new\n");
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(file), QByteArray("new\n"));
+    QStringList expected = kept;
+    expected << QStringLiteral("notes.txt");
+    expected.sort();
+    EXPECT_EQ(entries(dir), expected.join(QLatin1Char(' ')).toStdString());
+}
+
+class SafeSaveAsUser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_ROOT("act as another user");
+        cache = shared.folder(QStringLiteral("cache"), nobody, 0700);
+        ASSERT_FALSE(cache.isEmpty());
+    }
+    std::string leftInCache() const { return entries(cache + QStringLiteral("/tabquill")); }
+
+    SharedFolder shared;
+    QString cache;
+};
+
+TEST_F(SafeSaveAsUser, WritesAFileInAFolderItCannotWrite)
+{
+    const QString locked = shared.folder(QStringLiteral("locked"), 0, 0755);
+    const QString file = makeFile(locked + QStringLiteral("/notes.txt"), "old text\n", nobody, nobody, 0644);
+    const ino_t inode = statOf(file).st_ino;
+
+    // A backup cannot be made there: refused before anything is written.
+    SaveResult result = saveAsNobody(file, "backed up\n", cache, true);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(testenv::readFile(file), QByteArray("old text\n"));
+
+    result = saveAsNobody(file, "new text, longer than the old one\n", cache);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(file), QByteArray("new text, longer than the old one\n"));
+    EXPECT_EQ(statOf(file).st_ino, inode);
+    EXPECT_EQ(entries(locked), "notes.txt");
+    EXPECT_EQ(leftInCache(), "");
+}
+
+TEST_F(SafeSaveAsUser, FullDiskInAFolderItCannotWriteKeepsTheOldText)
+{
+    QString why;
+    const QString disk = shared.smallTmpfs(QStringLiteral("disk"), why);
+    if (disk.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray oldText(8192, 'o');
+    const QString file = makeFile(disk + QStringLiteral("/notes.txt"), oldText, nobody, nobody, 0644);
+    fillUp(disk + QStringLiteral("/filler"));
+
+    const SaveResult result = saveAsNobody(file, QByteArray(32768, 'n'), cache);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.contains(noSpace)) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(file), oldText);
+    EXPECT_EQ(statOf(file).st_size, 8192);
+    EXPECT_EQ(entries(disk), "filler notes.txt");
+    EXPECT_EQ(leftInCache(), "");
+}
+
+TEST_F(SafeSaveAsUser, KeepsAnOwnerAndAnAttributeItCouldNotGiveANewFile)
+{
+    const QString open = shared.folder(QStringLiteral("open"), nobody, 0755);
+    // Another user's file that nobody may write through its group.
+    const QString foreign = makeFile(open + QStringLiteral("/foreign.txt"), "old\n", 0, nobody, 0664);
+    // Nobody's own file with an attribute only root may set.
+    const QString labelled = makeFile(open + QStringLiteral("/labelled.txt"), "old\n", nobody, nobody, 0644);
+    const bool labelSet = ::setxattr(encoded(labelled).constData(), "security.tabquill-test", "x", 1, 0) == 0;
+
+    SaveResult result = saveAsNobody(foreign, "new\n", cache);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(foreign), QByteArray("new\n"));
+    EXPECT_EQ(statOf(foreign).st_uid, 0u);
+    EXPECT_EQ(statOf(foreign).st_gid, nobody);
+    EXPECT_EQ(statOf(foreign).st_mode & 07777, 0664u);
+
+    if (!labelSet)
+        GTEST_SKIP() << "this file system takes no security.* attribute";
+    const std::string attributes = attributesOf(labelled);
+    result = saveAsNobody(labelled, "new\n", cache);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(labelled), QByteArray("new\n"));
+    EXPECT_EQ(attributesOf(labelled), attributes);
+    EXPECT_NE(attributes.find("security.tabquill-test"), std::string::npos) << attributes;
+    EXPECT_EQ(entries(open), "foreign.txt labelled.txt");
+}
+
+}
