@@ -1,15 +1,25 @@
 #include "app/inifile.h"
 
-#include <QDir>
+#include "fileio/safesave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <exception>
+#include <QIODevice>
 #include <optional>
 
-SettingsWriteError::SettingsWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()),
-      message_(QStringLiteral("Unable to write to %1").arg(path))
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+SettingsWriteError::SettingsWriteError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+SettingsWriteError::SettingsWriteError(const QString& path, const QString& reason)
+    : SettingsWriteError(QStringLiteral("Unable to write to %1\n%2").arg(path, reason))
 {
 }
 
@@ -155,7 +165,104 @@ int parseIniInteger(const QString& text, int def)
 // ---------------------------------------------------------------------------
 // IniFile
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {}
+namespace {
+
+QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The byte form of scanQuoted: the escapes are ASCII, so UTF-8 passes through.
+qsizetype scanQuotedBytes(const QByteArray& s, qsizetype from, QByteArray& out)
+{
+    out.clear();
+    for (qsizetype i = from + 1; i < s.size(); ++i) {
+        const char c = s.at(i);
+        if (c == '"')
+            return i + 1;
+        if (c == '\\' && i + 1 < s.size()) {
+            const char n = s.at(++i);
+            if (n == 'n')
+                out += '\n';
+            else if (n == 'r')
+                out += '\r';
+            else if (n == '\\' || n == '"')
+                out += n;
+            else {
+                out += '\\';
+                out += n;
+            }
+            continue;
+        }
+        out += c;
+    }
+    return -1;
+}
+
+qint64 modificationTime(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// mkdir -p that says why it failed.
+bool makeFolders(const QString& dir, QString& why)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        why = reason(ENOTDIR);
+        return false;
+    }
+    if (errno != ENOENT) {
+        why = reason(errno);
+        return false;
+    }
+    const QString parent = QFileInfo(dir).path();
+    if (parent != dir && !makeFolders(parent, why))
+        return false;
+    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST) {
+        why = reason(errno);
+        return false;
+    }
+    return true;
+}
+
+// The whole file, or no value with the reason.
+std::optional<QByteArray> readWhole(const QString& path, QString& why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = reason(errno);
+        return std::nullopt;
+    }
+    QByteArray data;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            data.append(chunk, n);
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        why = reason(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::close(fd);
+    return data;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path))
+{
+    // Read now, so that kept() tells from the start whether the file can be kept.
+    reloadIfChanged();
+}
 
 void IniFile::parse(const QByteArray& bytes)
 {
@@ -164,121 +271,163 @@ void IniFile::parse(const QByteArray& bytes)
     bom_ = data.startsWith("\xEF\xBB\xBF");
     if (bom_)
         data.remove(0, 3);
-    const int firstEnd = data.indexOf('\n');
+    const qsizetype firstEnd = data.indexOf('\n');
     eol_ = (firstEnd > 0 && data.at(firstEnd - 1) == '\r') ? QByteArray("\r\n") : QByteArray("\n");
 
-    const QString text = QString::fromUtf8(data);
-    QStringList rawLines = text.split(QLatin1Char('\n'));
+    QList<QByteArray> rawLines = data.split('\n');
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast();   // the final line end
     lines_.reserve(rawLines.size());
 
     bool inSection = false;
-    for (QString& raw : rawLines) {
-        if (raw.endsWith(QLatin1Char('\r')))
+    for (QByteArray& raw : rawLines) {
+        if (raw.endsWith('\r'))
             raw.chop(1);
         Line line;
-        line.raw = raw;
-        const QString t = raw.trimmed();
-        if (t.startsWith(QLatin1Char('['))) {
-            const int close = t.indexOf(QLatin1Char(']'));
+        const QByteArray t = raw.trimmed();
+        if (t.startsWith('[')) {
+            const qsizetype close = t.indexOf(']');
             if (close > 0) {
                 line.kind = Line::Section;
-                line.section = t.mid(1, close - 1).trimmed();
+                line.section = QString::fromUtf8(t.mid(1, close - 1)).trimmed();
                 inSection = true;
             }
-        } else if (inSection && !t.isEmpty() && !startsWithAny(t, ";#")) {
-            // Position of the first non-blank character in raw.
-            int start = 0;
-            while (start < raw.size() && raw.at(start).isSpace())
+        } else if (inSection && !t.isEmpty() && t.at(0) != ';' && t.at(0) != '#') {
+            qsizetype start = 0;
+            while (start < raw.size() && isBlank(raw.at(start)))
                 ++start;
-            int eq = -1;
-            QString key;
-            if (raw.at(start) == Quote) {
-                const int end = scanQuoted(raw, start, key);
+            qsizetype eq = -1;
+            QByteArray key;
+            if (raw.at(start) == '"') {
+                const qsizetype end = scanQuotedBytes(raw, start, key);
                 if (end > 0) {
-                    int i = end;
-                    while (i < raw.size() && raw.at(i).isSpace())
+                    qsizetype i = end;
+                    while (i < raw.size() && isBlank(raw.at(i)))
                         ++i;
-                    if (i < raw.size() && raw.at(i) == QLatin1Char('='))
+                    if (i < raw.size() && raw.at(i) == '=')
                         eq = i;
                 }
             }
             if (eq < 0) {
-                eq = raw.indexOf(QLatin1Char('='), start);
+                eq = raw.indexOf('=', start);
                 if (eq >= 0)
                     key = raw.mid(start, eq - start).trimmed();
             }
             if (eq >= 0) {
-                int v = eq + 1;
-                while (v < raw.size() && raw.at(v).isSpace())
+                qsizetype v = eq + 1;
+                while (v < raw.size() && isBlank(raw.at(v)))
                     ++v;
                 line.kind = Line::Key;
-                line.key = key;
+                line.key = QString::fromUtf8(key);
                 line.valueAt = v;
-                line.value = decodeIniText(raw.mid(v).trimmed());
+                line.value = decodeIniText(QString::fromUtf8(raw.mid(v).trimmed()));
             }
         }
+        line.raw = std::move(raw);
         lines_.push_back(std::move(line));
     }
 }
 
 void IniFile::reloadIfChanged()
 {
-    // Changes not yet on disk (inside a batch, or after a refused write) stay.
-    if (dirty_)
+    // Changes not yet on disk (inside a batch) stay; a file that is not kept
+    // lives in memory only.
+    if (dirty_ || !kept_)
         return;
-    const QFileInfo info(path_);
-    if (!info.exists()) {
-        if (!loaded_ || loadedSize_ != -1) {
-            lines_.clear();
-            loadedSize_ = -1;
-            loadedStamp_ = QDateTime();
-            eol_ = "\n";
-            bom_ = false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            if (!loaded_ || loadedSize_ != -1) {
+                lines_.clear();
+                loadedSize_ = -1;
+                eol_ = "\n";
+                bom_ = false;
+            }
+            loaded_ = true;
+            return;
         }
-        loaded_ = true;
+        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, reason(errno)), false);
         return;
     }
-    if (loaded_ && info.size() == loadedSize_ && info.lastModified() == loadedStamp_)
+    if (loaded_ && st.st_size == loadedSize_ && modificationTime(st) == loadedTime_ && st.st_ino == loadedInode_)
         return;
-    QFile file(path_);
-    parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    loadedStamp_ = info.lastModified();
-    loadedSize_ = info.size();
+    QString why;
+    std::optional<QByteArray> data;
+    if (S_ISDIR(st.st_mode))
+        why = reason(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("Not a regular file");
+    else
+        data = readWhole(path_, why);
+    if (!data) {
+        // Treating it as empty would overwrite the user's settings with defaults.
+        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, why), false);
+        return;
+    }
+    parse(*data);
+    loadedSize_ = st.st_size;
+    loadedTime_ = modificationTime(st);
+    loadedInode_ = st.st_ino;
     loaded_ = true;
 }
 
-void IniFile::flush()
+void IniFile::stopKeeping(const QString& message, bool shown)
 {
-    // A symlinked settings file stays a link: the text goes to its target.
-    QString target = path_;
-    for (int hops = 0; hops < 32; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
+    if (!kept_)
+        return;
+    kept_ = false;
+    problem_ = message;
+    problemShown_ = shown;
+    loaded_ = true;
+}
 
+QString IniFile::takeUnreportedProblem()
+{
+    if (kept_ || problemShown_)
+        return {};
+    problemShown_ = true;
+    return problem_;
+}
+
+bool IniFile::writeOut(QString& why)
+{
     QByteArray data;
     if (bom_)
         data += "\xEF\xBB\xBF";
     for (const Line& line : lines_) {
-        data += line.raw.toUtf8();
+        data += line.raw;
         data += eol_;
     }
+    // A symlinked settings file stays a link: the text goes to its target.
+    const QString target = ResolveLinks(path_);
+    if (!makeFolders(QFileInfo(target).absolutePath(), why))
+        return false;
+    return SafeSave(
+        target, [&data](QIODevice& device) { return device.write(data) == data.size(); }, {}, &why);
+}
 
-    const QString dir = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw SettingsWriteError(path_);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw SettingsWriteError(path_);
-
+void IniFile::flush(bool report)
+{
+    if (!kept_) {
+        dirty_ = false;
+        return;
+    }
+    QString why;
+    if (!writeOut(why)) {
+        const SettingsWriteError error(path_, why.isEmpty() ? QStringLiteral("Unknown error") : why);
+        stopKeeping(error.message(), report);
+        dirty_ = false;
+        if (report)
+            throw error;
+        return;
+    }
     dirty_ = false;
-    const QFileInfo info(path_);
-    loadedStamp_ = info.lastModified();
-    loadedSize_ = info.size();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) {
+        loadedSize_ = st.st_size;
+        loadedTime_ = modificationTime(st);
+        loadedInode_ = st.st_ino;
+    }
     loaded_ = true;
 }
 
@@ -286,7 +435,7 @@ void IniFile::changed()
 {
     dirty_ = true;
     if (batchDepth_ == 0)
-        flush();
+        flush(true);
 }
 
 int IniFile::findSection(const QString& section) const
@@ -364,13 +513,13 @@ QStringList IniFile::keys(const QString& section)
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     reloadIfChanged();
-    const QString encoded = encodeIniText(value, false);
+    const QByteArray encoded = encodeIniText(value, false).toUtf8();
     int s = findSection(section);
     if (s < 0) {
         Line header;
         header.kind = Line::Section;
         header.section = section.trimmed();
-        header.raw = QLatin1Char('[') + header.section + QLatin1Char(']');
+        header.raw = '[' + header.section.toUtf8() + ']';
         lines_.push_back(std::move(header));
         s = int(lines_.size()) - 1;
     }
@@ -394,8 +543,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         line.kind = Line::Key;
         line.key = key;
         line.value = value;
-        line.raw = encodeIniText(key, true) + QLatin1Char('=');
-        line.valueAt = int(line.raw.size());
+        line.raw = encodeIniText(key, true).toUtf8() + '=';
+        line.valueAt = line.raw.size();
         line.raw += encoded;
         lines_.insert(lines_.begin() + at, std::move(line));
     }
@@ -447,22 +596,32 @@ void IniFile::eraseSection(const QString& section)
 // ---------------------------------------------------------------------------
 // Batch
 
-IniFile::Batch::Batch(IniFile& file) : file_(file), uncaught_(std::uncaught_exceptions())
+IniFile::Batch::Batch(IniFile& file) : file_(file)
 {
     ++file_.batchDepth_;
 }
 
-IniFile::Batch::~Batch() noexcept(false)
+void IniFile::Batch::commit()
 {
+    if (done_)
+        return;
+    done_ = true;
+    if (--file_.batchDepth_ == 0 && file_.dirty_)
+        file_.flush(true);
+}
+
+IniFile::Batch::~Batch()
+{
+    if (done_)
+        return;
+    done_ = true;
     if (--file_.batchDepth_ > 0 || !file_.dirty_)
         return;
-    if (std::uncaught_exceptions() > uncaught_) {
-        // Unwinding: still try to keep what was written, but never throw now.
-        try {
-            file_.flush();
-        } catch (...) {
-        }
-        return;
+    // Also while unwinding: what was written is kept if it can be. A refusal
+    // here cannot be thrown; the file stops being kept and says so later.
+    try {
+        file_.flush(false);
+    } catch (...) {
+        file_.stopKeeping(QStringLiteral("Unable to write to %1").arg(file_.path_), false);
     }
-    file_.flush();
 }

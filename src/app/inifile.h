@@ -1,18 +1,22 @@
 #pragma once
 // TABQUILL.INI: INI syntax as people write it by hand. Section and key names
-// compare without regard to case; unknown lines are kept in place on writing;
-// every write reaches the disk at once through write-then-rename.
+// compare without regard to case; unknown lines keep their bytes on writing;
+// every write reaches the disk at once through a checked write-then-rename.
+// When the file cannot be kept (a refused write, or a file that exists and
+// cannot be read) the values live on in memory and the disk is left alone.
 #include <QString>
 #include <QStringList>
-#include <QDateTime>
+#include <QByteArray>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-// A write the system refused: "Unable to write to <path>".
+// The first write the system refused: "Unable to write to <path>", a line
+// break and the reason.
 class SettingsWriteError : public std::runtime_error {
 public:
-    explicit SettingsWriteError(const QString& path);
+    SettingsWriteError(const QString& path, const QString& reason);
+    explicit SettingsWriteError(const QString& message);
     QString message() const { return message_; }
 private:
     QString message_;
@@ -31,37 +35,54 @@ public:
     bool hasKey(const QString& section, const QString& key);
     QStringList keys(const QString& section);   // as spelt in the file, in file order
 
-    // Each write is on disk when it returns; throws SettingsWriteError.
+    // Whether writes still reach the disk.
+    bool kept() const { return kept_; }
+    // Why they do not, as a message for the user; empty while kept.
+    QString problem() const { return problem_; }
+    // problem() the first time it is asked for and not yet shown, else empty.
+    // A thrown SettingsWriteError counts as shown.
+    QString takeUnreportedProblem();
+
+    // Each write is on disk when it returns. The first refused write throws
+    // SettingsWriteError; later ones only change memory.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
-    // Groups several writes into one disk write; the last guard to go flushes.
+    // Groups several writes into one disk write, made by the outermost
+    // guard's commit() (which may throw SettingsWriteError). A guard that goes
+    // without commit() still writes, but a failure then only ends keeping the
+    // file (reported through takeUnreportedProblem()).
     class Batch {
     public:
         explicit Batch(IniFile& file);
-        ~Batch() noexcept(false);
+        ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+        void commit();
     private:
         IniFile& file_;
-        int uncaught_;      // exceptions in flight when the guard was made
+        bool done_ = false;
     };
 
 private:
     struct Line {
-        QString raw;        // the line as read (kept for comments and blanks)
+        QByteArray raw;     // the line's bytes as read, without its line end
         QString section;    // for a section header: its name
         QString key;        // for a key line: the decoded key
         QString value;      // for a key line: the decoded value
         enum Kind { Other, Section, Key } kind = Other;
-        int valueAt = -1;   // for a key line: where the value starts in raw
+        qsizetype valueAt = -1;   // for a key line: where the value starts in raw
     };
     void reloadIfChanged();
     void parse(const QByteArray& data);
-    void flush();
+    // Writes the lines; false with the reason when the system refused.
+    [[nodiscard]] bool writeOut(QString& why);
+    // Writes when keeping; a refusal ends keeping and, when report, throws.
+    void flush(bool report);
+    void stopKeeping(const QString& message, bool shown);
     void changed();
     int findSection(const QString& section) const;          // index of header line or -1
     int findKey(int sectionLine, const QString& key) const; // index of key line or -1
@@ -69,13 +90,18 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
-    QDateTime loadedStamp_;
+    // What the file on disk was when last read or written: size -1 for none.
     qint64 loadedSize_ = -1;
+    qint64 loadedTime_ = 0;    // modification time, nanoseconds
+    quint64 loadedInode_ = 0;
     bool loaded_ = false;
     int batchDepth_ = 0;
     bool dirty_ = false;
     QByteArray eol_ = "\n";   // a hand-written CRLF file stays CRLF
     bool bom_ = false;
+    bool kept_ = true;
+    QString problem_;
+    bool problemShown_ = false;
 };
 
 // The escaped form that lets any text survive as a key or value.

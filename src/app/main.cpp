@@ -1,49 +1,75 @@
 // Tabquill's entry: one running copy per user; a second start hands its file
 // to the running copy and ends.
+#include "app/commandline.h"
 #include "app/singleinstance.h"
 #include "mainwindow/editfrm.h"
 
 #include <QApplication>
-#include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-const char usage[] =
-    "Usage: tabquill [/P | -p | --print] [FILE]\n"
-    "A tabbed plain-text editor.\n\n"
-    "  FILE           open FILE in the running copy, or start with it\n"
-    "  /P, -p, --print  print FILE and close it again\n"
-    "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n";
-
+void print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
+
+QByteArray currentFolder()
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    for (;;) {
+        if (::getcwd(buffer.data(), size_t(buffer.size())))
+            return QByteArray(buffer.constData());
+        if (errno != ERANGE || buffer.size() > (1 << 20))
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Options are answered before anything of the window system is touched,
+    // so that --help and --version work without a display.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const CommandLine commandLine = parseCommandLine(arguments, currentFolder());
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        print(stdout, usageText());
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        print(stdout, QStringLiteral("Tabquill " TABQUILL_VERSION "\n"));
+        return 0;
+    case CommandLine::Action::BadUsage:
+        print(stderr, commandLine.notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    for (const QString& line : commandLine.notes)
+        print(stderr, line + QLatin1Char('\n'));
+
+    // Qt sees only the program name: a file called "-reverse" after "--" is a file.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Tabquill"));
     QApplication::setApplicationVersion(QStringLiteral(TABQUILL_VERSION));
 
-    QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        const QString first = arguments.first();
-        if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-            QTextStream(stdout) << usage;
-            return 0;
-        }
-        if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
-            QTextStream(stdout) << "Tabquill " << TABQUILL_VERSION << '\n';
-            return 0;
-        }
-    }
-
     SingleInstance instance;
-    if (instance.start(buildOpenRequestPayload(arguments)) == SingleInstance::Role::Forwarded)
+    if (instance.start(handOffPayload(commandLine)) == SingleInstance::Role::Forwarded)
         return 0;
 
     TEditfrm window;
     window.listenTo(instance);
-    window.FormCreate(arguments);
+    window.FormCreate(startArguments(commandLine));
     window.show();
     return QApplication::exec();
 }

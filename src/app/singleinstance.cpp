@@ -2,15 +2,20 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,7 +23,6 @@ namespace {
 
 const QString PrintSwitch = QStringLiteral("/P");
 
-// "/P" in any case, and the usual Unix spellings.
 bool isPrintSwitch(const QString& argument)
 {
     return argument.compare(PrintSwitch, Qt::CaseInsensitive) == 0
@@ -33,57 +37,79 @@ bool startsWithPrintSwitch(const QString& text)
            && text.at(2) == QLatin1Char(' ');
 }
 
-// A socket path must fit into sockaddr_un, with room for the temporary
-// directory QLocalServer binds in before moving the socket into place.
+QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
 bool socketPathFits(const QString& path)
 {
-    return QFile::encodeName(path).size() + 16 < qsizetype(sizeof(sockaddr_un::sun_path));
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
 }
 
-// $XDG_RUNTIME_DIR when it is ours and closed to others, else empty.
-QString privateRuntimeDir()
+// Empty when dir is a real folder (not a link) of this user that nobody else
+// can enter; else why it is not.
+QString privateFolderProblem(const QString& dir)
 {
-    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
-        return {};
-    const QFileInfo info(dir);
-    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if (!info.isDir() || info.ownerId() != ::getuid() || (info.permissions() & others))
-        return {};
-    return QDir::cleanPath(dir);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return reason(errno);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("not a folder");
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("it belongs to another user");
+    if ((st.st_mode & 07777) != 0700)
+        return QStringLiteral("others may enter it (mode %1, not 700)").arg(st.st_mode & 07777, 0, 8);
+    return {};
+}
+
+// The peer's user id, or no value when the system cannot tell.
+std::optional<uid_t> peerUser(int fd)
+{
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool samePeerUser(int fd)
+{
+    const auto uid = peerUser(fd);
+    return uid && *uid == ::getuid();
 }
 
 constexpr int ConnectTimeout = 5000;
 // A client that connects and never completes its request is dropped after this.
 constexpr int RequestTimeout = 30000;
+// accept failing for want of descriptors: try again after this.
+constexpr int AcceptPause = 100;
+// Requests waiting for the ready check are looked at again after this.
+constexpr int ReadyRetry = 20;
+// Connections taken per wake-up, so that a flood cannot starve the window.
+constexpr int AcceptBurst = 64;
 constexpr char Answer = '\x06';
 
-void drop(QLocalSocket* socket)
+bool forward(QLocalSocket& socket, const QString& payload, int timeout)
 {
-    socket->abort();
-    socket->deleteLater();
+    const QByteArray body = payload.toUtf8();
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian(quint32(body.size()), frame.data());
+    frame += body;
+    const QDeadlineTimer deadline(timeout);
+    socket.write(frame);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    return socket.read(1).at(0) == Answer;
 }
 
 } // namespace
 
-QString buildOpenRequestPayload(const QStringList& arguments)
-{
-    if (arguments.isEmpty())
-        return {};
-    const QString& first = arguments.first();
-    if (!isPrintSwitch(first))
-        return first;
-    // "/p" stays as typed; the dash spellings become "/P" so that every
-    // receiver reads them.
-    const QString prefix = first.startsWith(QLatin1Char('/')) ? first : PrintSwitch;
-    return prefix + QLatin1Char(' ') + arguments.value(1);
-}
-
 std::optional<OpenRequest> parseOpenRequestPayload(QString payload)
 {
-    if (payload.isEmpty())
-        return std::nullopt;
     if (payload.startsWith(QLatin1Char('"'))) {
         payload.remove(0, 1);
         payload.chop(1);
@@ -93,6 +119,8 @@ std::optional<OpenRequest> parseOpenRequestPayload(QString payload)
         request.print = true;
         payload.remove(0, 3);
     }
+    if (payload.isEmpty())
+        return std::nullopt;
     request.fileName = payload;
     return request;
 }
@@ -112,29 +140,76 @@ std::optional<OpenRequest> openRequestFromArguments(const QStringList& arguments
     } else {
         request.fileName = first;
     }
+    if (request.fileName.isEmpty())
+        return std::nullopt;
     return request;
 }
 
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent)
 {
-    m_dir = privateRuntimeDir();
-    QString base = QStringLiteral("tabquill");
-    if (m_dir.isEmpty() || !socketPathFits(m_dir + QStringLiteral("/tabquill.sock"))) {
-        // The shared temp dir holds every user's copy: the user id keeps them apart.
-        m_dir = QDir::tempPath();
-        base += QLatin1Char('-') + QString::number(::getuid());
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &SingleInstance::runQueue);
+
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && privateFolderProblem(runtime).isEmpty()
+        && socketPathFits(runtime + QStringLiteral("/tabquill.sock"))) {
+        m_dir = QDir::cleanPath(runtime);
+    } else {
+        // The shared temp folder holds every user's copy: each gets a folder
+        // of its own, closed to the others.
+        const QString dir = QDir::tempPath() + QStringLiteral("/tabquill-") + QString::number(::getuid());
+        const QByteArray encoded = QFile::encodeName(dir);
+        if (::mkdir(encoded.constData(), 0700) == 0) {
+            // The umask may have taken bits away, never added any.
+            if (::chmod(encoded.constData(), 0700) != 0) {
+                // The check below tells.
+            }
+        }
+        const QString problem = privateFolderProblem(dir);
+        if (!problem.isEmpty())
+            m_problem = QStringLiteral("the folder %1 is not safe for the hand-off (%2)").arg(dir, problem);
+        else if (!socketPathFits(dir + QStringLiteral("/tabquill.sock")))
+            m_problem = QStringLiteral("the folder %1 has too long a name for a socket").arg(dir);
+        else
+            m_dir = dir;
     }
-    m_serverName = m_dir + QLatin1Char('/') + base + QStringLiteral(".sock");
-    m_lockName = m_dir + QLatin1Char('/') + base + QStringLiteral(".lock");
+    if (!m_dir.isEmpty()) {
+        m_serverName = m_dir + QStringLiteral("/tabquill.sock");
+        m_lockName = m_dir + QStringLiteral("/tabquill.lock");
+    }
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    while (!m_connections.empty())
+        closeConnection(m_connections.begin()->first);
+    if (m_listenFd >= 0) {
+        delete m_acceptNotifier;
+        ::close(m_listenFd);
+        // Only the socket this copy made: a newer copy may have replaced it.
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(m_serverName);
+        if (::lstat(path.constData(), &st) == 0 && st.st_ino == m_socketInode)
+            ::unlink(path.constData());
+    }
+}
 
 QString SingleInstance::serverName() const { return m_serverName; }
 
+void SingleInstance::note(const QString& text)
+{
+    if (m_problem.isEmpty())
+        m_problem = text;
+    std::fprintf(stderr, "tabquill: %s; running without the hand-off to this copy\n", text.toLocal8Bit().constData());
+}
+
 SingleInstance::Role SingleInstance::start(const QString& payload)
 {
+    if (m_dir.isEmpty()) {
+        note(m_problem);
+        return Role::Running;
+    }
     // Two copies started at once must not both listen: connecting or
     // listening happens under the lock. QLockFile takes over the lock of a
     // copy that died holding it; after a long wait go on without it.
@@ -146,87 +221,226 @@ SingleInstance::Role SingleInstance::start(const QString& payload)
     if (socket.waitForConnected(ConnectTimeout)) {
         if (locked)
             lock.unlock();
+        if (!samePeerUser(int(socket.socketDescriptor()))) {
+            // Names of files are for this user's own copy only.
+            socket.abort();
+            note(QStringLiteral("the socket %1 is held by another user").arg(m_serverName));
+            return Role::Running;
+        }
         // No answer means nothing to do either: end quietly.
-        forward(socket, payload);
+        (void)forward(socket, payload, m_answerTimeout);
         return Role::Forwarded;
     }
     if (socket.error() == QLocalSocket::SocketTimeoutError)
         return Role::Forwarded;   // someone listens but does not take the call
 
     // Nobody listens: a socket left here belongs to a copy that crashed.
-    QLocalServer::removeServer(m_serverName);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    ::unlink(QFile::encodeName(m_serverName).constData());
     // Failing to listen only loses the hand-off; the editor still runs.
-    m_server->listen(m_serverName);
+    if (!listen())
+        note(QStringLiteral("cannot listen on %1 (%2)").arg(m_serverName, reason(errno)));
     return Role::Running;
 }
 
-bool SingleInstance::forward(QLocalSocket& socket, const QString& payload) const
+bool SingleInstance::listen()
 {
-    const QByteArray body = payload.toUtf8();
-    QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian(quint32(body.size()), frame.data());
-    frame += body;
-    const QDeadlineTimer deadline(m_answerTimeout);
-    socket.write(frame);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
+    const QByteArray path = QFile::encodeName(m_serverName);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::lstat(path.constData(), &st) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        return false;
     }
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.read(1).at(0) == Answer;
+    m_listenFd = fd;
+    m_socketInode = st.st_ino;
+    m_acceptNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        QTimer::singleShot(RequestTimeout, socket, [socket] { drop(socket); });
-        readRequest(socket);
+    for (int burst = 0; burst < AcceptBurst; ++burst) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors (EMFILE, ENFILE) or memory: the socket stays,
+            // the waiting connections stay queued, and accepting goes on soon.
+            m_acceptNotifier->setEnabled(false);
+            QTimer::singleShot(AcceptPause, this, &SingleInstance::resumeAccepting);
+            return;
+        }
+        if (!samePeerUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        const quint64 id = m_nextId++;
+        Connection& connection = m_connections[id];
+        connection.fd = fd;
+        // What was sent before the connection was taken is read now, so that a
+        // complete request never counts against the idle limit.
+        readRequest(id);
+        const auto it = m_connections.find(id);
+        if (it == m_connections.end() || it->second.complete)
+            continue;
+        if (idleConnections() > MaxIdleConnections) {
+            closeConnection(id);
+            continue;
+        }
+        it->second.notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        connect(it->second.notifier, &QSocketNotifier::activated, this, [this, id] { readRequest(id); });
+        QTimer::singleShot(RequestTimeout, this, [this, id] {
+            const auto late = m_connections.find(id);
+            if (late != m_connections.end() && !late->second.complete)
+                closeConnection(id);
+        });
     }
 }
 
-void SingleInstance::readRequest(QLocalSocket* socket)
+void SingleInstance::resumeAccepting()
 {
-    if (socket->bytesAvailable() < 4)
+    if (m_acceptNotifier) {
+        m_acceptNotifier->setEnabled(true);
+        acceptConnections();
+    }
+}
+
+int SingleInstance::idleConnections() const
+{
+    int idle = 0;
+    for (const auto& [id, connection] : m_connections)
+        if (!connection.complete)
+            ++idle;
+    return idle;
+}
+
+void SingleInstance::closeConnection(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
         return;
-    char header[4];
-    socket->peek(header, 4);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length > MaxRequestBytes) {
-        drop(socket);
+    delete it->second.notifier;
+    ::close(it->second.fd);
+    m_connections.erase(it);
+}
+
+// Only reads and queues: the request itself runs later from the event loop.
+void SingleInstance::readRequest(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->second.complete)
+        return;
+    Connection& connection = it->second;
+    for (;;) {
+        char chunk[4096];
+        qint64 wanted = sizeof chunk;
+        if (connection.buffer.size() >= 4) {
+            const quint32 length = qFromBigEndian<quint32>(connection.buffer.constData());
+            if (length > MaxRequestBytes) {
+                closeConnection(id);
+                return;
+            }
+            wanted = 4 + qint64(length) - connection.buffer.size();
+            if (wanted <= 0)
+                break;
+            wanted = std::min<qint64>(wanted, sizeof chunk);
+        } else {
+            wanted = 4 - connection.buffer.size();
+        }
+        const ssize_t n = ::recv(connection.fd, chunk, size_t(wanted), 0);
+        if (n > 0) {
+            connection.buffer.append(chunk, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;   // more to come
+        closeConnection(id);   // gone before the request was complete
         return;
     }
-    if (socket->bytesAvailable() < 4 + qint64(length))
-        return;
-    socket->skip(4);
-    const QByteArray body = socket->read(length);
-    // One request per connection; whatever follows is not read.
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
 
+    // One request per connection; whatever follows is not read.
+    connection.complete = true;
+    delete connection.notifier;
+    connection.notifier = nullptr;
+    const QByteArray body = connection.buffer.mid(4);
+    connection.buffer = QByteArray();
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString payload = decoder(body);
     if (decoder.hasError() || body.contains('\0')) {
-        drop(socket);
+        closeConnection(id);
         return;
     }
+    m_queue.push_back({id, payload});
+    scheduleRun();
+}
 
-    // The handlers may open a dialog and run the event loop, so the socket
-    // (or this object) can be gone when they return.
-    const QPointer<QLocalSocket> guard(socket);
-    const QPointer<SingleInstance> self(this);
-    Q_EMIT raiseRequest();
-    if (self && !payload.isEmpty())
-        Q_EMIT openRequest(payload);
-    if (guard) {
-        guard->write(&Answer, 1);
-        guard->disconnectFromServer();
+void SingleInstance::scheduleRun()
+{
+    if (m_runScheduled)
+        return;
+    m_runScheduled = true;
+    QMetaObject::invokeMethod(this, &SingleInstance::runQueue, Qt::QueuedConnection);
+}
+
+void SingleInstance::runQueue()
+{
+    m_runScheduled = false;
+    // Inside a request's handlers (a message box's loop): the running one
+    // finishes first and then starts the next.
+    if (m_running || m_queue.empty())
+        return;
+    if (m_ready && !m_ready()) {
+        if (!m_retry.isActive())
+            m_retry.start(ReadyRetry);
+        return;
     }
+    const Request request = m_queue.front();
+    m_queue.pop_front();
+
+    // The handlers may run the event loop, so this object can be gone when
+    // they return.
+    const QPointer<SingleInstance> self(this);
+    struct Running {
+        const QPointer<SingleInstance>& self;
+        ~Running()
+        {
+            if (self)
+                self->m_running = false;
+        }
+    } running{self};
+    m_running = true;
+    Q_EMIT raiseRequest();
+    if (self && !request.payload.isEmpty())
+        Q_EMIT openRequest(request.payload);
+    if (!self)
+        return;
+    m_running = false;
+    answer(request.connection);
+    if (!m_queue.empty())
+        scheduleRun();
+}
+
+void SingleInstance::answer(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    // A sender that gave up meanwhile is simply not answered.
+    (void)::send(it->second.fd, &Answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    closeConnection(id);
 }

@@ -4,67 +4,105 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
-
-// The hand-off text for a second start: the first argument as typed, or for
-// the print switch "/P" (also "-p", "--print") "/P", a blank and the file name.
-// Further arguments are never passed on. Names are not cut.
-QString buildOpenRequestPayload(const QStringList& arguments);   // arguments without the program name
+class QSocketNotifier;
 
 struct OpenRequest {
     bool print = false;
-    QString fileName;   // may be empty: "/P" without a name
+    QString fileName;   // never empty
 };
 
-// Reads a hand-off text: empty -> nullopt; a leading double quote drops the
-// first and the last character; a leading "/P " (any case) asks for printing.
+// Reads a hand-off text: a leading double quote drops the first and the last
+// character; a leading "/P " (any case) asks for printing. No value when no
+// file name is left ("", "/P ").
 std::optional<OpenRequest> parseOpenRequestPayload(QString payload);
 
-// The same split for a first start's own command line (arguments without the
-// program name); nullopt when there are none.
+// The same split for a first start's own argument list (see startArguments
+// in app/commandline.h); no value when it names no file.
 std::optional<OpenRequest> openRequestFromArguments(const QStringList& arguments);
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // Reads $XDG_RUNTIME_DIR now: set it before constructing.
+    // Chooses the socket's folder now ($XDG_RUNTIME_DIR, else a private
+    // folder in the temp folder): set the environment before constructing.
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
     enum class Role { Running, Forwarded };
 
-    // Either becomes the running copy (listening) or forwards payload to the
-    // running copy and waits for its answer. Call once.
+    // Either becomes the running copy (listening when it can) or forwards
+    // payload to the running copy and waits for its answer. Call once.
     Role start(const QString& payload);
 
-    // The socket's full path.
+    // The socket's full path; empty when no private folder could be had.
     QString serverName() const;
+    // Whether this copy takes hand-offs; when not, problem() says why.
+    bool listening() const { return m_listenFd >= 0; }
+    QString problem() const { return m_problem; }
 
     // How long a forwarding copy waits for the running copy's answer.
     void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
 
+    // A request starts only while ready() returns true (the window says no
+    // while a load or save runs); waiting requests are checked again shortly.
+    void setReadyCheck(std::function<bool()> ready) { m_ready = std::move(ready); }
+
     // Largest request body the running copy accepts, in bytes.
     static constexpr quint32 MaxRequestBytes = 64 * 1024;
+    // Connections whose request is not complete yet; further ones are closed.
+    static constexpr int MaxIdleConnections = 32;
 
 Q_SIGNALS:
-    // Emitted for every well-formed request, also an empty one, before
-    // openRequest, so that the main window can come forward.
+    // For every well-formed request, also an empty one, before openRequest,
+    // so that the main window can come forward.
     void raiseRequest();
-    // Emitted for each well-formed non-empty request; handlers run
-    // synchronously (the answer is sent after all connected slots returned).
+    // For each well-formed non-empty request. Requests run one at a time from
+    // the event loop, never inside a socket handler or inside one another;
+    // the sender is answered after all connected slots returned.
     void openRequest(const QString& payload);
 
 private:
+    struct Connection {
+        int fd = -1;
+        QSocketNotifier* notifier = nullptr;   // while the request is read
+        QByteArray buffer;
+        bool complete = false;
+    };
+    struct Request {
+        quint64 connection;
+        QString payload;
+    };
+
+    bool listen();
     void acceptConnections();
-    void readRequest(QLocalSocket* socket);
-    bool forward(QLocalSocket& socket, const QString& payload) const;
+    void resumeAccepting();
+    void readRequest(quint64 id);
+    void closeConnection(quint64 id);
+    int idleConnections() const;
+    void scheduleRun();
+    void runQueue();
+    void answer(quint64 id);
+    void note(const QString& text);
 
     QString m_dir;
     QString m_serverName;
     QString m_lockName;
-    QLocalServer* m_server = nullptr;
+    QString m_problem;
+    int m_listenFd = -1;
+    quint64 m_socketInode = 0;   // the socket file this copy made
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    std::map<quint64, Connection> m_connections;
+    quint64 m_nextId = 1;
+    std::deque<Request> m_queue;
+    std::function<bool()> m_ready;
+    QTimer m_retry;
+    bool m_runScheduled = false;
+    bool m_running = false;
     int m_answerTimeout = 30000;
 };

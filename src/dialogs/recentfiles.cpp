@@ -88,6 +88,7 @@ void RecentFiles::SaveRecentFiles()
         IniFile::Batch batch(ini_);
         for (int n = 1; n <= Count; ++n)
             ini_.writeString(recentSection, recentKey(n), entries_.at(n - 1));
+        batch.commit();
     } catch (const SettingsWriteError&) {
         // The menu is rebuilt from what the file holds.
     }

@@ -1,10 +1,21 @@
 #include "app/inifile.h"
+#include "helpers.h"
 #include "support/testenv.h"
+#include "tmpfsmount.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,39 +219,187 @@ TEST(IniEscape, AnyTextRoundTripsAsKeyAndValue)
     EXPECT_TRUE(disk.contains("\n20=\n"));
 }
 
-TEST(IniWrite, RefusedWriteThrowsWithThePath)
+// The first refused write throws with the path and the reason; from then on
+// the values live in memory and the disk is left alone.
+TEST(IniWrite, RefusedWriteThrowsOnceThenKeepsValuesInMemory)
 {
     // A directory that cannot exist because its parent is a file: refused even for root.
     const QString blocker = freshIni("not a directory");
     const QString inside = blocker + QStringLiteral("/sub/TABQUILL.INI");
     IniFile ini(inside);
+    EXPECT_TRUE(ini.kept());
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
               QStringLiteral("d"));
+    const QString expected = QStringLiteral("Unable to write to ") + inside + QStringLiteral("\nNot a directory");
     try {
         ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
         FAIL() << "no error";
     } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + inside);
+        EXPECT_EQ(e.message(), expected);
         EXPECT_EQ(std::string(e.what()), e.message().toStdString());
     }
+    EXPECT_FALSE(ini.kept());
+    EXPECT_EQ(ini.problem(), expected);
+    EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty()) << "the thrown error was the report";
+
+    // Later writes change memory only, also inside a batch.
+    ini.writeString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("w"));
+    {
+        IniFile::Batch batch(ini);
+        ini.eraseSection(QStringLiteral("S"));
+        ini.writeInteger(QStringLiteral("S"), QStringLiteral("N"), 5);
+        batch.commit();
+    }
+    EXPECT_EQ(ini.readInteger(QStringLiteral("S"), QStringLiteral("N"), 0), 5);
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("S"), QStringLiteral("K2")));
+    EXPECT_EQ(testenv::readFile(blocker), QByteArray("not a directory"));
 }
 
-TEST(IniWrite, ReadOnlyDirectoryThrowsAndKeepsTheOldFile)
+// As root a read-only tmpfs refuses what permission bits would not.
+TEST(IniWrite, ReadOnlyFolderThrowsAndKeepsTheOldFile)
 {
-    const QString path = freshIni("[S]\nK=old\n");
-    const QString dir = QFileInfo(path).absolutePath();
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(dir + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the read-only directory is writable anyway (running as root?)";
+    const QString dir = testenv::freshDir(QStringLiteral("ro"));
+    const QString path = dir + QStringLiteral("/TABQUILL.INI");
+    std::unique_ptr<TmpfsMount> mount;
+    if (::geteuid() == 0) {
+        mount = std::make_unique<TmpfsMount>(dir, QStringLiteral("size=64k"));
+        if (!mount->mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs: " << mount->why().toStdString();
+        testenv::writeFile(path, "[S]\nK=old\n");
+        if (!mount->remountReadOnly())
+            GTEST_SKIP() << "cannot make the tmpfs read-only: " << mount->why().toStdString();
+    } else {
+        testenv::writeFile(path, "[S]\nK=old\n");
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
     }
     IniFile ini(path);
-    EXPECT_THROW(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")),
-                 SettingsWriteError);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    try {
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+        ADD_FAILURE() << "no error";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Unable to write to ") + path + QLatin1Char('\n')))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(mount ? EROFS : EACCES))))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("new"));
+    if (!mount)
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nK=old\n"));
+}
+
+// A full disk: the old file stays whole and the error says why.
+TEST(IniWrite, FullDiskKeepsTheOldFileWhole)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("full"));
+    TmpfsMount mount(dir, QStringLiteral("size=64k"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs: " << mount.why().toStdString();
+    const QString path = dir + QStringLiteral("/TABQUILL.INI");
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("Toolbar"), QStringLiteral("0"));
+    const QByteArray before = testenv::readFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    {
+        QFile filler(dir + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    try {
+        ini.writeString(QStringLiteral("Settings"), QStringLiteral("SaveAs"), QString(3000, QLatin1Char('x')));
+        ADD_FAILURE() << "no error";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Unable to write to ") + path + QLatin1Char('\n')));
+        EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.message().toStdString();
+    }
+    EXPECT_EQ(testenv::readFile(path), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({QStringLiteral("TABQUILL.INI"), QStringLiteral("filler")}));
+    // Space again: still nothing is written in this run.
+    QFile::remove(dir + QStringLiteral("/filler"));
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("Toolbar"), QStringLiteral("1"));
+    EXPECT_EQ(testenv::readFile(path), before);
+}
+
+// A file that exists but cannot be read is reported once, never overwritten.
+TEST(IniRead, UnreadableFileIsAnErrorAndIsLeftAlone)
+{
+    const QString dir = freshIni("x") + QStringLiteral(".d");
+    const QString path = dir + QStringLiteral("/TABQUILL.INI");
+    ASSERT_TRUE(QDir().mkpath(path));   // a folder where the file should be
+    IniFile ini(path);
+    EXPECT_FALSE(ini.kept());
+    const QString expected = QStringLiteral("Unable to read ") + path + QLatin1Char('\n')
+                             + QString::fromLocal8Bit(std::strerror(EISDIR));
+    EXPECT_EQ(ini.problem(), expected);
+    EXPECT_EQ(ini.readBool(QStringLiteral("Settings"), QStringLiteral("Toolbar"), true), true);
+    EXPECT_NO_THROW(ini.writeBool(QStringLiteral("Settings"), QStringLiteral("Toolbar"), false));
+    EXPECT_FALSE(ini.readBool(QStringLiteral("Settings"), QStringLiteral("Toolbar"), true));
+    EXPECT_EQ(ini.takeUnreportedProblem(), expected);
+    EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// Mode 0200: as root the reader drops to another user, whom the bits stop.
+TEST(IniRead, FileWithoutReadPermissionIsNotOverwritten)
+{
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tq-ini-XXXXXX"));
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.path() + QStringLiteral("/TABQUILL.INI");
+    const QByteArray content = "[Settings]\nToolbar=1\n; mine\n";
+    testenv::writeFile(path, content);
+    constexpr uid_t nobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+
+    QProcess reader;
+    QProcessEnvironment env = helper::environment(helper::IniReader);
+    env.insert(QStringLiteral("TQ_INI"), path);
+    reader.setProcessEnvironment(env);
+    if (asRoot)
+        reader.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(77);
+        });
+    reader.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    if (reader.exitCode() == 77)
+        GTEST_SKIP() << "cannot run a process as another user";
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QString out = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("kept=0\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("problem:Unable to read ") + path + QLatin1Char('\n')
+                             + QString::fromLocal8Bit(std::strerror(EACCES))))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("write=memory\nreads=0\n"))) << out.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(testenv::readFile(path), content);
+}
+
+// Comments, junk and other programs' lines keep their bytes, UTF-8 or not.
+TEST(IniWrite, UnknownLinesKeepTheirBytes)
+{
+    const QByteArray original = "; caf\xe9 au lait\n"
+                                "[S]\n"
+                                "\xff\xfe junk without equals\n"
+                                "Gr\xc3\xbc\xc3\x9f  = old\n"
+                                "Caf\xe9=latin\n"
+                                "[Other]\n"
+                                "Name=Jos\xe9\n";
+    const QString path = freshIni(original);
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Grüß"), QStringLiteral("neu"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Added"), QStringLiteral("ü"));
+    QByteArray expected = original;
+    expected.replace("= old", "= neu");
+    expected.replace("Caf\xe9=latin\n", "Caf\xe9=latin\nAdded=\xc3\xbc\n");
+    EXPECT_EQ(testenv::readFile(path), expected);
 }
 
 TEST(IniWrite, HandEditBetweenWritesIsKept)
@@ -313,21 +472,46 @@ TEST(IniBatch, OneDiskWriteWhenTheOutermostGuardGoes)
     EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nA=1\nB=2\n"));
 }
 
-TEST(IniBatch, RefusedFlushThrowsButNotWhileUnwinding)
+// commit() reports a refusal; a guard that goes without it never throws, and
+// the refusal waits to be reported.
+TEST(IniBatch, CommitThrowsTheDestructorNever)
 {
-    const QString inside = freshIni("file") + QStringLiteral("/TABQUILL.INI");
-    IniFile ini(inside);
-    auto batchedWrite = [&] {
+    const QString blocked = freshIni("file") + QStringLiteral("/TABQUILL.INI");
+    {
+        IniFile ini(blocked);
+        auto committed = [&] {
+            IniFile::Batch batch(ini);
+            ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+            batch.commit();
+        };
+        EXPECT_THROW(committed(), SettingsWriteError);
+        EXPECT_FALSE(ini.kept());
+        EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty());
+    }
+    for (const bool throwing : {false, true}) {
+        IniFile ini(blocked);
+        auto command = [&] {
+            IniFile::Batch batch(ini);
+            ini.writeString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("v"));
+            if (throwing)
+                throw std::logic_error("command failed");
+        };
+        if (throwing)
+            EXPECT_THROW(command(), std::logic_error);   // not std::terminate
+        else
+            EXPECT_NO_THROW(command());
+        EXPECT_FALSE(ini.kept());
+        EXPECT_TRUE(ini.takeUnreportedProblem().startsWith(QStringLiteral("Unable to write to ") + blocked));
+        EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K2")), QStringLiteral("v"));
+    }
+    // A kept file: the guard alone writes it.
+    const QString path = freshIni();
+    IniFile ini(path);
+    {
         IniFile::Batch batch(ini);
         ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-    };
-    EXPECT_THROW(batchedWrite(), SettingsWriteError);
-    auto failingCommand = [&] {
-        IniFile::Batch batch(ini);
-        ini.writeString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("v"));
-        throw std::logic_error("command failed");
-    };
-    EXPECT_THROW(failingCommand(), std::logic_error);   // not std::terminate
+    }
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[S]\nK=v\n"));
 }
 
 } // namespace

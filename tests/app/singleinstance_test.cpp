@@ -1,33 +1,19 @@
-#include "app/singleinstance.h"
-#include "support/testenv.h"
+#include "handofftestutil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTest>
-#include <QtEndian>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
-
-// A child run of this executable acts as a further copy of the editor.
-constexpr char ChildPayloadVar[] = "TABQUILL_TEST_CHILD_PAYLOAD";
-constexpr char ChildRuntimeVar[] = "TABQUILL_TEST_CHILD_RUNTIME";
-constexpr char ChildServeVar[] = "TABQUILL_TEST_CHILD_SERVE";   // requests to wait for when running
-constexpr int ChildForwarded = 0;
-constexpr int ChildRunning = 3;
 
 std::optional<OpenRequest> req(bool print, const QString& name) { return OpenRequest{print, name}; }
 
@@ -41,127 +27,82 @@ void expectSame(const std::optional<OpenRequest>& actual, const std::optional<Op
     EXPECT_EQ(actual->fileName, expected->fileName) << qPrintable(what);
 }
 
+constexpr uid_t Nobody = 65534;
+
+bool dropToNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
+// Waits for a forked child while this process's event loop runs; its exit code or -1.
+int childExit(pid_t pid, int timeout = 15000)
+{
+    int status = 0;
+    const bool done = QTest::qWaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+    if (!done) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool isSocket(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 } // namespace
 
-// Command line -> payload -> request; a first start with the same command
-// line must open the same name in the same mode.
-TEST(OpenRequestPayload, CommandLineRules)
+// The running copy reads what a second copy or its own command line sends.
+TEST(OpenRequestPayload, ReadingRules)
 {
     const QString longName = QStringLiteral("/home/u/") + QString(300, QLatin1Char('n')) + QStringLiteral(".txt");
-    struct Row {
-        QStringList arguments;
+    const struct {
         QString payload;
         std::optional<OpenRequest> request;
-    };
-    const Row rows[] = {
-        {{}, QString(), std::nullopt},
-        {{QStringLiteral("a.txt")}, QStringLiteral("a.txt"), req(false, QStringLiteral("a.txt"))},
-        {{QStringLiteral("/home/u/My File.txt"), QStringLiteral("other.txt")},
-         QStringLiteral("/home/u/My File.txt"), req(false, QStringLiteral("/home/u/My File.txt"))},
-        {{QStringLiteral("/P"), QStringLiteral("A.TXT")}, QStringLiteral("/P A.TXT"), req(true, QStringLiteral("A.TXT"))},
-        {{QStringLiteral("/p"), QStringLiteral("a.txt"), QStringLiteral("b.txt")},
-         QStringLiteral("/p a.txt"), req(true, QStringLiteral("a.txt"))},
-        {{QStringLiteral("-p"), QStringLiteral("x")}, QStringLiteral("/P x"), req(true, QStringLiteral("x"))},
-        {{QStringLiteral("--print"), QStringLiteral("/tmp/x y")}, QStringLiteral("/P /tmp/x y"),
-         req(true, QStringLiteral("/tmp/x y"))},
-        {{QStringLiteral("/P")}, QStringLiteral("/P "), req(true, QString())},
-        // One argument holding switch and name, as a quoted command line gives it.
-        {{QStringLiteral("/P foo")}, QStringLiteral("/P foo"), req(true, QStringLiteral("foo"))},
+    } payloads[] = {
+        {QString(), std::nullopt},
+        {QStringLiteral("/P "), std::nullopt},          // the switch without a name
+        {QStringLiteral("\"\""), std::nullopt},
+        {QStringLiteral("\"/p \""), std::nullopt},
+        {QStringLiteral("/home/u/a.txt"), req(false, QStringLiteral("/home/u/a.txt"))},
+        {QStringLiteral("/P /home/u/A.TXT"), req(true, QStringLiteral("/home/u/A.TXT"))},
+        {QStringLiteral("/p /x y"), req(true, QStringLiteral("/x y"))},
+        {QStringLiteral("\"/home/u/My File.txt\""), req(false, QStringLiteral("/home/u/My File.txt"))},
+        {QStringLiteral("\"/p Mixed Case.Txt\""), req(true, QStringLiteral("Mixed Case.Txt"))},
+        {QStringLiteral("a \"b\""), req(false, QStringLiteral("a \"b\""))},   // only a leading quote counts
         // Absolute paths below /p... are names, not the switch.
-        {{QStringLiteral("/proc/notes.txt")}, QStringLiteral("/proc/notes.txt"), req(false, QStringLiteral("/proc/notes.txt"))},
-        {{QStringLiteral("/Pfoo")}, QStringLiteral("/Pfoo"), req(false, QStringLiteral("/Pfoo"))},
-        {{QStringLiteral("-P"), QStringLiteral("x")}, QStringLiteral("-P"), req(false, QStringLiteral("-P"))},
-        // Names are never cut.
-        {{longName}, longName, req(false, longName)},
+        {QStringLiteral("/proc/notes.txt"), req(false, QStringLiteral("/proc/notes.txt"))},
+        {QStringLiteral("/Pfoo"), req(false, QStringLiteral("/Pfoo"))},
+        {QStringLiteral("/./P x"), req(false, QStringLiteral("/./P x"))},
+        {longName, req(false, longName)},   // names are never cut
     };
-    for (const Row& row : rows) {
-        const QString what = row.arguments.join(QLatin1Char('|'));
-        EXPECT_EQ(buildOpenRequestPayload(row.arguments), row.payload) << qPrintable(what);
-        expectSame(parseOpenRequestPayload(row.payload), row.request, QStringLiteral("hand-off of ") + what);
-        expectSame(openRequestFromArguments(row.arguments), row.request, QStringLiteral("first start with ") + what);
-    }
+    for (const auto& row : payloads)
+        expectSame(parseOpenRequestPayload(row.payload), row.request, QStringLiteral("payload ") + row.payload);
+
+    const struct {
+        QStringList arguments;
+        std::optional<OpenRequest> request;
+    } starts[] = {
+        {{}, std::nullopt},
+        {{QString()}, std::nullopt},
+        {{QStringLiteral("/P")}, std::nullopt},
+        {{QStringLiteral("/P"), QString()}, std::nullopt},
+        {{QStringLiteral("/P"), QStringLiteral("/a/x")}, req(true, QStringLiteral("/a/x"))},
+        {{QStringLiteral("/p"), QStringLiteral("a"), QStringLiteral("b")}, req(true, QStringLiteral("a"))},
+        {{QStringLiteral("-p"), QStringLiteral("x")}, req(true, QStringLiteral("x"))},
+        {{QStringLiteral("/P foo")}, req(true, QStringLiteral("foo"))},
+        {{QStringLiteral("/./P")}, req(false, QStringLiteral("/./P"))},
+        {{QStringLiteral("/a/b.txt"), QStringLiteral("/a/c.txt")}, req(false, QStringLiteral("/a/b.txt"))},
+    };
+    for (const auto& row : starts)
+        expectSame(openRequestFromArguments(row.arguments), row.request,
+                   QStringLiteral("start with ") + row.arguments.join(QLatin1Char('|')));
 }
 
-TEST(OpenRequestPayload, ReceivingStripsQuotesBeforeTheSwitch)
-{
-    expectSame(parseOpenRequestPayload(QStringLiteral("\"/home/u/My File.txt\"")),
-               req(false, QStringLiteral("/home/u/My File.txt")), QStringLiteral("quoted"));
-    expectSame(parseOpenRequestPayload(QStringLiteral("\"/p Mixed Case.Txt\"")),
-               req(true, QStringLiteral("Mixed Case.Txt")), QStringLiteral("quoted print"));
-    // Only a leading quote counts.
-    expectSame(parseOpenRequestPayload(QStringLiteral("a \"b\"")), req(false, QStringLiteral("a \"b\"")),
-               QStringLiteral("inner quotes"));
-}
-
-// Not a test of its own: the hand-off tests run this executable again with
-// the variables set, and this body then plays a further copy of the editor.
-TEST(SingleInstanceChild, Start)
-{
-    if (!qEnvironmentVariableIsSet(ChildPayloadVar))
-        GTEST_SKIP() << "runs only as a child of the hand-off tests";
-    qputenv("XDG_RUNTIME_DIR", qgetenv(ChildRuntimeVar));
-    int code = ChildForwarded;
-    {
-        SingleInstance instance;
-        if (instance.start(qEnvironmentVariable(ChildPayloadVar)) == SingleInstance::Role::Running) {
-            code = ChildRunning;
-            const int expected = qEnvironmentVariableIntValue(ChildServeVar);
-            int served = 0;
-            QObject::connect(&instance, &SingleInstance::raiseRequest, &instance, [&served] {
-                ++served;
-                std::printf("tq-raise\n");
-            });
-            QObject::connect(&instance, &SingleInstance::openRequest, &instance, [](const QString& payload) {
-                std::printf("tq-open:%s\n", payload.toUtf8().constData());
-            });
-            (void)QTest::qWaitFor([&served, expected] { return served >= expected; }, 20000);
-        }
-    }
-    std::fflush(stdout);
-    std::_Exit(code);
-}
-
-class SingleInstanceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        m_runtime = freshRuntimeDir();
-        qputenv("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
-
-    static QString freshRuntimeDir()
-    {
-        const QString dir = testenv::freshDir(QStringLiteral("rt"));
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return dir;
-    }
-
-    static std::unique_ptr<QProcess> startChild(const QString& runtime, const QString& payload, int serve = 0)
-    {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildPayloadVar), payload);
-        env.insert(QString::fromLatin1(ChildRuntimeVar), runtime);
-        env.insert(QString::fromLatin1(ChildServeVar), QString::number(serve));
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceChild.*")});
-        return child;
-    }
-
-    // Keeps this process's event loop going, so that it can serve the child.
-    static bool finishes(QProcess& child)
-    {
-        return QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 40000)
-               && child.exitStatus() == QProcess::NormalExit;
-    }
-
-    QString m_runtime;
-    QByteArray m_savedRuntime;
-};
-
-TEST_F(SingleInstanceTest, SecondCopyHandsOverAndWaitsForTheAnswer)
+TEST_F(HandOffTest, SecondCopyHandsOverAndWaitsForTheAnswer)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -186,29 +127,29 @@ TEST_F(SingleInstanceTest, SecondCopyHandsOverAndWaitsForTheAnswer)
     for (const QString& payload : payloads) {
         log.clear();
         childWaitedForHandler = false;
-        auto child = startChild(m_runtime, payload);
+        auto child = startCopy(m_runtime, payload);
         current = child.get();
         ASSERT_TRUE(finishes(*child));
-        EXPECT_EQ(child->exitCode(), ChildForwarded);
+        EXPECT_EQ(child->exitCode(), helper::Forwarded);
         EXPECT_EQ(log, QStringList({QStringLiteral("raise"), payload}));
         EXPECT_TRUE(childWaitedForHandler);
     }
 }
 
-TEST_F(SingleInstanceTest, SecondStartWithoutArgumentsOnlyRaises)
+TEST_F(HandOffTest, SecondStartWithoutArgumentsOnlyRaises)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
     QSignalSpy raises(&running, &SingleInstance::raiseRequest);
     QSignalSpy opens(&running, &SingleInstance::openRequest);
-    auto child = startChild(m_runtime, QString());
+    auto child = startCopy(m_runtime, QString());
     ASSERT_TRUE(finishes(*child));
-    EXPECT_EQ(child->exitCode(), ChildForwarded);
+    EXPECT_EQ(child->exitCode(), helper::Forwarded);
     EXPECT_EQ(raises.count(), 1);
     EXPECT_EQ(opens.count(), 0);
 }
 
-TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyIsTakenOver)
+TEST_F(HandOffTest, StaleSocketOfACrashedCopyIsTakenOver)
 {
     SingleInstance running;
     // What a crashed copy leaves behind: the socket file, nobody listening.
@@ -223,50 +164,47 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyIsTakenOver)
     ASSERT_TRUE(QFileInfo::exists(running.serverName()));
 
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    EXPECT_TRUE(running.listening());
     QSignalSpy opens(&running, &SingleInstance::openRequest);
-    auto child = startChild(m_runtime, QStringLiteral("a.txt"));
+    auto child = startCopy(m_runtime, QStringLiteral("/a.txt"));
     ASSERT_TRUE(finishes(*child));
-    EXPECT_EQ(child->exitCode(), ChildForwarded);
+    EXPECT_EQ(child->exitCode(), helper::Forwarded);
     ASSERT_EQ(opens.count(), 1);
-    EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("a.txt"));
+    EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("/a.txt"));
 }
 
-TEST_F(SingleInstanceTest, OfTwoCopiesStartedAtOnceExactlyOneRuns)
+TEST_F(HandOffTest, OfTwoCopiesStartedAtOnceExactlyOneRuns)
 {
     for (int round = 0; round < 5; ++round) {
         const QString runtime = freshRuntimeDir();
-        auto first = startChild(runtime, QStringLiteral("first.txt"), 1);
-        auto second = startChild(runtime, QStringLiteral("second.txt"), 1);
+        auto first = startCopy(runtime, QStringLiteral("/first.txt"), 1);
+        auto second = startCopy(runtime, QStringLiteral("/second.txt"), 1);
         ASSERT_TRUE(finishes(*first));
         ASSERT_TRUE(finishes(*second));
-        const bool firstRan = first->exitCode() == ChildRunning;
+        const bool firstRan = first->exitCode() == helper::Running;
         QProcess& ran = firstRan ? *first : *second;
         QProcess& forwarded = firstRan ? *second : *first;
-        ASSERT_EQ(ran.exitCode(), ChildRunning) << "round " << round;
-        ASSERT_EQ(forwarded.exitCode(), ChildForwarded) << "round " << round;
-        const QString expected = firstRan ? QStringLiteral("second.txt") : QStringLiteral("first.txt");
+        ASSERT_EQ(ran.exitCode(), helper::Running) << "round " << round;
+        ASSERT_EQ(forwarded.exitCode(), helper::Forwarded) << "round " << round;
+        const QString expected = firstRan ? QStringLiteral("/second.txt") : QStringLiteral("/first.txt");
         EXPECT_TRUE(ran.readAllStandardOutput().contains(("tq-open:" + expected).toUtf8())) << "round " << round;
     }
 }
 
-TEST_F(SingleInstanceTest, MalformedRequestsAreIgnored)
+TEST_F(HandOffTest, MalformedRequestsAreDroppedWithoutAnAnswer)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
     QSignalSpy raises(&running, &SingleInstance::raiseRequest);
     QSignalSpy opens(&running, &SingleInstance::openRequest);
 
-    const auto frame = [](quint32 length, const QByteArray& body) {
-        QByteArray bytes(4, Qt::Uninitialized);
-        qToBigEndian(length, bytes.data());
-        return bytes + body;
-    };
     const QByteArray requests[] = {
-        frame(0xFFFFFFFFu, QByteArray()),
-        frame(SingleInstance::MaxRequestBytes + 1, QByteArray(1000, 'a')),
-        frame(2, QByteArray("\xff\xfe")),
-        frame(3, QByteArray("a\xc3", 2) + QByteArray(1, 'b')),   // a cut multi-byte sequence
-        frame(3, QByteArray("a\0b", 3)),
+        requestFrame(0xFFFFFFFFu, QByteArray()),
+        requestFrame(SingleInstance::MaxRequestBytes + 1, QByteArray(1000, 'a')),
+        requestFrame(2, QByteArray("\xff\xfe")),
+        requestFrame(3, QByteArray("a\xc3", 2) + QByteArray(1, 'b')),   // a cut multi-byte sequence
+        requestFrame(3, QByteArray("a\0b", 3)),
+        requestFrame(10, QByteArray("short")),                          // the sender leaves half-way
     };
     for (const QByteArray& request : requests) {
         QLocalSocket client;
@@ -274,6 +212,12 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreIgnored)
         ASSERT_TRUE(client.waitForConnected(1000));
         QSignalSpy closed(&client, &QLocalSocket::disconnected);
         client.write(request);
+        if (request.endsWith("short")) {
+            client.waitForBytesWritten(1000);
+            client.disconnectFromServer();
+            QTest::qWait(50);
+            continue;
+        }
         EXPECT_TRUE(closed.wait(5000)) << request.toHex().left(40).constData();
         EXPECT_TRUE(client.readAll().isEmpty());
     }
@@ -284,29 +228,334 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreIgnored)
     QLocalSocket client;
     client.connectToServer(running.serverName());
     ASSERT_TRUE(client.waitForConnected(1000));
-    client.write(frame(5, QByteArrayLiteral("b.txt")));
+    client.write(requestFrame(QStringLiteral("/b.txt")));
     ASSERT_TRUE(QTest::qWaitFor([&client] { return client.bytesAvailable() > 0; }, 5000));
     ASSERT_EQ(opens.count(), 1);
-    EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("b.txt"));
+    EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("/b.txt"));
 }
 
-TEST_F(SingleInstanceTest, SecondCopyEndsQuietlyWhenTheRunningCopyNeverAnswers)
+TEST_F(HandOffTest, SecondCopyEndsQuietlyWhenTheRunningCopyNeverAnswers)
 {
     SingleInstance second;
     QLocalServer hung;   // listens, but this thread never gets round to it
     ASSERT_TRUE(hung.listen(second.serverName()));
     second.setAnswerTimeout(300);
-    EXPECT_EQ(second.start(QStringLiteral("a.txt")), SingleInstance::Role::Forwarded);
+    EXPECT_EQ(second.start(QStringLiteral("/a.txt")), SingleInstance::Role::Forwarded);
 }
 
-// A runtime dir others can enter is no place for the socket.
-TEST_F(SingleInstanceTest, FallsBackToTheTempDirWithTheUserId)
+// A request's handlers may run a nested event loop (a message box does):
+// the requests that arrive meanwhile wait and then run one after another.
+TEST_F(HandOffTest, RequestsRunOneAtATimeAlsoWhenAHandlerRunsAnEventLoop)
 {
-    const QString expected = QDir::tempPath() + QStringLiteral("/tabquill-%1.sock").arg(::getuid());
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    int depth = 0, deepest = 0, raisesInside = 0;
+    QStringList order;
+    std::vector<std::unique_ptr<RawClient>> later;
+    QObject::connect(&running, &SingleInstance::raiseRequest, &running, [&] {
+        if (depth > 0)
+            ++raisesInside;
+    });
+    QObject::connect(&running, &SingleInstance::openRequest, &running, [&](const QString& payload) {
+        deepest = std::max(deepest, ++depth);
+        order << payload;
+        QEventLoop loop;
+        if (payload == QLatin1String("/first")) {
+            for (int i = 0; i < 50; ++i) {
+                later.push_back(std::make_unique<RawClient>());
+                EXPECT_TRUE(later.back()->connectTo(running.serverName()));
+                EXPECT_TRUE(later.back()->send(requestFrame(QStringLiteral("/later-%1").arg(i))));
+            }
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        } else {
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        }
+        loop.exec();
+        --depth;
+    });
+    RawClient first;
+    ASSERT_TRUE(first.connectTo(running.serverName()));
+    ASSERT_TRUE(first.send(requestFrame(QStringLiteral("/first"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 51; }, 15000)) << order.size();
+    EXPECT_TRUE(allAnswered(later));
+    EXPECT_EQ(first.state(), RawClient::State::Answered);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(raisesInside, 0);
+    QStringList expected{QStringLiteral("/first")};
+    for (int i = 0; i < 50; ++i)
+        expected << QStringLiteral("/later-%1").arg(i);
+    EXPECT_EQ(order, expected);
+}
+
+// A sender that gives up before its answer costs nothing but the answer.
+TEST_F(HandOffTest, SenderThatLeavesBeforeItsAnswerIsDropped)
+{
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    QStringList order;
+    auto gone = std::make_unique<RawClient>();
+    auto queuedAndGone = std::make_unique<RawClient>();
+    RawClient staying;
+    QObject::connect(&running, &SingleInstance::openRequest, &running, [&](const QString& payload) {
+        order << payload;
+        if (payload != QLatin1String("/gone"))
+            return;
+        // Both senders hang up while this request's box is up.
+        ASSERT_TRUE(queuedAndGone->connectTo(running.serverName()));
+        ASSERT_TRUE(queuedAndGone->send(requestFrame(QStringLiteral("/queued"))));
+        ASSERT_TRUE(staying.connectTo(running.serverName()));
+        ASSERT_TRUE(staying.send(requestFrame(QStringLiteral("/staying"))));
+        QTest::qWait(50);
+        gone.reset();
+        queuedAndGone.reset();
+        QTest::qWait(50);
+    });
+    ASSERT_TRUE(gone->connectTo(running.serverName()));
+    ASSERT_TRUE(gone->send(requestFrame(QStringLiteral("/gone"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staying.state() == RawClient::State::Answered; }, 5000));
+    EXPECT_EQ(order, QStringList({QStringLiteral("/gone"), QStringLiteral("/queued"), QStringLiteral("/staying")}));
+}
+
+// While a load or save runs the window says it is not ready: requests wait.
+TEST_F(HandOffTest, ReadyCheckHoldsRequestsBack)
+{
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    bool ready = false;
+    int checks = 0;
+    running.setReadyCheck([&] {
+        ++checks;
+        return ready;
+    });
+    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
+    QSignalSpy opens(&running, &SingleInstance::openRequest);
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(running.serverName()));
+    ASSERT_TRUE(client.send(requestFrame(QStringLiteral("/held.txt"))));
+    QTest::qWait(300);
+    EXPECT_EQ(raises.count(), 0);
+    EXPECT_EQ(opens.count(), 0);
+    EXPECT_EQ(client.state(), RawClient::State::Waiting);
+    EXPECT_GE(checks, 3) << "checked again while waiting";
+    ready = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == RawClient::State::Answered; }, 2000));
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("/held.txt"));
+}
+
+// Without a usable runtime folder the socket lives in a private folder of
+// the temp folder, which must be a real folder of this user closed to others.
+TEST_F(HandOffTest, FallbackFolderIsPrivateOrRefused)
+{
+    const QString tmp = testenv::freshDir(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QString folder = tmp + QStringLiteral("/tabquill-%1").arg(::getuid());
+    const QByteArray folderName = QFile::encodeName(folder);
+
     EXPECT_EQ(SingleInstance().serverName(), m_runtime + QStringLiteral("/tabquill.sock"));
-    QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    EXPECT_EQ(SingleInstance().serverName(), expected);
+    ::chmod(QFile::encodeName(m_runtime).constData(), 0755);
+    {
+        SingleInstance fallback;
+        EXPECT_EQ(fallback.serverName(), folder + QStringLiteral("/tabquill.sock"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(folderName.constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ASSERT_EQ(fallback.start(QString()), SingleInstance::Role::Running);
+        EXPECT_TRUE(fallback.listening());
+    }
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SingleInstance().serverName(), expected);
+    EXPECT_EQ(SingleInstance().serverName(), folder + QStringLiteral("/tabquill.sock"));
+    ASSERT_EQ(::rmdir(folderName.constData()), 0) << std::strerror(errno);
+
+    const QString elsewhere = testenv::freshDir(QStringLiteral("elsewhere"));
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } refused[] = {
+        {"open to others", [&] { return ::mkdir(folderName.constData(), 0700) == 0 && ::chmod(folderName.constData(), 0755) == 0; }},
+        {"group may enter", [&] { return ::mkdir(folderName.constData(), 0700) == 0 && ::chmod(folderName.constData(), 0710) == 0; }},
+        {"a link to a private folder", [&] { return ::symlink(QFile::encodeName(elsewhere).constData(), folderName.constData()) == 0; }},
+        {"a file", [&] { return !testenv::writeFile(folder, "x").isEmpty(); }},
+        {"another user's", [&] {
+             return ::geteuid() == 0 && ::mkdir(folderName.constData(), 0700) == 0
+                    && ::chown(folderName.constData(), Nobody, Nobody) == 0;
+         }},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        ::rmdir(folderName.constData());
+        ::unlink(folderName.constData());
+        if (!row.make()) {
+            std::printf("  (skipped \"%s\": cannot be made here)\n", row.what);
+            continue;
+        }
+        SingleInstance instance;
+        EXPECT_TRUE(instance.serverName().isEmpty());
+        EXPECT_EQ(instance.start(QStringLiteral("/a.txt")), SingleInstance::Role::Running);
+        EXPECT_FALSE(instance.listening());
+        EXPECT_TRUE(instance.problem().contains(folder)) << instance.problem().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/tabquill.sock")));
+    }
+    ::rmdir(folderName.constData());
+    ::unlink(folderName.constData());
+}
+
+// The running copy takes requests from its own user only.
+TEST_F(HandOffTest, ConnectionFromAnotherUserIsDropped)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "connecting as another user needs root";
+    // A runtime folder the other user can reach once it is opened below.
+    QTemporaryDir reachable(QDir::tempPath() + QStringLiteral("/tq-rt-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    m_runtime = reachable.path();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
+    // Let the other user reach the socket, which the folder's mode forbids.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtime).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(running.serverName()).constData(), 0666), 0);
+    const QByteArray path = QFile::encodeName(running.serverName());
+    const QByteArray frame = requestFrame(QStringLiteral("/stolen.txt"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!dropToNobody())
+            ::_exit(77);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(78);
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+            ::_exit(79);
+        pollfd wait {fd, POLLIN, 0};
+        char byte = 0;
+        ::_exit(::poll(&wait, 1, 5000) == 1 && ::read(fd, &byte, 1) == 1 ? 1 : 0);
+    }
+    const int code = childExit(pid);
+    ::chmod(QFile::encodeName(m_runtime).constData(), 0700);
+    if (code == 77)
+        GTEST_SKIP() << "cannot become another user";
+    EXPECT_EQ(code, 0) << "78: could not connect, 1: was answered";
+    EXPECT_EQ(raises.count(), 0);
+}
+
+// A second copy hands its file names to its own user's copy only.
+TEST_F(HandOffTest, SecondCopyRefusesAServerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "listening as another user needs root";
+    SingleInstance second;
+    const QByteArray path = QFile::encodeName(second.serverName());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        // Bound in this user's folder, listening as another user.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(78);
+        if (!dropToNobody())
+            ::_exit(77);
+        if (::listen(fd, 4) != 0)
+            ::_exit(79);
+        (void)!::write(ready[1], "r", 1);
+        ::alarm(15);
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char byte = 0;
+        pollfd wait {peer, POLLIN, 0};
+        // 1: the file name came through.
+        ::_exit(::poll(&wait, 1, 5000) == 1 && ::read(peer, &byte, 1) == 1 ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool listening = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!listening) {
+        const int code = childExit(pid);
+        if (code == 77)
+            GTEST_SKIP() << "cannot become another user";
+        FAIL() << "the other user's server did not start: " << code;
+    }
+    EXPECT_EQ(second.start(QStringLiteral("/secret.txt")), SingleInstance::Role::Running);
+    EXPECT_FALSE(second.listening());
+    EXPECT_TRUE(second.problem().contains(QStringLiteral("another user"))) << second.problem().toStdString();
+    EXPECT_EQ(childExit(pid), 0);
+}
+
+// Idle connections beyond the limit are closed at once; a complete request
+// still gets through.
+TEST_F(HandOffTest, IdleConnectionsAreCapped)
+{
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    QSignalSpy opens(&running, &SingleInstance::openRequest);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(idle.back()->connectTo(running.serverName()));
+    }
+    const auto closed = [&idle] {
+        int n = 0;
+        for (auto& client : idle)
+            n += client->state() == RawClient::State::Closed;
+        return n;
+    };
+    constexpr int over = 100 - SingleInstance::MaxIdleConnections;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= over; }, 5000)) << closed();
+    QTest::qWait(100);
+    EXPECT_EQ(closed(), over);
+
+    RawClient real;
+    ASSERT_TRUE(real.connectTo(running.serverName()));
+    ASSERT_TRUE(real.send(requestFrame(QStringLiteral("/real.txt"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return real.state() == RawClient::State::Answered; }, 5000));
+    EXPECT_EQ(opens.count(), 1);
+}
+
+// Out of descriptors, the running copy keeps its socket and takes hand-offs
+// again once descriptors are free.
+TEST_F(HandOffTest, RunningOutOfDescriptorsKeepsTheSocket)
+{
+    QProcessEnvironment limit;
+    limit.insert(QStringLiteral("TQ_FD_SLACK"), QStringLiteral("8"));
+    auto server = startCopy(m_runtime, QString(), 1, limit);
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += server->readAllStandardOutput();
+            return out.contains("tq-ready") || server->state() == QProcess::NotRunning;
+        },
+        10000));
+    ASSERT_TRUE(out.contains("tq-ready")) << out.constData();
+    const QString socketPath = m_runtime + QStringLiteral("/tabquill.sock");
+
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 60; ++i) {
+        flood.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(flood.back()->connectTo(socketPath));
+    }
+    QTest::qWait(500);   // the server has run out and retried a few times
+    EXPECT_TRUE(isSocket(socketPath));
+    EXPECT_EQ(server->state(), QProcess::Running);
+    flood.clear();
+
+    RawClient after;
+    ASSERT_TRUE(after.connectTo(socketPath));
+    ASSERT_TRUE(after.send(requestFrame(QStringLiteral("/after.txt"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after.state() == RawClient::State::Answered; }, 10000));
+    ASSERT_TRUE(finishes(*server));
+    out += server->readAllStandardOutput();
+    EXPECT_FALSE(out.contains("tq-no-limit"));
+    EXPECT_TRUE(out.contains("tq-open:/after.txt")) << out.constData();
 }

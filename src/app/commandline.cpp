@@ -1,0 +1,199 @@
+#include "app/commandline.h"
+
+#include <QDir>
+
+namespace {
+
+const QString PrintSwitch = QStringLiteral("/P");
+
+// Length of the valid UTF-8 sequence at p, or 0 when the bytes there are none
+// (overlong forms, surrogates and values above U+10FFFF included).
+int sequenceLength(const uchar* p, qsizetype left)
+{
+    const uchar c = p[0];
+    if (c < 0x80)
+        return 1;
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;   // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int n = sequenceLength(p + i, bytes.size() - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+bool isPrintSwitch(const QByteArray& argument)
+{
+    return argument.compare("/P", Qt::CaseInsensitive) == 0 || argument == "-p" || argument == "--print";
+}
+
+// "/P " in any case: switch and name in one argument, as a quoted command line
+// gives them. The blank matters: /proc and /pub are names.
+bool startsWithPrintSwitch(const QByteArray& argument)
+{
+    return argument.size() >= 3 && (argument[0] == '/') && (argument[1] == 'P' || argument[1] == 'p')
+           && argument[2] == ' ';
+}
+
+// An absolute name that the receiving side would read as the switch (a file
+// "P" or "p ..." in the root folder) is spelt with "/." in front.
+QString unambiguous(const QString& name)
+{
+    const bool looksLikeSwitch = name.compare(PrintSwitch, Qt::CaseInsensitive) == 0
+                                 || (name.size() >= 3 && name.startsWith(PrintSwitch, Qt::CaseInsensitive)
+                                     && name.at(2) == QLatin1Char(' '));
+    return looksLikeSwitch ? QStringLiteral("/.") + name : name;
+}
+
+QString note(const QByteArray& name, const char* what)
+{
+    return QStringLiteral("tabquill: \"%1\": %2").arg(escapedName(name), QString::fromLatin1(what));
+}
+
+} // namespace
+
+QString escapedName(const QByteArray& name)
+{
+    QString out;
+    const auto* p = reinterpret_cast<const uchar*>(name.constData());
+    for (qsizetype i = 0; i < name.size();) {
+        const int n = sequenceLength(p + i, name.size() - i);
+        const uchar c = p[i];
+        if (n == 0 || c < 0x20 || c == 0x7F) {
+            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '"')
+            out += QLatin1Char('\\');
+        out += QString::fromUtf8(name.constData() + i, n);
+        i += n;
+    }
+    return out;
+}
+
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArray& workingDir)
+{
+    CommandLine result;
+    const auto addName = [&](const QByteArray& name) {
+        if (name.isEmpty())
+            return;   // an empty name is no file
+        if (!isValidUtf8(name)) {
+            // Qt would turn the odd bytes into U+FFFD, and saving would then
+            // create a different file.
+            result.notes += note(name, "the file name is not valid UTF-8");
+            return;
+        }
+        QByteArray absolute = name;
+        if (!name.startsWith('/')) {
+            if (workingDir.isEmpty()) {
+                result.notes += note(name, "the current folder is unknown");
+                return;
+            }
+            absolute = workingDir + (workingDir.endsWith('/') ? "" : "/") + name;
+            if (!isValidUtf8(absolute)) {
+                result.notes += note(absolute, "the file name is not valid UTF-8");
+                return;
+            }
+        }
+        result.files += QDir::cleanPath(QString::fromUtf8(absolute));
+    };
+
+    bool optionsEnded = false;
+    for (const QByteArray& argument : arguments) {
+        if (!optionsEnded) {
+            if (argument == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
+                CommandLine answer;
+                answer.action = argument.startsWith("-h") || argument == "--help" ? CommandLine::Action::ShowHelp
+                                                                                 : CommandLine::Action::ShowVersion;
+                return answer;
+            }
+            // The old switch comes before the name, as it always did.
+            const bool beforeNames = result.files.isEmpty() && result.notes.isEmpty();
+            if (isPrintSwitch(argument) && (beforeNames || argument.startsWith('-'))) {
+                result.print = true;
+                continue;
+            }
+            if (startsWithPrintSwitch(argument) && beforeNames) {
+                result.print = true;
+                addName(argument.mid(3));
+                continue;
+            }
+            if (argument.startsWith('-')) {
+                CommandLine bad;
+                bad.action = CommandLine::Action::BadUsage;
+                bad.notes = {QStringLiteral("tabquill: unknown option \"%1\"").arg(escapedName(argument)),
+                             usageLine()};
+                return bad;
+            }
+        }
+        addName(argument);
+    }
+    return result;
+}
+
+QString usageLine()
+{
+    return QStringLiteral("Usage: tabquill [/P | -p | --print] [--] [FILE]");
+}
+
+QString usageText()
+{
+    return usageLine() + QStringLiteral(
+        "\nA tabbed plain-text editor.\n\n"
+        "  FILE              open FILE in the running copy, or start with it\n"
+        "  /P, -p, --print   print FILE and close it again\n"
+        "  --                end of options: a FILE may start with \"-\"\n"
+        "  -h, --help        show this help and exit\n"
+        "  -v, --version     show the version and exit\n");
+}
+
+QString handOffPayload(const CommandLine& commandLine)
+{
+    if (commandLine.files.isEmpty())
+        return {};
+    const QString name = unambiguous(commandLine.files.first());
+    return commandLine.print ? PrintSwitch + QLatin1Char(' ') + name : name;
+}
+
+QStringList startArguments(const CommandLine& commandLine)
+{
+    if (commandLine.files.isEmpty())
+        return {};
+    const QString name = unambiguous(commandLine.files.first());
+    return commandLine.print ? QStringList{PrintSwitch, name} : QStringList{name};
+}
