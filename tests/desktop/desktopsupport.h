@@ -1,0 +1,35 @@
+#pragma once
+// Running the desktop tools and the installed program from the tests.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace desktoptest {
+
+struct Outcome {
+    int exitCode = -1;   // -1: did not start or did not end in time
+    QString out, err;
+};
+
+// Runs program to its end (at most timeoutMs); extra is added to the
+// environment, or with clean it is the whole environment.
+Outcome run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {},
+        int timeoutMs = 60000, bool clean = false);
+
+bool hasTool(const char* name);
+
+// The [Desktop Entry] group of a desktop file, key by key.
+using DesktopEntry = QMap<QString, QString>;
+DesktopEntry readDesktopEntry(const QString& path);
+
+// `cmake --install` of the build tree these tests were built in. Tests in
+// parallel take turns: the install writes its manifest into the build tree.
+bool installBuildTree(const QString& prefix);
+
+} // namespace desktoptest
+
+// scripts/deps.sh installs every tool the tests use; a missing one is a
+// broken set-up, not a reason to pass.
+#define requireTool(name) \
+    ASSERT_TRUE(desktoptest::hasTool(name)) << name << " is missing: run scripts/deps.sh"
