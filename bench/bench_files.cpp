@@ -154,8 +154,8 @@ int main(int argc, char** argv)
                     window.tabs().SelectTab(slot);
                     QElapsedTimer timer;
                     timer.start();
-                    window.fileCommands().OpenIntoActiveTab(names.at(slot - 1), window.tabs().fileName(slot),
-                                                            false, false);
+                    Document& tab = window.tabs().document(slot);
+                    (void)window.fileCommands().OpenIntoActiveTab(tab, names.at(slot - 1), {tab.name()});
                     sum += timer.nsecsElapsed() / 1e6;
                 }
                 window.fileCommands().WriteWorkspace();
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
             startUp = std::min(startUp, timer.nsecsElapsed() / 1e6);
             open = 0;
             for (int slot = 1; slot <= TabSlots::Count; ++slot)
-                open += restored->tabs().fileName(slot) == names.at(slot - 1) ? 1 : 0;
+                open += restored->tabs().document(slot).name() == names.at(slot - 1) ? 1 : 0;
         }
         if (open != TabSlots::Count) {
             std::printf("the workspace brought back %d of 8 files\n", open);

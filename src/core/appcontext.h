@@ -1,5 +1,7 @@
 #pragma once
 // The narrow context that the feature classes get instead of the whole window.
+#include <functional>
+
 class TabSlots;
 class IniFile;
 struct GlobalOptions;
@@ -21,6 +23,12 @@ public:
     virtual QAction* menuItem(const QString& name) = 0;
     // Progress of a long load or save in the status bar; empty text clears it.
     virtual void showProgress(const QString& text) = 0;
+    // A notice in the status bar's last panel for what failed without a
+    // message box; it stays until the user's next key, click or command.
+    virtual void showNotice(const QString& text) = 0;
+    // Runs work as a command, at once or, while a document loads or saves,
+    // once that is over.
+    virtual void whenIdle(std::function<void()> work) = 0;
 };
 
 struct AppContext {

@@ -1,6 +1,8 @@
 #pragma once
-// The eight tab slots: one editor per notebook page, the per-slot state beside
-// it, and the ways the active slot changes.
+// The eight tab slots: one Document with its editor per notebook page, and
+// the ways the active slot changes.
+#include "core/document.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -9,16 +11,6 @@ class QStackedWidget;
 class QTabBar;
 class TextEditor;
 
-// Pure rules of slot names and captions.
-QString UntitledName(int slot);
-bool IsUntitledName(const QString& fileName);
-struct TabCaption {
-    QString stored;   // TabCaptions[n]: at most 12 characters
-    QString shown;    // the tab's text: at most 14 characters
-};
-// The file-name part keeps its case; longer than 14 becomes its first 12 and "..".
-TabCaption TabCaptionFor(const QString& fileName);
-
 class TabSlots : public QObject {
     Q_OBJECT
 public:
@@ -26,36 +18,29 @@ public:
 
     TabSlots(QStackedWidget* notebook, QTabBar* tabSet, QObject* parent = nullptr);
 
-    TextEditor* editor(int slot) const { return editors_[index(slot)]; }
-    const std::array<TextEditor*, Count>& editors() const { return editors_; }
-    int slotOf(const TextEditor* editor) const;   // by Tag; 0 when not a tab editor
+    // Slots outside 1..8 mean slot 1, as the design's ActiveEditor does.
+    Document& document(int slot) const { return *documents_[index(slot)]; }
+    Document& active() const { return document(active_); }
+    TextEditor* editor(int slot) const { return &document(slot).editor(); }
+    std::array<TextEditor*, Count> editors() const;
+    int slotOf(const TextEditor* editor) const;   // 0 when not a tab editor
 
     int activeSlot() const { return active_; }
     TextEditor* ActiveEditor() const { return editor(active_); }
-    bool IsUntitled(int slot) const { return IsUntitledName(fileName(slot)); }
+    bool IsUntitled(int slot) const { return document(slot).isUntitled(); }
     bool IsUntitled() const { return IsUntitled(active_); }
-
-    QString fileName(int slot) const { return fileNames_[index(slot)]; }
-    void setFileName(int slot, const QString& name) { fileNames_[index(slot)] = name; }
-    QString tabCaption(int slot) const { return captions_[index(slot)]; }
-    // Stores the caption (cut to 12) and shows the given text on the tab.
-    void setTabCaption(int slot, const QString& stored, const QString& shown);
+    // The tab strip's text of a slot.
     QString tabText(int slot) const;
-
-    int& SlotLeftMargin(int slot) { return leftMargins_[index(slot)]; }
-    int& SlotRightMargin(int slot) { return rightMargins_[index(slot)]; }
-    int& SlotTabSize(int slot) { return tabSizes_[index(slot)]; }
 
     int LastAccessedTab = -1;
 
     // Every change of tab goes through here, as a click does.
     void SelectTab(int slot);
-    void UpdateTabCaption();
-    // Untitled name, cleared modified flag and default per-slot values.
-    void makeUntitled(int slot);
 
 Q_SIGNALS:
     void tabClicked();   // after a change of tab: the window refreshes
+    // The active document's name or modified flag changed, or another became active.
+    void activeFileChanged();
 
 private:
     static int index(int slot) { return (slot >= 1 && slot <= Count) ? slot - 1 : 0; }
@@ -64,11 +49,6 @@ private:
 
     QStackedWidget* notebook_;
     QTabBar* tabSet_;
-    std::array<TextEditor*, Count> editors_{};
-    std::array<QString, Count> fileNames_;
-    std::array<QString, Count> captions_;
-    std::array<int, Count> leftMargins_{};
-    std::array<int, Count> rightMargins_{};
-    std::array<int, Count> tabSizes_{};
+    std::array<Document*, Count> documents_{};
     int active_ = 1;
 };

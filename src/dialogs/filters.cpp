@@ -16,6 +16,7 @@ void WriteDefaultFilters(IniFile& ini)
     ini.writeString(filtersSection, QStringLiteral("3"), QStringLiteral("Html Files|*.htm*;*.stm*"));
     ini.writeString(filtersSection, QStringLiteral("4"), QStringLiteral("All Files|*.*"));
     ini.writeString(SettingsKeys::Section, QStringLiteral("FilterDefault"), QStringLiteral("1"));
+    batch.commit();
 }
 
 QString BuildFilterString(IniFile& ini, int& filterDefault)

@@ -8,6 +8,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
+#include "core/documentsbusy.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
 #include "view/layout.h"
@@ -68,6 +69,10 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
     connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshControls(); });
+    // The modified mark and the path follow every save, load, rename and change of tab.
+    connect(tabs_, &TabSlots::activeFileChanged, this, [this] { RefreshFileStatus(); });
+    // A notice stays until the user picks a tab, types, clicks or runs a command.
+    connect(TabSet1, &QTabBar::tabBarClicked, this, [this] { Panel1->clearNotice(); });
 }
 
 TEditfrm::~TEditfrm() = default;
@@ -105,8 +110,14 @@ void TEditfrm::buildControls()
     });
     for (TextEditor* editor : tabs_->editors()) {
         connect(editor, &TextEditor::showStatus, this, [this] { Panel1->MemoShowStatus(); });
-        connect(editor, &TextEditor::editorKeyPressed, this, [this] { RefreshControls(); });
-        connect(editor, &TextEditor::editorMousePressed, this, [this] { RefreshControls(); });
+        connect(editor, &TextEditor::editorKeyPressed, this, [this] {
+            Panel1->clearNotice();
+            RefreshControls();
+        });
+        connect(editor, &TextEditor::editorMousePressed, this, [this] {
+            Panel1->clearNotice();
+            RefreshControls();
+        });
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(editor, &QWidget::customContextMenuRequested, this,
                 [this, editor](const QPoint& at) { PopupMenu1->popup(editor->mapToGlobal(at)); });
@@ -159,6 +170,12 @@ void TEditfrm::enableBuiltItems()
 
 void TEditfrm::runCommand(const QString& handler, int tag)
 {
+    // A command that arrives while a document loads or saves runs after it.
+    if (DocumentsBusy::active()) {
+        DocumentsBusy::whenIdle(this, [this, handler, tag] { runCommand(handler, tag); });
+        return;
+    }
+    Panel1->clearNotice();
     runCommandWith([this, &handler, tag] { commands_.run(handler, tag); });
     // Menus, shortcuts and toolbar follow whatever the command changed.
     RefreshControls();
@@ -169,7 +186,35 @@ void TEditfrm::runCommandWith(const std::function<void()>& command)
     try {
         command();
     } catch (const SettingsWriteError& error) {
-        prompts_->message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+        settingsNotKept(error);
+    }
+    reportSettingsProblem();
+}
+
+// The settings file cannot be written: said once, with its path and the
+// reason; the settings stay in memory and the program goes on.
+void TEditfrm::settingsNotKept(const SettingsWriteError& error)
+{
+    prompts_->message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+}
+
+// A problem found without a throw (a file that cannot be read, a write
+// made by a guard going out of scope) is said once too.
+void TEditfrm::reportSettingsProblem()
+{
+    const QString problem = ini_.takeUnreportedProblem();
+    if (!problem.isEmpty())
+        prompts_->message(problem, Prompts::Icon::Error, Prompts::Buttons::Ok);
+}
+
+bool TEditfrm::keepGoing(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const SettingsWriteError& error) {
+        settingsNotKept(error);
+        return false;
     }
 }
 
@@ -199,20 +244,20 @@ void TEditfrm::applyItemStates(const std::vector<view::ItemState>& states)
 
 view::DocumentState TEditfrm::documentState() const
 {
-    const TextEditor* editor = ActiveEditor();
-    const int slot = tabs_->activeSlot();
+    const Document& tab = tabs_->active();
+    const TextEditor* editor = &tab.editor();
     view::DocumentState d;
-    d.untitled = tabs_->IsUntitled();
-    d.modified = editor->modified();
+    d.untitled = tab.isUntitled();
+    d.modified = tab.modified();
     d.empty = editor->textSize() == 0;
     d.hasSelection = editor->hasHighlight();
     d.canUndo = editor->canUndo();
     d.canRedo = editor->canRedo();
     d.clipboardHasText = clipboardHasText_;
     d.lineCount = editor->lineCount();
-    d.wordWrap = editor->wordWrap();
-    d.wrapToWindow = editor->wrapToWindow();
-    d.autoIndent = editor->autoIndentOn();
+    d.wordWrap = tab.wordWrap();
+    d.wrapToWindow = !tab.paperWrap();
+    d.autoIndent = tab.autoIndent();
     d.spikeLength = sources_.spikeLength ? sources_.spikeLength() : 0;
     d.shiftTabs = options_.shiftTabs;
     d.shiftNum = options_.shiftNum;
@@ -223,15 +268,14 @@ view::DocumentState TEditfrm::documentState() const
     const QAction* firstRecent = item(QStringLiteral("rec1"));
     d.firstRecentNotEmpty = firstRecent && firstRecent->isVisible();
     d.ownFont = options_.ownFont;
-    const QFont font = editor->editorFont();
+    const QFont font = tab.font();
     d.bold = font.bold();
     d.italic = font.italic();
     d.fontName = font.family();
     d.fontPointSize = font.pointSize();
-    auto& slotData = *tabs_;
-    d.slotLeftMargin = slotData.SlotLeftMargin(slot);
-    d.slotRightMargin = slotData.SlotRightMargin(slot);
-    d.slotTabSize = slotData.SlotTabSize(slot);
+    d.slotLeftMargin = tab.leftMargin();
+    d.slotRightMargin = tab.rightMargin();
+    d.slotTabSize = tab.tabSize();
     d.defaultLeftMargin = options_.globalLeftMargin;
     d.defaultRightMargin = options_.globalRightMargin;
     d.defaultTabSize = options_.globalTabSize;
@@ -291,6 +335,20 @@ void TEditfrm::RefreshStatus() { Panel1->RefreshStatus(); }
 void TEditfrm::RefreshFileStatus() { Panel1->RefreshFileStatus(); }
 
 void TEditfrm::showProgress(const QString& text) { Panel1->showProgress(text); }
+
+void TEditfrm::showNotice(const QString& text) { Panel1->showNotice(text); }
+
+void TEditfrm::whenIdle(std::function<void()> work)
+{
+    if (!DocumentsBusy::active() && DocumentsBusy::waiting() == 0) {
+        work();
+        return;
+    }
+    DocumentsBusy::whenIdle(this, [this, work = std::move(work)] {
+        runCommandWith(work);
+        RefreshControls();
+    });
+}
 
 void TEditfrm::FormResize()
 {
@@ -356,11 +414,14 @@ void TEditfrm::dropEvent(QDropEvent* event)
 {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             files.append(url.toLocalFile());
     event->acceptProposedAction();
-    if (!files.isEmpty())
-        runCommandWith([this, files] { fileCommands_->WMDropFiles(files); });
+    if (files.isEmpty())
+        return;
+    Panel1->clearNotice();
+    runCommandWith([this, files] { fileCommands_->WMDropFiles(files); });
+    RefreshControls();
 }
 
 void TEditfrm::FormCreate(const QStringList& arguments)
@@ -376,18 +437,26 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     // The window is shown only after start-up has loaded its files, which
     // takes the place of parking it off the screen.
     StartLeft = x();
+    // Settings that cannot be written stop nothing: start-up goes on with
+    // them in memory and says so once.
     if (!options_.installed) {
-        WriteDefaultFilters(ini_);
-        ini_.writeBool(SettingsKeys::Section, QStringLiteral("Installed"), true);
+        (void)keepGoing([this] {
+            WriteDefaultFilters(ini_);
+            ini_.writeBool(SettingsKeys::Section, QStringLiteral("Installed"), true);
+        });
         options_.installed = true;
     }
     options_.filterDefault = ini_.readInteger(SettingsKeys::Section, QStringLiteral("FilterDefault"), 1);
     // The Quick list is loaded by its feature.
     fileCommands_->LoadRecentFiles();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
-        tabs_->makeUntitled(slot);
-        tabs_->editor(slot)->setTabSize(options_.globalTabSize);
-        tabs_->editor(slot)->setEditorFont(DefaultFont(options_));
+        Document& tab = tabs_->document(slot);
+        tab.makeUntitled();
+        tab.setModified(false);
+        tab.setLeftMargin(-1);
+        tab.setRightMargin(-1);
+        tab.setTabSize(-1, options_.globalTabSize);
+        (void)tab.setFont(DefaultFont(options_));
     }
     tabs_->SelectTab(1);
     // Toolbar hints, toolbar and status bar visibility, button size.
@@ -396,41 +465,52 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;
-    if (const auto request = openRequestFromArguments(arguments)) {
-        fileCommands_->PrintMode = request->print;
-        fileCommands_->OpenIntoActiveTab(request->fileName, tabs_->fileName(1), true, false);
-        fileCommands_->PrintMode = false;
-    } else if (options_.workspace && !ShiftAtStart) {
-        fileCommands_->RestoreWorkspace();
-    }
+    (void)keepGoing([this, &arguments] {
+        if (const auto request = openRequestFromArguments(arguments)) {
+            Document& tab = tabs_->document(1);
+            (void)fileCommands_->OpenIntoActiveTab(tab, request->fileName, {tab.name(), true, false, request->print});
+        } else if (options_.workspace && !ShiftAtStart) {
+            fileCommands_->RestoreWorkspace();
+        }
+    });
     setAcceptDrops(true);
     if (options_.maxBigState)
         setWindowState(windowState() | Qt::WindowMaximized);
     RefreshStatus();
     RefreshControls();
+    reportSettingsProblem();
 }
 
 void TEditfrm::WMOpenRequest(QString payload)
 {
+    // A request while a document loads or saves waits for it.
+    if (DocumentsBusy::active()) {
+        DocumentsBusy::whenIdle(this, [this, payload] { runCommandWith([this, payload] { WMOpenRequest(payload); }); });
+        return;
+    }
     const auto request = parseOpenRequestPayload(payload);
-    if (!request)
+    // An empty name opens nothing and takes no tab.
+    if (!request || request->fileName.isEmpty())
         return;
-    if (!fileCommands_->ChooseTabForNewFile())
+    Document* tab = fileCommands_->ChooseTabForNewFile();
+    if (!tab)
         return;
-    fileCommands_->PrintMode = request->print;
-    fileCommands_->OpenIntoActiveTab(request->fileName, tabs_->fileName(tabs_->activeSlot()), true, false);
-    if (!fileCommands_->PrintMode) {
+    (void)fileCommands_->OpenIntoActiveTab(*tab, request->fileName, {tab->name(), true, false, request->print});
+    if (!request->print) {
         show();
         if (isMinimized())
             showNormal();
         raise();
         activateWindow();
     }
-    fileCommands_->PrintMode = false;
+    RefreshControls();
 }
 
 void TEditfrm::listenTo(SingleInstance& instance)
 {
+    // Requests wait on their socket while a document loads or saves, so the
+    // second start's answer still means its file is open.
+    instance.setReadyCheck([] { return !DocumentsBusy::active(); });
     connect(&instance, &SingleInstance::raiseRequest, this, [this] {
         if (isMinimized())
             showNormal();
@@ -443,14 +523,20 @@ void TEditfrm::listenTo(SingleInstance& instance)
 
 bool TEditfrm::FormCloseQuery()
 {
-    SaveWindowPosition(*this, ini_, editSection);
-    ini_.writeBool(SettingsKeys::Section, QStringLiteral("MaxBigState"), isMaximized());
-    fileCommands_->WriteWorkspace();
+    // A settings file that cannot be written never keeps the program from closing.
+    (void)keepGoing([this] {
+        SaveWindowPosition(*this, ini_, editSection);
+        ini_.writeBool(SettingsKeys::Section, QStringLiteral("MaxBigState"), isMaximized());
+        fileCommands_->WriteWorkspace();
+    });
+    reportSettingsProblem();
     if (shiftIsDown())
         return false;
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
-        tabs_->SelectTab(slot);
-        if (!fileCommands_->AskSaveChangesAndRecord())
+        Proceed proceed = Proceed::Go;
+        (void)keepGoing([&] { proceed = fileCommands_->AskSaveChangesAndRecord(tabs_->document(slot)); });
+        reportSettingsProblem();
+        if (proceed == Proceed::Stop)
             return false;
     }
     tabs_->SelectTab(1);
@@ -459,13 +545,13 @@ bool TEditfrm::FormCloseQuery()
 
 void TEditfrm::closeEvent(QCloseEvent* event)
 {
-    bool canClose = false;
-    try {
-        canClose = FormCloseQuery();
-    } catch (const SettingsWriteError& error) {
-        prompts_->message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+    // Closed while a document loads or saves: asked again once it is done.
+    if (DocumentsBusy::active()) {
+        event->ignore();
+        DocumentsBusy::whenIdle(this, [this] { close(); });
+        return;
     }
-    if (!canClose) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }

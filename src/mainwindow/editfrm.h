@@ -58,6 +58,8 @@ public:
     QWidget* mainWidget() override { return this; }
     QAction* menuItem(const QString& name) override { return item(name); }
     void showProgress(const QString& text) override;
+    void showNotice(const QString& text) override;
+    void whenIdle(std::function<void()> work) override;
 
     TabSlots& tabs() { return *tabs_; }
     IniFile& ini() { return ini_; }
@@ -100,6 +102,10 @@ protected:
 
 private:
     bool FormCloseQuery();
+    void settingsNotKept(const SettingsWriteError& error);
+    void reportSettingsProblem();
+    // Runs a step whose settings writes may fail; false when one did (said once).
+    [[nodiscard]] bool keepGoing(const std::function<void()>& step);
     void buildControls();
     void buildMenus();
     void registerWindowCommands();

@@ -13,57 +13,27 @@
 #include "mainwindow/filestate.h"
 #include "fileio/safesave.h"
 #include "mainwindow/tabcommands.h"
+#include "core/documentsbusy.h"
+#include "core/progressdisplay.h"
 #include "core/tabslots.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
 const QString workspaceSection = QStringLiteral("PrevStatus");
 const QString saveQuestion = QStringLiteral("has changed; save it?");
 const QString threeBlanks = QStringLiteral("   ");
+// The reason a name that lost its bytes is refused.
+const QString notTextName = QStringLiteral("The name is not valid UTF-8 text; no file of this name exists.");
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-// Shows how far a long load or save has got, once it has taken half a second,
-// and lets the window repaint meanwhile.
-class ProgressDisplay {
-public:
-    ProgressDisplay(WindowServices& window, QString what) : window_(window), what_(std::move(what))
-    {
-        timer_.start();
-    }
-    ~ProgressDisplay()
-    {
-        if (shown_)
-            window_.showProgress(QString());
-    }
-    ProgressDisplay(const ProgressDisplay&) = delete;
-    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
-
-    void operator()(qint64 done, qint64 total)
-    {
-        const qint64 now = timer_.elapsed();
-        if (now < 500 || now - lastShown_ < 100)
-            return;
-        lastShown_ = now;
-        QString text = what_;
-        if (total > 0)
-            text += QStringLiteral(" %1%").arg(qMin<qint64>(100, done * 100 / total));
-        window_.showProgress(text);
-        shown_ = true;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    WindowServices& window_;
-    QString what_;
-    QElapsedTimer timer_;
-    qint64 lastShown_ = 0;
-    bool shown_ = false;
-};
+// A fixed sentence with the system's reason on a line of its own.
+QString withReason(const QString& sentence, const QString& reason)
+{
+    return reason.isEmpty() ? sentence : sentence + QLatin1Char('\n') + reason;
+}
 
 // The filters as the dialogs show them, with the preselected one.
 void prepareFilters(AppContext& ctx, Prompts::FileDialogRequest& request)
@@ -111,57 +81,71 @@ void FileCommands::LoadRecentFiles() { recent_->LoadRecentFiles(); }
 
 // --- Opening -------------------------------------------------------------
 
-bool FileCommands::ChooseTabForNewFile()
+Document* FileCommands::ChooseTabForNewFile()
 {
     TabSlots& tabs = ctx_.tabs;
     const int cur = tabs.activeSlot();
-    if (tabs.IsUntitled(cur) && !tabs.editor(cur)->modified()) {
-        ResetTabOptions(ctx_);
-        return true;
-    }
+    // Only the chosen tab comes forward; the search itself is not shown.
+    const auto take = [&](int slot) {
+        tabs.SelectTab(slot);
+        Document& tab = tabs.document(slot);
+        ResetTabOptions(ctx_, tab);
+        return &tab;
+    };
+    if (tabs.IsUntitled(cur) && !tabs.document(cur).modified())
+        return take(cur);
     // Right of the active tab first, then from tab 1.
     QList<int> order;
     for (int i = cur + 1; i <= TabSlots::Count; ++i)
         order.append(i);
     for (int i = 1; i < cur; ++i)
         order.append(i);
+    for (const int i : order)
+        if (tabs.IsUntitled(i) && !tabs.document(i).modified())
+            return take(i);
     for (const int i : order) {
-        tabs.SelectTab(i);
-        if (tabs.IsUntitled(i) && !tabs.editor(i)->modified()) {
-            ResetTabOptions(ctx_);
-            return true;
-        }
-    }
-    for (const int i : order) {
-        tabs.SelectTab(i);
-        if (!tabs.editor(i)->modified() && !filledNow_.contains(i)) {
+        if (!tabs.document(i).modified() && !filledNow_.contains(i)) {
             // The file this tab gives up is remembered as it was shown.
-            WriteFileState(ctx_);
-            ResetTabOptions(ctx_);
-            return true;
+            WriteFileState(ctx_, tabs.document(i));
+            return take(i);
         }
     }
-    tabs.SelectTab(cur);
     tabs.ActiveEditor()->setFocus();
     ctx_.window.RefreshControls();
     ctx_.prompts.message(QStringLiteral("No ") + threeBlanks + QStringLiteral("new") + threeBlanks
                              + QStringLiteral(" or unmodified tabs left for additional file(s)."),
                          Prompts::Icon::Information, Prompts::Buttons::Ok);
-    return false;
+    return nullptr;
 }
 
 int FileCommands::FindOpenTab(const QString& fullName) const
 {
     const QString wanted = CanonicalFileName(fullName);
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
-        if (!ctx_.tabs.IsUntitled(slot) && CanonicalFileName(ctx_.tabs.fileName(slot)) == wanted)
+        if (!ctx_.tabs.IsUntitled(slot) && CanonicalFileName(ctx_.tabs.document(slot).name()) == wanted)
             return slot;
     return 0;
 }
 
-void FileCommands::OpenIntoActiveTab(const QString& name, const QString& keepName, bool addToRecent,
-                                     bool reportErrors)
+// The "Unable to open" warning where errors are reported, else the same
+// words in the status bar.
+void FileCommands::notOpened(const QString& fullName, const QString& reason, bool report)
 {
+    const QString sentence = QStringLiteral("Unable to open ") + quoted(fullName) + QLatin1Char('.');
+    if (report)
+        ctx_.prompts.message(withReason(sentence, reason), Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    else
+        ctx_.window.showNotice(reason.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reason);
+}
+
+OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options)
+{
+    // An empty name ("", "/P " handed over) names no file.
+    if (name.isEmpty())
+        return OpenOutcome::Failed;
+    // Nothing may start on a text that is still coming in or going out.
+    if (DocumentsBusy::active())
+        return OpenOutcome::Busy;
     TabSlots& tabs = ctx_.tabs;
     const QString full = FullFileName(name);
     if (const int open = FindOpenTab(full)) {
@@ -169,57 +153,64 @@ void FileCommands::OpenIntoActiveTab(const QString& name, const QString& keepNam
         tabs.SelectTab(open);
         tabs.ActiveEditor()->setFocus();
         ctx_.window.RefreshControls();
-        return;
+        return OpenOutcome::AlreadyOpen;
     }
-    const int slot = tabs.activeSlot();
-    TextEditor* editor = tabs.ActiveEditor();
     const QFileInfo info(full);
+    // A name made from bytes that are not UTF-8 holds U+FFFD where the real
+    // name has other bytes: reading or creating it would touch another file.
+    if (full.contains(QChar::ReplacementCharacter) && !info.exists()) {
+        notOpened(full, notTextName, options.reportErrors);
+        return OpenOutcome::Failed;
+    }
+    OpenOutcome outcome = OpenOutcome::Loaded;
     {
         WaitCursor hourglass;
-        editor->setTrimEnds(ctx_.options.trimEnds);
+        tab.setTrimEnds(ctx_.options.trimEnds);
+        IoResult loaded{IoStatus::Failed, {}};
         // Directories and special files are never read: a pipe would not end.
-        ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
-        const bool loaded = info.isFile()
-                            && editor->loadFile(full, nullptr, [&progress](qint64 done, qint64 total) {
-                                   progress(done, total);
-                               });
-        if (loaded) {
-            tabs.setFileName(slot, full);
-            ReadFileState(ctx_);
-            if (addToRecent)
+        if (info.isFile()) {
+            ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
+            loaded = tab.load(full, [&progress](qint64 done, qint64 total) { progress(done, total); });
+        }
+        if (loaded.status == IoStatus::Busy)
+            return OpenOutcome::Busy;
+        if (loaded.done()) {
+            tab.setName(full);
+            ReadFileState(ctx_, tab);
+            if (options.addToRecent)
                 recent_->AddRecentFile(full);
         } else if (info.exists()) {
-            if (reportErrors)
-                ctx_.prompts.message(QStringLiteral("Unable to open ") + quoted(full) + QLatin1Char('.'),
-                                     Prompts::Icon::Warning, Prompts::Buttons::Ok);
-            tabs.setFileName(slot, keepName);
+            notOpened(full, loaded.reason, options.reportErrors);
+            tab.setName(options.keepName.isEmpty() ? UntitledName(tab.slot()) : options.keepName);
+            outcome = OpenOutcome::Failed;
         } else {
             // A new file of that name, created by Save; nothing of the tab's
             // former text may go into it.
-            emptyActive();
-            editor->setFileName(full);
-            tabs.setFileName(slot, full);
-            if (addToRecent)
+            emptyTab(tab);
+            tab.setName(full);
+            if (options.addToRecent)
                 recent_->AddRecentFile(full);
+            outcome = OpenOutcome::NewFile;
         }
     }
-    tabs.UpdateTabCaption();
     ctx_.window.RefreshControls();
-    if (PrintMode) {
+    if (options.print && (outcome == OpenOutcome::Loaded || outcome == OpenOutcome::NewFile)) {
         ctx_.commands.run(QStringLiteral("Print1Click"), 0);
-        New1Click();
+        (void)Close(tab);
     }
+    return outcome;
 }
 
 void FileCommands::Open1Click()
 {
-    if (!ChooseTabForNewFile())
+    Document* tab = ChooseTabForNewFile();
+    if (!tab)
         return;
     Prompts::FileDialogRequest request;
     request.title = QStringLiteral("Open file(s)");
     prepareFilters(ctx_, request);
-    if (!ctx_.tabs.IsUntitled())
-        request.fileName = ctx_.tabs.fileName(ctx_.tabs.activeSlot());
+    if (!tab->isUntitled())
+        request.fileName = tab->name();
     request.multiple = true;
     openSeveral(ctx_.prompts.openFiles(request).files);
 }
@@ -230,11 +221,17 @@ void FileCommands::WMDropFiles(const QStringList& files) { openSeveral(files); }
 // left, the rest are skipped after the message.
 void FileCommands::openSeveral(const QStringList& files)
 {
+    // A drop while a document loads or saves is opened after it.
+    if (DocumentsBusy::active()) {
+        ctx_.window.whenIdle([this, files] { openSeveral(files); });
+        return;
+    }
     filledNow_.clear();
     for (const QString& file : files) {
-        if (!ChooseTabForNewFile())
+        Document* tab = ChooseTabForNewFile();
+        if (!tab)
             break;
-        OpenIntoActiveTab(file, ctx_.tabs.fileName(ctx_.tabs.activeSlot()), true, true);
+        (void)OpenIntoActiveTab(*tab, file, {tab->name(), true, true, false});
         filledNow_.append(ctx_.tabs.activeSlot());
     }
     filledNow_.clear();
@@ -245,126 +242,106 @@ void FileCommands::RecentXClick(int tag)
     const QString entry = recent_->entry(tag);
     if (entry.isEmpty())
         return;
-    if (!ChooseTabForNewFile())
-        return;
-    OpenIntoActiveTab(entry, ctx_.tabs.fileName(ctx_.tabs.activeSlot()), true, true);
+    if (Document* tab = ChooseTabForNewFile())
+        (void)OpenIntoActiveTab(*tab, entry, {tab->name(), true, true, false});
 }
 
 void FileCommands::sbUpdateClick()
 {
-    TabSlots& tabs = ctx_.tabs;
-    if (tabs.IsUntitled())
+    Document& tab = ctx_.tabs.active();
+    if (tab.isUntitled())
         return;
-    const QString name = tabs.fileName(tabs.activeSlot());
-    const int slot = tabs.activeSlot();
-    CloseCancelled = false;
-    New1Click();
-    if (CloseCancelled)
+    const QString name = tab.name();
+    if (Close(tab) == Proceed::Stop)
         return;
-    tabs.SelectTab(slot);
-    OpenIntoActiveTab(name, name, false, true);
+    ctx_.tabs.SelectTab(tab.slot());
+    (void)OpenIntoActiveTab(tab, name, {name, false, true, false});
 }
 
 // --- Saving and closing --------------------------------------------------
 
-void FileCommands::emptyActive()
-{
-    TextEditor* editor = ctx_.tabs.ActiveEditor();
-    editor->newFile();
-}
+void FileCommands::emptyTab(Document& tab) { tab.clear(); }
 
-bool FileCommands::writeActive(const QString& fileName, bool backup)
+// The write-error box, with the system's reason; true for Retry.
+bool FileCommands::writeFailedRetry(const QString& shownName, const QString& reason)
 {
-    TextEditor* editor = ctx_.tabs.ActiveEditor();
-    WaitCursor hourglass;
-    ProgressDisplay progress(ctx_.window, QStringLiteral("Saving ") + fileName);
-    SafeSaveOptions options;
-    options.backup = backup;
-    options.expectedSize = editor->textSize();
-    options.progress = [&progress](qint64 done, qint64 total) { progress(done, total); };
-    if (!SafeSave(fileName, [editor](QIODevice& device) { return editor->writeText(device); }, options))
-        return false;
-    editor->setModifiedFlag(false);
-    editor->setFileName(fileName);
-    return true;
-}
-
-// The write-error box; true for Retry.
-bool FileCommands::saveFailedRetry(const QString& shownName)
-{
-    SaveIncomplete = true;
-    return ctx_.prompts.message(QStringLiteral("Unable to write to ") + quoted(shownName) + QLatin1Char('.'),
+    return ctx_.prompts.message(withReason(QStringLiteral("Unable to write to ") + quoted(shownName) + QLatin1Char('.'),
+                                           reason),
                                 Prompts::Icon::Warning, Prompts::Buttons::RetryIgnore)
            == Prompts::Answer::Retry;
 }
 
-void FileCommands::Save1Click()
+namespace {
+IoResult writeTab(AppContext& ctx, Document& tab, const QString& fileName, bool backup)
 {
-    if (ctx_.tabs.IsUntitled()) {
-        SaveAs1Click();
-        ctx_.window.RefreshControls();
-        return;
-    }
-    const QString name = ctx_.tabs.fileName(ctx_.tabs.activeSlot());
+    WaitCursor hourglass;
+    ProgressDisplay progress(ctx.window, QStringLiteral("Saving ") + fileName);
+    return tab.save(fileName, backup, [&progress](qint64 done, qint64 total) { progress(done, total); });
+}
+}
+
+SaveOutcome FileCommands::Save(Document& tab, bool backup)
+{
+    if (tab.isUntitled())
+        return SaveAs(tab);
+    const QString name = tab.name();
+    SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
-        SaveIncomplete = false;
-        if (writeActive(name, backup_)) {
-            WriteFileState(ctx_);
+        const IoResult written = writeTab(ctx_, tab, name, backup);
+        if (written.done()) {
+            WriteFileState(ctx_, tab);
             break;
         }
         // Ignore keeps the modified flag: nothing was written.
-        if (!saveFailedRetry(name))
+        if (written.status == IoStatus::Busy || !writeFailedRetry(name, written.reason)) {
+            outcome = SaveOutcome::Ignored;
             break;
+        }
     }
     ctx_.window.RefreshControls();
+    return outcome;
 }
 
-void FileCommands::Backup1Click()
-{
-    struct Flag {
-        bool& flag;
-        explicit Flag(bool& f) : flag(f) { flag = true; }
-        ~Flag() { flag = false; }
-    } backup(backup_);
-    Save1Click();
-}
+void FileCommands::Save1Click() { (void)Save(ctx_.tabs.active()); }
 
-void FileCommands::SaveAs1Click()
+void FileCommands::Backup1Click() { (void)Save(ctx_.tabs.active(), true); }
+
+void FileCommands::SaveAs1Click() { (void)SaveAs(ctx_.tabs.active()); }
+
+SaveOutcome FileCommands::SaveAs(Document& tab)
 {
-    backup_ = false;
-    TabSlots& tabs = ctx_.tabs;
-    const int slot = tabs.activeSlot();
     Prompts::FileDialogRequest request;
-    request.title = QStringLiteral("Save ") + quoted(tabs.tabCaption(slot)) + QStringLiteral(" As");
+    request.title = QStringLiteral("Save ") + quoted(tab.caption().stored) + QStringLiteral(" As");
     const QString saveAsDir = normaliseSaveAsDirectory(ctx_.options.saveAs);
     request.directory = saveAsDir.isEmpty() ? QDir::currentPath() : saveAsDir;
     prepareFilters(ctx_, request);
-    if (!tabs.IsUntitled(slot))
-        request.fileName = tabs.fileName(slot);
+    if (!tab.isUntitled())
+        request.fileName = tab.name();
     request.defaultSuffix = QStringLiteral("txt");
-    SaveIncomplete = true;
     const Prompts::FileDialogResult result = ctx_.prompts.saveFile(request);
     if (result.files.isEmpty()) {
         ctx_.window.RefreshControls();
-        return;
+        return SaveOutcome::Cancelled;
     }
     const QString chosen = FullFileName(withDefaultExtension(result.files.first(), request, result.selectedFilter));
+    SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
-        SaveIncomplete = false;
-        if (writeActive(chosen, false)) {
-            WriteFileState(ctx_);   // still under the previous name
+        const IoResult written = writeTab(ctx_, tab, chosen, false);
+        if (written.done()) {
+            WriteFileState(ctx_, tab);   // still under the previous name
             break;
         }
-        if (!saveFailedRetry(chosen))
+        if (written.status == IoStatus::Busy || !writeFailedRetry(chosen, written.reason)) {
+            outcome = SaveOutcome::Ignored;
             break;
+        }
     }
     // Written or ignored, the tab takes the new name; after Ignore it still
     // counts as changed.
-    tabs.setFileName(slot, chosen);
-    tabs.ActiveEditor()->setFileName(chosen);
+    tab.setName(chosen);
     recent_->AddRecentFile(chosen);
-    tabs.UpdateTabCaption();
     ctx_.window.RefreshControls();
+    return outcome;
 }
 
 void FileCommands::SaveAll1Click()
@@ -372,62 +349,69 @@ void FileCommands::SaveAll1Click()
     TabSlots& tabs = ctx_.tabs;
     const int remembered = tabs.activeSlot();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
-        tabs.SelectTab(slot);
-        if (tabs.ActiveEditor()->modified())
-            Save1Click();
+        Document& tab = tabs.document(slot);
+        if (!tab.modified())
+            continue;
+        // The Save As dialog of an untitled tab is about the tab the user sees.
+        if (tab.isUntitled())
+            tabs.SelectTab(slot);
+        (void)Save(tab);
     }
     tabs.SelectTab(remembered);
     ctx_.window.RefreshControls();
 }
 
-bool FileCommands::AskSaveChanges() { return askSaveQuestion(false); }
+Proceed FileCommands::AskSaveChanges(Document& tab) { return askSaveQuestion(tab, false); }
 
-bool FileCommands::AskSaveChangesAndRecord() { return askSaveQuestion(true); }
+Proceed FileCommands::AskSaveChangesAndRecord(Document& tab) { return askSaveQuestion(tab, true); }
 
-// Yes saves (which records), No lets the text go; false on Cancel or when a
+// Yes saves (which records), No lets the text go; Stop on Cancel or when a
 // Yes did not save. record: write the per-file record of a text that is not saved.
-bool FileCommands::askSaveQuestion(bool record)
+Proceed FileCommands::askSaveQuestion(Document& tab, bool record)
 {
-    TabSlots& tabs = ctx_.tabs;
     Prompts::Answer answer = Prompts::Answer::No;
-    if (tabs.ActiveEditor()->modified())
-        answer = ctx_.prompts.question(tabs.fileName(tabs.activeSlot()), saveQuestion, Prompts::Icon::Warning,
-                                       Prompts::Buttons::YesNoCancel);
+    if (tab.modified()) {
+        // The question is about the tab in front of the user.
+        ctx_.tabs.SelectTab(tab.slot());
+        answer = ctx_.prompts.message(tab.name() + QLatin1Char('\n') + saveQuestion, Prompts::Icon::Warning,
+                                      Prompts::Buttons::YesNoCancel);
+    }
     switch (answer) {
     case Prompts::Answer::Yes:
-        Save1Click();
-        return !SaveIncomplete;
+        return Save(tab) == SaveOutcome::Saved ? Proceed::Go : Proceed::Stop;
     case Prompts::Answer::No:
         if (record)
-            WriteFileState(ctx_);
-        return true;
+            WriteFileState(ctx_, tab);
+        return Proceed::Go;
     default:
-        return false;
+        return Proceed::Stop;
     }
 }
 
-void FileCommands::New1Click()
+Proceed FileCommands::Close(Document& tab)
 {
     TabSlots& tabs = ctx_.tabs;
-    if (!AskSaveChanges()) {
-        CloseCancelled = true;
-        return;
-    }
-    WriteFileState(ctx_);
-    emptyActive();
-    tabs.setFileName(tabs.activeSlot(), UntitledName(tabs.activeSlot()));
-    tabs.UpdateTabCaption();
-    ResetTabOptions(ctx_);
+    if (AskSaveChanges(tab) == Proceed::Stop)
+        return Proceed::Stop;
+    WriteFileState(ctx_, tab);
+    emptyTab(tab);
+    tab.makeUntitled();
+    ResetTabOptions(ctx_, tab);
     // The emptied tab gives way to the nearest tab on its left that holds something.
-    while (tabs.activeSlot() != 1) {
-        tabs.LastAccessedTab = tabs.activeSlot();
-        tabs.SelectTab(tabs.activeSlot() - 1);
-        if (!tabs.IsUntitled() || tabs.ActiveEditor()->modified())
-            break;
+    if (tabs.activeSlot() == tab.slot()) {
+        while (tabs.activeSlot() != 1) {
+            tabs.LastAccessedTab = tabs.activeSlot();
+            tabs.SelectTab(tabs.activeSlot() - 1);
+            if (!tabs.IsUntitled() || tabs.active().modified())
+                break;
+        }
     }
     ctx_.window.RefreshControls();
     tabs.ActiveEditor()->setFocus();
+    return Proceed::Go;
 }
+
+void FileCommands::New1Click() { (void)Close(ctx_.tabs.active()); }
 
 void FileCommands::CloseAll1Click()
 {
@@ -435,13 +419,12 @@ void FileCommands::CloseAll1Click()
     WaitCursor hourglass;
     int emptied = 0;
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
-        tabs.SelectTab(slot);
-        if (!AskSaveChangesAndRecord())
+        Document& tab = tabs.document(slot);
+        if (AskSaveChangesAndRecord(tab) == Proceed::Stop)
             break;
-        emptyActive();
-        tabs.setFileName(slot, UntitledName(slot));
-        tabs.UpdateTabCaption();
-        ResetTabOptions(ctx_);
+        emptyTab(tab);
+        tab.makeUntitled();
+        ResetTabOptions(ctx_, tab);
         ++emptied;
     }
     if (emptied == TabSlots::Count)
@@ -457,8 +440,9 @@ void FileCommands::WriteWorkspace()
     ctx_.ini.eraseSection(workspaceSection);
     ctx_.ini.writeInteger(workspaceSection, QStringLiteral("LastTab"), tabs.activeSlot());
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
-        if (!tabs.IsUntitled(slot))
-            ctx_.ini.writeString(workspaceSection, QString::number(slot), tabs.fileName(slot));
+        if (!tabs.IsUntitled(slot) && !tabs.document(slot).name().isEmpty())
+            ctx_.ini.writeString(workspaceSection, QString::number(slot), tabs.document(slot).name());
+    batch.commit();
 }
 
 void FileCommands::RestoreWorkspace()
@@ -471,8 +455,8 @@ void FileCommands::RestoreWorkspace()
         const QString name = ctx_.ini.readString(workspaceSection, QString::number(slot));
         if (name.isEmpty())
             continue;
-        tabs.SelectTab(slot);
-        OpenIntoActiveTab(name, tabs.fileName(slot), false, false);
+        Document& tab = tabs.document(slot);
+        (void)OpenIntoActiveTab(tab, name, {tab.name(), false, false, false});
     }
     // A hand-edited tab number that does not exist means the first tab.
     tabs.SelectTab(last >= 1 && last <= TabSlots::Count ? last : 1);
@@ -487,51 +471,48 @@ void FileCommands::MoveToClick(int tag)
     const int d = tag;
     if (d < 1 || d > TabSlots::Count || d == s)
         return;
-    tabs.SelectTab(d);
-    if (!AskSaveChanges()) {
+    Document& source = tabs.document(s);
+    Document& target = tabs.document(d);
+    // The question about the target's text shows the target.
+    if (AskSaveChanges(target) == Proceed::Stop) {
         tabs.SelectTab(s);
         return;
     }
     tabs.SelectTab(s);
-    TextEditor* source = tabs.editor(s);
-    TextEditor* target = tabs.editor(d);
-    if (source->isEmpty() || source->lineCount() <= 0) {
+    TextEditor& from = source.editor();
+    TextEditor& to = target.editor();
+    if (from.isEmpty() || from.lineCount() <= 0) {
         ctx_.prompts.beep();
         return;
     }
     bool copied = true;
     {
         WaitCursor hourglass;
-        WriteFileState(ctx_);
-        target->newFile();
-        target->setLineBreaks(source->lineBreaks());
-        target->setTrimEnds(ctx_.options.trimEnds);
-        source->setPainting(false);
-        const int paragraphs = source->paragraphCount();
+        WriteFileState(ctx_, source);
+        target.clear();
+        target.setLineBreaks(source.lineBreaks());
+        target.setTrimEnds(ctx_.options.trimEnds);
+        from.setPainting(false);
+        const int paragraphs = from.paragraphCount();
         // Paragraphs as bytes, the empty one after a final break included, so
         // the target holds exactly the source's text.
         for (int p = 1; p <= paragraphs && copied; ++p)
-            copied = target->appendParagraphBytes(source->paragraphBytes(p)) == 0;
-        target->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        source->setPainting(true);
-        source->update();
+            copied = to.appendParagraphBytes(from.paragraphBytes(p)) == 0;
+        to.clearUndoHistory();
+        from.setPainting(true);
+        from.update();
     }
     if (!copied) {
         ctx_.prompts.beep();
-        target->newFile();
+        target.clear();
         return;
     }
-    tabs.setFileName(d, tabs.fileName(s));
-    tabs.setTabCaption(d, tabs.tabCaption(s), tabs.tabText(s));
-    target->setModifiedFlag(source->modified());
-    source->setModifiedFlag(false);
-    source->newFile();
-    tabs.setFileName(s, UntitledName(s));
-    tabs.setTabCaption(s, UntitledName(s), UntitledName(s));
-    tabs.SelectTab(s);
-    ResetTabOptions(ctx_);
+    target.setName(source.name(), source.caption());
+    target.setModified(source.modified());
+    source.clear();
+    source.makeUntitled();
+    ResetTabOptions(ctx_, source);
     tabs.SelectTab(d);
-    target->setFileName(tabs.fileName(d));
-    ReadFileState(ctx_);
+    ReadFileState(ctx_, target);
     ctx_.window.RefreshControls();
 }

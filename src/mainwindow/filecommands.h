@@ -1,44 +1,69 @@
 #pragma once
-// Every road into a tab, saving and closing, the workspace and Move To.
-#include <QString>
+// Every road into a tab, saving and closing, the workspace and Move To. Each
+// routine names the document it works on and returns what came of it; the
+// visible tab changes only where the user is meant to see it.
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <memory>
 
 struct AppContext;
+class Document;
 class RecentFiles;
+
+// How a road into a tab opens its file.
+struct OpenOptions {
+    QString keepName;          // the tab's name when an existing file cannot be read
+    bool addToRecent = false;
+    bool reportErrors = false; // the "Unable to open" warning; else the reason goes to the status bar
+    bool print = false;        // "/P": print the file, then close it again
+};
+
+enum class OpenOutcome {
+    Loaded,
+    NewFile,       // no such file: the tab is named for it and Save creates it
+    AlreadyOpen,   // another tab holds it: that tab came forward
+    Failed,        // unreadable, refused by the editor, or a name that cannot be used
+    Busy,          // another load or save is running: nothing was touched
+};
+
+enum class SaveOutcome {
+    Saved,
+    Ignored,     // the write failed and the user gave up
+    Cancelled,   // the Save As dialog was cancelled
+};
+
+// A save question's result: go on with the command, or stop it at this tab
+// (Cancel, or a Yes whose save did not happen).
+enum class Proceed { Go, Stop };
 
 class FileCommands {
 public:
     explicit FileCommands(AppContext& context);
     ~FileCommands();
 
-    // Set while a file given with "/P" is being opened: the open routine prints
-    // and closes the file again.
-    bool PrintMode = false;
-    // Close was refused (Cancel, or a save answered Yes that did not happen).
-    bool CloseCancelled = false;
-    // The latest Save or Save As did not write (dialog cancelled, write failed).
-    bool SaveIncomplete = false;
-
-    // Opening.
-    bool ChooseTabForNewFile();
-    void OpenIntoActiveTab(const QString& name, const QString& keepName, bool addToRecent,
-                           bool reportErrors);
-    int FindOpenTab(const QString& fullName) const;
+    // Opening. The chosen tab is active and reset; nullptr after the no-free-tab message.
+    [[nodiscard]] Document* ChooseTabForNewFile();
+    // Opens name into tab (the caller made it the active one).
+    OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options);
+    [[nodiscard]] int FindOpenTab(const QString& fullName) const;
     void Open1Click();
     void WMDropFiles(const QStringList& files);
     void RecentXClick(int tag);
     void sbUpdateClick();
 
-    // Saving and closing. The questions answer false when the command must
-    // stop at this tab: Cancel, or Yes with a save that did not happen.
-    bool AskSaveChanges();
-    bool AskSaveChangesAndRecord();
+    // Saving and closing.
+    [[nodiscard]] Proceed AskSaveChanges(Document& tab);
+    // The same, writing the per-file record whatever the answer but Cancel.
+    [[nodiscard]] Proceed AskSaveChangesAndRecord(Document& tab);
+    SaveOutcome Save(Document& tab, bool backup = false);
+    SaveOutcome SaveAs(Document& tab);
     void Save1Click();
     void Backup1Click();
     void SaveAs1Click();
     void SaveAll1Click();
+    // Close: the save question, the record, an emptied untitled tab.
+    [[nodiscard]] Proceed Close(Document& tab);
     void New1Click();
     void CloseAll1Click();
 
@@ -53,15 +78,14 @@ public:
     void LoadRecentFiles();
 
 private:
-    bool askSaveQuestion(bool record);
-    bool writeActive(const QString& fileName, bool backup);
-    void emptyActive();
-    bool saveFailedRetry(const QString& shownName);
+    [[nodiscard]] Proceed askSaveQuestion(Document& tab, bool record);
+    [[nodiscard]] bool writeFailedRetry(const QString& shownName, const QString& reason);
+    void emptyTab(Document& tab);
     void openSeveral(const QStringList& files);
+    void notOpened(const QString& fullName, const QString& reason, bool report);
 
     AppContext& ctx_;
     std::unique_ptr<RecentFiles> recent_;
-    bool backup_ = false;   // the active editor's backup flag, set only around Save
     // Tabs filled by the running drop or Open: the tab choice does not take them again.
     QList<int> filledNow_;
 };

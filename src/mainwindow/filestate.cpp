@@ -4,50 +4,31 @@
 #include "app/settings.h"
 #include "editor/texteditor.h"
 #include "core/appcontext.h"
-#include "core/tabslots.h"
+#include "core/document.h"
 #include "view/fonts.h"
+#include "view/statusbar.h"
 
 #include <QStringList>
 
 namespace {
 constexpr int fieldCount = 13;
 const QString fallbackFontName = QStringLiteral("Courier New");
-constexpr int fallbackTabSize = 8;
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-int effectiveTabSize(AppContext& ctx, int slot)
+// The column of the current wrap mode; a column below 1 leaves the editor's as it is.
+void applyWrapColumn(AppContext& ctx, Document& tab)
 {
-    const int own = ctx.tabs.SlotTabSize(slot);
-    return own == -1 ? ctx.options.globalTabSize : own;
-}
-
-int effectiveLeftMargin(AppContext& ctx, int slot)
-{
-    const int own = ctx.tabs.SlotLeftMargin(slot);
-    return own == -1 ? ctx.options.globalLeftMargin : own;
-}
-
-int effectiveRightMargin(AppContext& ctx, int slot)
-{
-    const int own = ctx.tabs.SlotRightMargin(slot);
-    return own == -1 ? ctx.options.globalRightMargin : own;
-}
-
-void applyWrapColumn(AppContext& ctx)
-{
-    TextEditor* editor = ctx.tabs.ActiveEditor();
-    const int slot = ctx.tabs.activeSlot();
     int column = 0;
-    if (editor->wrapToWindow()) {
-        column = editor->visibleColumns() - 1;
+    if (!tab.paperWrap()) {
+        column = tab.editor().visibleColumns() - 1;
     } else {
-        const int points = editor->editorFont().pointSize();
-        column = (points > 0 ? 960 / points : 0) - effectiveLeftMargin(ctx, slot)
-                 - effectiveRightMargin(ctx, slot);
+        const int points = tab.font().pointSize();
+        column = (points > 0 ? 960 / points : 0) - view::effectiveValue(tab.leftMargin(), ctx.options.globalLeftMargin)
+                 - view::effectiveValue(tab.rightMargin(), ctx.options.globalRightMargin);
     }
     if (column >= 1)
-        editor->setWrapColumn(column);
+        tab.setWrapColumn(column);
 }
 }
 
@@ -112,63 +93,59 @@ std::optional<FileStateRecord> parseFileState(const QString& value)
     return r;
 }
 
-void WriteFileState(AppContext& ctx)
+void WriteFileState(AppContext& ctx, const Document& tab)
 {
-    if (ctx.tabs.IsUntitled())
+    if (tab.isUntitled())
         return;
-    const int slot = ctx.tabs.activeSlot();
-    const TextEditor* editor = ctx.tabs.ActiveEditor();
-    const QFont font = editor->editorFont();
+    const TextEditor& editor = tab.editor();
+    const QFont font = tab.font();
     FileStateRecord r;
     r.fontName = font.family() == ctx.options.defFontName ? QString() : font.family();
     r.fontSize = font.pointSize() == ctx.options.defFontSize ? 0 : font.pointSize();
     r.fontStyle = styleBitsOf(font) == ctx.options.defFontStyle ? -1 : styleBitsOf(font);
-    r.wordWrap = editor->wordWrap();
-    r.paperWrap = !editor->wrapToWindow();
-    r.topLine = editor->topLine();
-    r.caretLine = editor->caretPos().line;
-    r.caretColumn = editor->caretPos().column;
-    r.autoIndent = editor->autoIndentOn();
-    r.leftMargin = ctx.tabs.SlotLeftMargin(slot);
-    r.rightMargin = ctx.tabs.SlotRightMargin(slot);
-    r.tabSize = ctx.tabs.SlotTabSize(slot);
-    ctx.ini.writeString(StatusSection, ctx.tabs.fileName(slot), formatFileState(r));
+    r.wordWrap = tab.wordWrap();
+    r.paperWrap = tab.paperWrap();
+    r.topLine = editor.topLine();
+    r.caretLine = editor.caretPos().line;
+    r.caretColumn = editor.caretPos().column;
+    r.autoIndent = tab.autoIndent();
+    r.leftMargin = tab.leftMargin();
+    r.rightMargin = tab.rightMargin();
+    r.tabSize = tab.tabSize();
+    ctx.ini.writeString(StatusSection, tab.name(), formatFileState(r));
 }
 
-void ReadFileState(AppContext& ctx)
+void ReadFileState(AppContext& ctx, Document& tab)
 {
-    const int slot = ctx.tabs.activeSlot();
-    const QString value = ctx.ini.readString(StatusSection, ctx.tabs.fileName(slot));
+    const QString value = ctx.ini.readString(StatusSection, tab.name());
     if (value.isEmpty())
         return;
     const std::optional<FileStateRecord> record = parseFileState(value);
     if (!record)
         return;
     const FileStateRecord& r = *record;
-    TextEditor* editor = ctx.tabs.ActiveEditor();
+    TextEditor& editor = tab.editor();
 
     const QString name = r.fontName.isEmpty() ? ctx.options.defFontName : r.fontName;
     const int size = r.fontSize == 0 ? ctx.options.defFontSize : r.fontSize;
     const int style = r.fontStyle == -1 ? ctx.options.defFontStyle : r.fontStyle;
-    // The editor takes fixed-pitch faces only.
-    if (!editor->setEditorFont(fontFromStyle(name, size, style)))
-        editor->setEditorFont(fontFromStyle(fallbackFontName, size, style));
+    // The editor takes fixed-pitch faces only; a refused fallback keeps the font it has.
+    if (!tab.setFont(fontFromStyle(name, size, style)))
+        (void)tab.setFont(fontFromStyle(fallbackFontName, size, style));
 
-    editor->setAutoIndentOn(r.autoIndent);
-    ctx.tabs.SlotLeftMargin(slot) = r.leftMargin;
-    ctx.tabs.SlotRightMargin(slot) = r.rightMargin;
-    ctx.tabs.SlotTabSize(slot) = r.tabSize;
-    const int tabSize = effectiveTabSize(ctx, slot);
-    editor->setTabSize(tabSize >= 1 && tabSize <= 40 ? tabSize : fallbackTabSize);
+    tab.setAutoIndent(r.autoIndent);
+    tab.setLeftMargin(r.leftMargin);
+    tab.setRightMargin(r.rightMargin);
+    tab.setTabSize(r.tabSize, ctx.options.globalTabSize);
     if (r.wordWrap)
-        editor->setWordWrap(true);
+        tab.setWordWrap(true);
     if (r.paperWrap)
-        editor->setWrapToWindow(false);
+        tab.setPaperWrap(true);
     // Positions beyond the end of a file that has shrunk are ignored.
-    if (r.topLine >= 1 && r.topLine <= editor->lineCount())
-        editor->setTopLine(r.topLine);
-    applyWrapColumn(ctx);
-    if (r.caretLine >= 1 && r.caretLine <= editor->paragraphCount() && r.caretColumn >= 1
-        && r.caretColumn <= editor->paragraphLength(r.caretLine) + 1)
-        editor->setCaretPos({r.caretLine, r.caretColumn});
+    if (r.topLine >= 1 && r.topLine <= editor.lineCount())
+        editor.setTopLine(r.topLine);
+    applyWrapColumn(ctx, tab);
+    if (r.caretLine >= 1 && r.caretLine <= editor.paragraphCount() && r.caretColumn >= 1
+        && r.caretColumn <= editor.paragraphLength(r.caretLine) + 1)
+        editor.setCaretPos({r.caretLine, r.caretColumn});
 }

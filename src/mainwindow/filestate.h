@@ -5,6 +5,7 @@
 #include <optional>
 
 struct AppContext;
+class Document;
 
 struct FileStateRecord {
     QString fontName;        // empty: the default font name
@@ -30,8 +31,8 @@ std::optional<FileStateRecord> parseFileState(const QString& value);
 
 inline const QString StatusSection = QStringLiteral("Status");
 
-// Records the active tab (nothing for an untitled one); key = its full name.
-void WriteFileState(AppContext& ctx);
-// Reads the record under the active tab's name and applies it to its editor.
-void ReadFileState(AppContext& ctx);
+// Records how the tab shows its file (nothing for an untitled tab); key = its full name.
+void WriteFileState(AppContext& ctx, const Document& tab);
+// Reads the record under the tab's name and applies it.
+void ReadFileState(AppContext& ctx, Document& tab);
 

@@ -32,24 +32,15 @@ void TabCommands::Last1Click()
     ctx_.window.RefreshControls();
 }
 
-void TabCommands::ResetTabOptions() { ::ResetTabOptions(ctx_); }
-
-void ResetTabOptions(AppContext& ctx)
+void ResetTabOptions(AppContext& ctx, Document& tab)
 {
-    TextEditor* editor = ctx.tabs.ActiveEditor();
-    const int slot = ctx.tabs.activeSlot();
-    // Wrap and auto indent go through their commands once those exist, so
-    // menus and toolbar follow; until then the editor is set directly.
-    if (editor->wordWrap() && !ctx.commands.run(QStringLiteral("Wordwrap1Click"), 0))
-        editor->setWordWrap(false);
-    if (!editor->wrapToWindow() && !ctx.commands.run(QStringLiteral("ColumnWrap1Click"), 0))
-        editor->setWrapToWindow(true);
-    if (editor->autoIndentOn() && !ctx.commands.run(QStringLiteral("AutoIndent1Click"), 0))
-        editor->setAutoIndentOn(false);
-    editor->setEditorFont(DefaultFont(ctx.options));
-    ctx.tabs.SlotLeftMargin(slot) = -1;
-    ctx.tabs.SlotRightMargin(slot) = -1;
-    ctx.tabs.SlotTabSize(slot) = -1;
-    editor->setTabSize(ctx.options.globalTabSize);
+    tab.setWordWrap(false);
+    tab.setPaperWrap(false);
+    tab.setAutoIndent(false);
+    // The default font is fixed-pitch by the time it is stored.
+    (void)tab.setFont(DefaultFont(ctx.options));
+    tab.setLeftMargin(-1);
+    tab.setRightMargin(-1);
+    tab.setTabSize(-1, ctx.options.globalTabSize);
     ctx.window.RefreshControls();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Changing tabs by key, and putting a tab back to the new-file defaults.
 struct AppContext;
+class Document;
 
-// Puts the active slot back to the new-file defaults.
-void ResetTabOptions(AppContext& ctx);
+// Puts a tab back to the new-file defaults: no wrap, no paper wrap, no auto
+// indent, the default font, default margins and tab size.
+void ResetTabOptions(AppContext& ctx, Document& tab);
 
 class TabCommands {
 public:
@@ -12,7 +14,6 @@ public:
     void GotoTab(int tag);      // Alt+1..Alt+8: tab Tag + 1
     void Last1Click();          // F6, Ctrl+Tab: back to the last accessed tab
     void NilClick() {}          // Shift+Tab, Shift+Ctrl+Tab: taken away from the editor
-    void ResetTabOptions();     // the active slot
 
 private:
     AppContext& ctx_;

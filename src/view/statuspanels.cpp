@@ -51,20 +51,20 @@ void StatusPanels::RefreshStatus()
 {
     if (!options_.statusbar)
         return;
-    TextEditor* editor = tabs_.ActiveEditor();
-    const int slot = tabs_.activeSlot();
+    const Document& tab = tabs_.active();
+    const TextEditor* editor = &tab.editor();
     const TextPos caret = editor->caretPos();
     const qint64 highlighted = editor->hasHighlight() ? editor->highlightedLength() : 0;
     const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
     // No forced repaint: the editor reports from inside its own painting, and
     // the label repaints with the next frame anyway.
     setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
-    const int left = view::effectiveValue(tabs_.SlotLeftMargin(slot), options_.globalLeftMargin);
-    const int right = view::effectiveValue(tabs_.SlotRightMargin(slot), options_.globalRightMargin);
-    const int tabSize = view::effectiveValue(tabs_.SlotTabSize(slot), options_.globalTabSize);
-    setPanelText(Panel4, view::wrapPanelText(editor->wordWrap(), editor->wrapToWindow(),
-                                             view::paperWrapColumn(editor->editorFont().pointSize(), left, right)));
-    setPanelText(Panel7, view::indentPanelText(editor->autoIndentOn()));
+    const int left = view::effectiveValue(tab.leftMargin(), options_.globalLeftMargin);
+    const int right = view::effectiveValue(tab.rightMargin(), options_.globalRightMargin);
+    const int tabSize = view::effectiveValue(tab.tabSize(), options_.globalTabSize);
+    setPanelText(Panel4, view::wrapPanelText(tab.wordWrap(), !tab.paperWrap(),
+                                             view::paperWrapColumn(tab.font().pointSize(), left, right)));
+    setPanelText(Panel7, view::indentPanelText(tab.autoIndent()));
     setPanelText(Panel5, view::marginsPanelText(left, right, tabSize));
     RefreshFileStatus();
 }
@@ -73,10 +73,11 @@ void StatusPanels::RefreshFileStatus()
 {
     if (!options_.statusbar)
         return;
-    setPanelText(Panel3, view::modifiedPanelText(tabs_.ActiveEditor()->modified()));
-    const int slot = tabs_.activeSlot();
+    const Document& tab = tabs_.active();
+    setPanelText(Panel3, view::modifiedPanelText(tab.modified()));
     // Written only when it changes, so the path does not flicker while typing.
-    setPanelText(Panel6, view::pathPanelText(tabs_.IsUntitled(), tabs_.fileName(slot)));
+    setPanelText(Panel6, notice_.isEmpty() ? view::pathPanelText(tab.isUntitled(), tab.name())
+                                           : QLatin1Char(' ') + notice_);
 }
 
 void StatusPanels::HintToStatus(const QString& longHint)
@@ -97,4 +98,20 @@ void StatusPanels::showProgress(const QString& text)
     setPanelText(Panel6, QLatin1Char(' ') + text);
     if (Panel6->isVisible())
         Panel6->repaint();
+}
+
+void StatusPanels::showNotice(const QString& text)
+{
+    notice_ = text;
+    // Also while the bar is hidden: it shows once the bar is shown again.
+    if (options_.statusbar)
+        setPanelText(Panel6, QLatin1Char(' ') + notice_);
+}
+
+void StatusPanels::clearNotice()
+{
+    if (notice_.isEmpty())
+        return;
+    notice_.clear();
+    RefreshFileStatus();
 }

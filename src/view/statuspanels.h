@@ -22,6 +22,9 @@ public:
     void HintToStatus(const QString& longHint);
     // Progress of a long load or save in the last panel; empty text puts the path back.
     void showProgress(const QString& text);
+    // A notice in the last panel in place of the path until clearNotice.
+    void showNotice(const QString& text);
+    void clearNotice();
     // Panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6); nullptr outside.
     QLabel* panel(int place) const;
     // The layout pass: the bar's rectangle and the width left to the last panel.
@@ -37,5 +40,6 @@ private:
     QLabel* Panel4 = nullptr;   // wrap
     QLabel* Panel7 = nullptr;   // auto indent
     QLabel* Panel5 = nullptr;   // margins and tab size
-    QLabel* Panel6 = nullptr;   // path, hint or progress
+    QLabel* Panel6 = nullptr;   // path, hint, progress or a notice
+    QString notice_;
 };

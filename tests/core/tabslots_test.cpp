@@ -45,7 +45,7 @@ TEST_F(TabSlotsTest, StartsWithEightUntitledEditorsOnTabOne)
         EXPECT_EQ(editor(slot)->objectName(), QStringLiteral("Memo%1").arg(slot));
         EXPECT_EQ(editor(slot)->tag(), slot);
         EXPECT_EQ(tabs().tabText(slot), UntitledName(slot));
-        EXPECT_EQ(tabs().SlotTabSize(slot), -1);
+        EXPECT_EQ(tabs().document(slot).tabSize(), -1);
         EXPECT_EQ(editor(slot)->tabSize(), 8);
     }
     EXPECT_EQ(window->ActiveEditor(), editor(1));
@@ -92,15 +92,16 @@ TEST_F(TabSlotsTest, ResetTabOptionsRestoresNewFileDefaults)
     memo->setWrapToWindow(false);
     memo->setAutoIndentOn(true);
     memo->setTabSize(3);
-    tabs().SlotLeftMargin(2) = 5;
-    tabs().SlotTabSize(2) = 3;
-    window->tabCommands().ResetTabOptions();
+    Document& tab = tabs().document(2);
+    tab.setLeftMargin(5);
+    tab.setTabSize(3, 8);
+    ResetTabOptions(window->context(), tab);
     EXPECT_FALSE(memo->wordWrap());
     EXPECT_TRUE(memo->wrapToWindow());
     EXPECT_FALSE(memo->autoIndentOn());
     EXPECT_EQ(memo->tabSize(), 8);
-    EXPECT_EQ(tabs().SlotLeftMargin(2), -1);
-    EXPECT_EQ(tabs().SlotTabSize(2), -1);
+    EXPECT_EQ(tab.leftMargin(), -1);
+    EXPECT_EQ(tab.tabSize(), -1);
 }
 
 TEST_F(TabSlotsTest, FirstStartWritesDefaultFiltersAndInstalled)

@@ -48,7 +48,7 @@ TEST_F(FileOpenTest, AllEightModifiedShowsTheMessageAndKeepsTheActiveTab)
     for (int slot = 1; slot <= 8; ++slot)
         editor(slot)->setModifiedFlag(true);
     tabs().SelectTab(4);
-    EXPECT_FALSE(files().ChooseTabForNewFile());
+    EXPECT_EQ(files().ChooseTabForNewFile(), nullptr);
     EXPECT_EQ(tabs().activeSlot(), 4);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.lastText(), noFreeTab);
@@ -190,8 +190,7 @@ TEST_F(FileOpenTest, UpdateOfChangedTextAsksAndCancelKeepsEverything)
     prompts.answers.push_back(Prompts::Answer::Cancel);
     window->runCommand(QStringLiteral("sbUpdateClick"));
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked.back().title, file);
-    EXPECT_EQ(prompts.asked.back().text, QStringLiteral("has changed; save it?"));
+    EXPECT_EQ(prompts.asked.back().text, file + QStringLiteral("\nhas changed; save it?"));
     EXPECT_EQ(tabs().activeSlot(), 2);
     EXPECT_TRUE(editor(2)->modified());
     EXPECT_EQ(name(2), file);

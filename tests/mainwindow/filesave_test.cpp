@@ -23,10 +23,10 @@ TEST_F(FileSaveTest, SaveQuestionNamesTheFileAboveItsText)
     prompts.answers.push_back(Prompts::Answer::Cancel);
     window->runCommand(QStringLiteral("New1Click"));
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].title, QStringLiteral("   2   "));
-    EXPECT_EQ(prompts.asked[0].text, question);
+    // The name stands in the text itself: some desktops show no title.
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("   2   \n") + question);
     EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::YesNoCancel);
-    EXPECT_TRUE(files().CloseCancelled);
+    EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Warning);
     EXPECT_TRUE(editor(2)->modified());
 }
 
@@ -108,10 +108,9 @@ TEST_F(FileSaveTest, SaveAsStartsInTheSaveAsDirectoryAndAllFilesAddsNoExtension)
 
     // Cancelled: nothing changes.
     type(1, QStringLiteral("more"));
-    window->runCommand(QStringLiteral("SaveAs1Click"));
+    EXPECT_EQ(files().SaveAs(tabs().document(1)), SaveOutcome::Cancelled);
     EXPECT_EQ(name(1), dir() + QStringLiteral("/Plain"));
     EXPECT_TRUE(editor(1)->modified());
-    EXPECT_TRUE(files().SaveIncomplete);
 }
 
 TEST_F(FileSaveTest, SaveBackedUpInItsThreeCases)
@@ -199,11 +198,14 @@ class FailedSaveTest : public FileTest {
 protected:
     void expectFailedSaveKeeps(const QString& file, const QByteArray& before)
     {
-        window->runCommand(QStringLiteral("Save1Click"));
+        EXPECT_EQ(files().Save(tabs().active()), SaveOutcome::Ignored);
         EXPECT_EQ(testenv::readFile(file), before);
-        EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to write to \"") + file + QStringLiteral("\"."));
+        // The sentence, then the system's reason on a line of its own.
+        const QStringList lines = prompts.lastText().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << prompts.lastText().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Unable to write to \"") + file + QStringLiteral("\"."));
+        EXPECT_FALSE(lines[1].trimmed().isEmpty());
         EXPECT_EQ(prompts.asked.back().buttons, Prompts::Buttons::RetryIgnore);
-        EXPECT_TRUE(files().SaveIncomplete);
         EXPECT_TRUE(editor(tabs().activeSlot())->modified());
 
         const int slot = tabs().activeSlot();
@@ -290,9 +292,8 @@ TEST_F(FailedSaveTest, RetryWritesOnceTheCauseIsGone)
     window = std::make_unique<TEditfrm>(&freeing);
     window->FormCreate({file});
     type(1, QString(10000, QLatin1Char('n')));
-    window->runCommand(QStringLiteral("Save1Click"));
+    EXPECT_EQ(files().Save(tabs().active()), SaveOutcome::Saved);
     EXPECT_EQ(freeing.asked.size(), 1u);
-    EXPECT_FALSE(files().SaveIncomplete);
     EXPECT_FALSE(editor(1)->modified());
     EXPECT_EQ(testenv::readFile(file).size(), 2 + 10000 + 1);
 }

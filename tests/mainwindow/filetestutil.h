@@ -19,17 +19,18 @@ protected:
     }
     QString makeFile(const QString& name, const QByteArray& bytes) { return testenv::writeFile(dir() + QLatin1Char('/') + name, bytes); }
     // Opens a file into a given tab as the workspace does: no question, no Recent entry.
-    void openInto(int slot, const QString& path)
+    OpenOutcome openInto(int slot, const QString& path)
     {
         tabs().SelectTab(slot);
-        files().OpenIntoActiveTab(path, tabs().fileName(slot), false, false);
+        Document& tab = tabs().document(slot);
+        return files().OpenIntoActiveTab(tab, path, {tab.name()});
     }
     void type(int slot, const QString& text)
     {
         editor(slot)->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         editor(slot)->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, text.toUtf8().size(), text.toUtf8().constData());
     }
-    QString name(int slot) { return tabs().fileName(slot); }
+    QString name(int slot) { return tabs().document(slot).name(); }
     static Prompts::FileDialogResult chosen(const QString& file, int filter = 0) { return {{file}, filter}; }
 
     QString dir_;

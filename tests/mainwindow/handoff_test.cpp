@@ -43,7 +43,7 @@ TEST_F(HandOffTest, SecondStartOpensItsFileHereAndExits)
     const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("handoff")) + QStringLiteral("/Notes.txt"),
                                             "hello\n");
     EXPECT_EQ(runSecondCopy({file}), 0);
-    EXPECT_EQ(tabs().fileName(tabs().activeSlot()), file);
+    EXPECT_EQ(tabs().active().name(), file);
     EXPECT_EQ(window->ActiveEditor()->paragraphText(1), QStringLiteral("hello"));
 }
 

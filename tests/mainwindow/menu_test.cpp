@@ -140,7 +140,7 @@ TEST_F(MenuTest, UnbuiltCommandsStayDisabledWhateverTheirRule)
 TEST_F(MenuTest, MarginCaptionsWhenTheOptionsMenuOpens)
 {
     start();
-    tabs().SlotLeftMargin(1) = 4;
+    tabs().document(1).setLeftMargin(4);
     window->Options1Click();
     window->NewFileDefaults1Click();
     EXPECT_EQ(item("LeftMargin1")->text(), "&Left Margin [4]...");
@@ -183,7 +183,7 @@ TEST_F(MenuTest, HintsReachTheLastPanelAndABlankHintClearsIt)
 {
     start();
     const QString path = testenv::writeFile(testenv::freshDir("hints") + "/Notes.txt", "x\n");
-    tabs().setFileName(1, path);
+    tabs().document(1).setName(path);
     window->RefreshStatus();
     EXPECT_EQ(panel(6), " " + path);
     QStatusTipEvent find(QStringLiteral("Find text [F4]"));

@@ -14,7 +14,7 @@ TEST_F(MoveToTest, FileTravelsWithTextStateAndOptionsAndTheSourceIsEmptied)
     type(2, QStringLiteral("!"));
     editor(2)->setCaretPos({2, 3});
     editor(2)->setAutoIndentOn(true);
-    tabs().SlotTabSize(2) = 4;
+    tabs().document(2).setTabSize(4, 8);
     window->runCommand(QStringLiteral("MoveToClick"), 6);
 
     EXPECT_EQ(tabs().activeSlot(), 6);
@@ -22,7 +22,7 @@ TEST_F(MoveToTest, FileTravelsWithTextStateAndOptionsAndTheSourceIsEmptied)
     EXPECT_EQ(tabs().tabText(6), QStringLiteral("Move.txt"));
     EXPECT_TRUE(editor(6)->modified());
     EXPECT_TRUE(editor(6)->autoIndentOn());
-    EXPECT_EQ(tabs().SlotTabSize(6), 4);
+    EXPECT_EQ(tabs().document(6).tabSize(), 4);
     EXPECT_EQ(editor(6)->caretPos(), (TextPos{2, 3}));
     EXPECT_EQ(editor(6)->paragraphCount(), 3);
     EXPECT_EQ(editor(6)->paragraphBytes(3), QByteArray("no break \xff!"));
@@ -32,7 +32,7 @@ TEST_F(MoveToTest, FileTravelsWithTextStateAndOptionsAndTheSourceIsEmptied)
     EXPECT_TRUE(editor(2)->isEmpty());
     EXPECT_FALSE(editor(2)->modified());
     EXPECT_FALSE(editor(2)->autoIndentOn());
-    EXPECT_EQ(tabs().SlotTabSize(2), -1);
+    EXPECT_EQ(tabs().document(2).tabSize(), -1);
 
     window->runCommand(QStringLiteral("Save1Click"));
     EXPECT_EQ(testenv::readFile(file), bytes + "!\r\n");
@@ -50,7 +50,7 @@ TEST_F(MoveToTest, TypedTextOnTheTargetIsAskedForFirst)
     EXPECT_EQ(tabs().activeSlot(), 1);
     EXPECT_EQ(name(1), file);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].title, UntitledName(3));
+    EXPECT_TRUE(prompts.asked[0].text.startsWith(UntitledName(3) + QLatin1Char('\n')));
 
     prompts.answers.push_back(Prompts::Answer::No);
     window->runCommand(QStringLiteral("MoveToClick"), 3);

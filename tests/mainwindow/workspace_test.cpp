@@ -43,7 +43,7 @@ TEST_F(WorkspaceTest, ClosedFileReopensAtItsCaretWithItsWrapFontAndMargins)
     openInto(2, file);
     editor(2)->setWordWrap(true);
     editor(2)->setCaretPos({120, 7});
-    tabs().SlotRightMargin(2) = 9;
+    tabs().document(2).setRightMargin(9);
     QFont font = editor(2)->editorFont();
     font.setPointSize(13);
     ASSERT_TRUE(editor(2)->setEditorFont(font));
@@ -55,7 +55,7 @@ TEST_F(WorkspaceTest, ClosedFileReopensAtItsCaretWithItsWrapFontAndMargins)
     openInto(4, file);
     EXPECT_TRUE(editor(4)->wordWrap());
     EXPECT_EQ(editor(4)->caretPos(), (TextPos{120, 7}));
-    EXPECT_EQ(tabs().SlotRightMargin(4), 9);
+    EXPECT_EQ(tabs().document(4).rightMargin(), 9);
     EXPECT_EQ(editor(4)->editorFont().pointSize(), 13);
 }
 

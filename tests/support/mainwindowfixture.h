@@ -3,6 +3,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
 #include "core/tabslots.h"
+#include "support/qtprinters.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 

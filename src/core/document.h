@@ -1,0 +1,107 @@
+#pragma once
+// One tab's document: its name and caption, the options it is shown with and
+// the file it was read from or goes to. The tab's editor shows it; these
+// values are read and changed here only, never on the editor directly.
+#include "editor/texteditor.h"
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+// Pure rules of slot names and captions.
+QString UntitledName(int slot);
+bool IsUntitledName(const QString& fileName);
+struct TabCaption {
+    QString stored;   // TabCaptions[n]: at most 12 characters
+    QString shown;    // the tab's text: at most 14 characters
+    bool operator==(const TabCaption&) const = default;
+};
+// The file-name part keeps its case; longer than 14 becomes its first 12 and "..".
+TabCaption TabCaptionFor(const QString& fileName);
+
+// What a load or a save came to; the reason is the system's or the editor's.
+enum class IoStatus {
+    Done,
+    Failed,
+    Busy,   // another load or save is running: nothing was touched
+};
+struct [[nodiscard]] IoResult {
+    IoStatus status = IoStatus::Done;
+    QString reason;
+    bool done() const { return status == IoStatus::Done; }
+};
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    Document(int slot, TextEditor& editor, QObject* parent = nullptr);
+
+    int slot() const { return slot_; }
+    TextEditor& editor() const { return editor_; }
+
+    // The full name of the file, or the untitled name.
+    const QString& name() const { return name_; }
+    bool isUntitled() const { return IsUntitledName(name_); }
+    // The caption follows the name.
+    void setName(const QString& name);
+    // Move To carries the caption over as it stands.
+    void setName(const QString& name, const TabCaption& caption);
+    // The untitled name and its caption; the text is left alone.
+    void makeUntitled();
+    const TabCaption& caption() const { return caption_; }
+
+    bool modified() const { return editor_.modified(); }
+    void setModified(bool modified);
+
+    LineBreaks lineBreaks() const { return editor_.lineBreaks(); }
+    void setLineBreaks(LineBreaks breaks) { editor_.setLineBreaks(breaks); }
+
+    // SlotLeftMargin, SlotRightMargin, SlotTabSize: -1 means the global default.
+    int leftMargin() const { return leftMargin_; }
+    void setLeftMargin(int margin) { leftMargin_ = margin; }
+    int rightMargin() const { return rightMargin_; }
+    void setRightMargin(int margin) { rightMargin_ = margin; }
+    int tabSize() const { return tabSize_; }
+    // The editor shows the effective size (own, or defaultSize for -1); 8 when
+    // that is outside 1 to 40.
+    void setTabSize(int own, int defaultSize);
+    int effectiveTabSize(int defaultSize) const { return tabSize_ == -1 ? defaultSize : tabSize_; }
+
+    bool wordWrap() const { return editor_.wordWrap(); }
+    void setWordWrap(bool on) { editor_.setWordWrap(on); }
+    // Wraps to the paper width instead of the window.
+    bool paperWrap() const { return !editor_.wrapToWindow(); }
+    void setPaperWrap(bool on) { editor_.setWrapToWindow(!on); }
+    void setWrapColumn(int column) { editor_.setWrapColumn(column); }
+    bool autoIndent() const { return editor_.autoIndentOn(); }
+    void setAutoIndent(bool on) { editor_.setAutoIndentOn(on); }
+    QFont font() const { return editor_.editorFont(); }
+    // false when the editor refuses the face (it takes fixed-pitch faces only).
+    [[nodiscard]] bool setFont(const QFont& font) { return editor_.setEditorFont(font); }
+    void setTrimEnds(bool on) { editor_.setTrimEnds(on); }
+
+    // Reads the file into the editor; refused while another load or save runs.
+    // A failed load leaves the text as it was.
+    IoResult load(const QString& fileName, const TextEditor::Progress& progress = {});
+    // Writes the text safely (the old file stays whole on failure); a success
+    // clears the modified flag. Refused while another load or save runs.
+    IoResult save(const QString& fileName, bool backup, const TextEditor::Progress& progress = {});
+    // Empty text, no undo history, not modified, new-file line breaks.
+    void clear();
+
+Q_SIGNALS:
+    void nameChanged();
+    // The modified flag may have changed (typing, undo, save, load, clearing).
+    void modifiedChanged();
+
+private:
+    void nameSet();
+
+    int slot_;
+    TextEditor& editor_;
+    QString name_;
+    TabCaption caption_;
+    int leftMargin_ = -1;
+    int rightMargin_ = -1;
+    int tabSize_ = -1;
+};
