@@ -3,6 +3,7 @@
 // in editorkeys.cpp, editorfile.cpp, editorcounts.cpp and editorlayout.cpp.
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
+#include "editor/editoraccessible.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -75,6 +76,7 @@ TextEditor::TextEditor(QWidget* parent)
         Q_EMIT showStatus();
     });
     applyWrap();
+    EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
 
 // --- Events --------------------------------------------------------------
