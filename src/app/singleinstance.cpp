@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -295,10 +297,13 @@ void SingleInstance::acceptConnections()
         const auto it = m_connections.find(id);
         if (it == m_connections.end() || it->second.complete)
             continue;
-        if (idleConnections() > MaxIdleConnections) {
-            closeConnection(id);
+        // Over the limit the oldest idle one goes: a flood of idle connections
+        // then cannot lock out a second copy that connected a moment ago.
+        m_idle.push_back(id);
+        while (int(m_idle.size()) > MaxIdleConnections)
+            closeConnection(m_idle.front());
+        if (!m_connections.count(id))
             continue;
-        }
         it->second.notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
         connect(it->second.notifier, &QSocketNotifier::activated, this, [this, id] { readRequest(id); });
         QTimer::singleShot(RequestTimeout, this, [this, id] {
@@ -317,13 +322,11 @@ void SingleInstance::resumeAccepting()
     }
 }
 
-int SingleInstance::idleConnections() const
+void SingleInstance::forgetIdle(quint64 id)
 {
-    int idle = 0;
-    for (const auto& [id, connection] : m_connections)
-        if (!connection.complete)
-            ++idle;
-    return idle;
+    const auto it = std::find(m_idle.begin(), m_idle.end(), id);
+    if (it != m_idle.end())
+        m_idle.erase(it);
 }
 
 void SingleInstance::closeConnection(quint64 id)
@@ -334,6 +337,7 @@ void SingleInstance::closeConnection(quint64 id)
     delete it->second.notifier;
     ::close(it->second.fd);
     m_connections.erase(it);
+    forgetIdle(id);
 }
 
 // Only reads and queues: the request itself runs later from the event loop.
@@ -374,6 +378,7 @@ void SingleInstance::readRequest(quint64 id)
 
     // One request per connection; whatever follows is not read.
     connection.complete = true;
+    forgetIdle(id);
     delete connection.notifier;
     connection.notifier = nullptr;
     const QByteArray body = connection.buffer.mid(4);

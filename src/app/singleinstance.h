@@ -55,7 +55,8 @@ public:
 
     // Largest request body the running copy accepts, in bytes.
     static constexpr quint32 MaxRequestBytes = 64 * 1024;
-    // Connections whose request is not complete yet; further ones are closed.
+    // Connections whose request is not complete yet; beyond this the oldest
+    // of them is closed.
     static constexpr int MaxIdleConnections = 32;
 
 Q_SIGNALS:
@@ -84,7 +85,7 @@ private:
     void resumeAccepting();
     void readRequest(quint64 id);
     void closeConnection(quint64 id);
-    int idleConnections() const;
+    void forgetIdle(quint64 id);
     void scheduleRun();
     void runQueue();
     void answer(quint64 id);
@@ -98,6 +99,7 @@ private:
     quint64 m_socketInode = 0;   // the socket file this copy made
     QSocketNotifier* m_acceptNotifier = nullptr;
     std::map<quint64, Connection> m_connections;
+    std::deque<quint64> m_idle;   // incomplete connections, oldest first
     quint64 m_nextId = 1;
     std::deque<Request> m_queue;
     std::function<bool()> m_ready;

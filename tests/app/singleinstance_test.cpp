@@ -493,8 +493,8 @@ TEST_F(HandOffTest, SecondCopyRefusesAServerOfAnotherUser)
     EXPECT_EQ(childExit(pid), 0);
 }
 
-// Idle connections beyond the limit are closed at once; a complete request
-// still gets through.
+// Beyond the limit of idle connections the oldest are closed; a complete
+// request still gets through.
 TEST_F(HandOffTest, IdleConnectionsAreCapped)
 {
     SingleInstance running;
@@ -515,6 +515,8 @@ TEST_F(HandOffTest, IdleConnectionsAreCapped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= over; }, 5000)) << closed();
     QTest::qWait(100);
     EXPECT_EQ(closed(), over);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(idle[i]->state(), i < over ? RawClient::State::Closed : RawClient::State::Waiting) << i;
 
     RawClient real;
     ASSERT_TRUE(real.connectTo(running.serverName()));
