@@ -4,8 +4,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace desktoptest {
@@ -18,12 +21,14 @@ Outcome run(const QString& program, const QStringList& arguments, const QMap<QSt
     for (auto it = extra.begin(); it != extra.end(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
+    // A group of its own, so that a timeout also ends what it started.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments);
     Outcome result;
     if (!process.waitForStarted(10000))
         return result;
     if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
+        ::kill(-pid_t(process.processId()), SIGKILL);
         process.waitForFinished(5000);
         result.err = QStringLiteral("timed out");
         return result;
@@ -74,6 +79,48 @@ bool installBuildTree(const QString& prefix)
     if (install.exitCode != 0)
         ADD_FAILURE() << "cmake --install failed: " << install.out.toStdString() << install.err.toStdString();
     return install.exitCode == 0;
+}
+
+// The server writes the display number it took to the -displayfd pipe once
+// it accepts clients.
+bool Xvfb::start(QString& reason)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        reason = QStringLiteral("no pipe");
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        const std::string fdArg = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buffer[16] = {};
+    const ssize_t got = pid > 0 ? ::read(fds[0], buffer, sizeof buffer - 1) : -1;
+    ::close(fds[0]);
+    if (got > 0) {
+        m_pid = pid;
+        m_display = QLatin1Char(':') + QString::fromLatin1(buffer, int(got)).trimmed();
+        return true;
+    }
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    reason = QStringLiteral("Xvfb did not start");
+    return false;
+}
+
+Xvfb::~Xvfb()
+{
+    if (m_pid > 0) {
+        ::kill(pid_t(m_pid), SIGTERM);
+        ::waitpid(pid_t(m_pid), nullptr, 0);
+    }
 }
 
 } // namespace desktoptest

@@ -12,8 +12,9 @@ struct Outcome {
     QString out, err;
 };
 
-// Runs program to its end (at most timeoutMs); extra is added to the
-// environment, or with clean it is the whole environment.
+// Runs program to its end, in a process group of its own that is killed
+// after timeoutMs; extra is added to the environment, or with clean it is
+// the whole environment.
 Outcome run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {},
         int timeoutMs = 60000, bool clean = false);
 
@@ -26,6 +27,21 @@ DesktopEntry readDesktopEntry(const QString& path);
 // `cmake --install` of the build tree these tests were built in. Tests in
 // parallel take turns: the install writes its manifest into the build tree.
 bool installBuildTree(const QString& prefix);
+
+// An X server of the test's own on a display it picks; stopped with the object.
+class Xvfb {
+public:
+    Xvfb() = default;
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    ~Xvfb();
+    bool start(QString& reason);
+    QString display() const { return m_display; }
+
+private:
+    long m_pid = -1;
+    QString m_display;
+};
 
 } // namespace desktoptest
 
