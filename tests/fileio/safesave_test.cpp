@@ -254,6 +254,25 @@ TEST(SafeSaveCreates, ANewFileWithTheUsualRightsAndNothingElse)
     EXPECT_EQ(entries(dir), "named.txt unnamed.txt");
 }
 
+TEST(SafeSaveFails, WhenTheWriterGivesUpAndLeavesNothing)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("gives-up"));
+    const QString file = testenv::writeFile(dir + QStringLiteral("/notes.txt"), "old\n");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+        SafeSaveTesting::forceNamedTemporaries(named);
+        const SaveResult result = SafeSaveFile(file, [](QIODevice& device) {
+            device.write("half of it");
+            return false;
+        });
+        SafeSaveTesting::forceNamedTemporaries(false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_EQ(testenv::readFile(file), QByteArray("old\n"));
+        EXPECT_EQ(entries(dir), "notes.txt");
+    }
+}
+
 TEST(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
 {
     REQUIRE_ROOT("mount a small tmpfs");
@@ -403,6 +422,26 @@ TEST_F(SafeSaveAsUser, FullDiskInAFolderItCannotWriteKeepsTheOldText)
     EXPECT_EQ(statOf(file).st_size, 8192);
     EXPECT_EQ(entries(disk), "filler notes.txt");
     EXPECT_EQ(leftInCache(), "");
+}
+
+TEST_F(SafeSaveAsUser, ReplacesItsOwnFileWithItsAclAndAttributes)
+{
+    const QString own = shared.folder(QStringLiteral("own"), nobody, 0755);
+    const QString file = makeFile(own + QStringLiteral("/notes.txt"), "old\n", nobody, nobody, 0640);
+    ASSERT_TRUE(run(QStringLiteral("setfacl"), {"-m", "u:12346:rw", file}));
+    ASSERT_TRUE(run(QStringLiteral("setfattr"), {"-n", "user.colour", "-v", "blue", file}));
+    const struct stat before = statOf(file);
+    const std::string acl = aclOf(file);
+    const std::string attributes = attributesOf(file);
+
+    const SaveResult result = saveAsNobody(file, "new\n", cache);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(testenv::readFile(file), QByteArray("new\n"));
+    EXPECT_NE(statOf(file).st_ino, before.st_ino);
+    EXPECT_EQ(statOf(file).st_mode, before.st_mode);
+    EXPECT_EQ(aclOf(file), acl);
+    EXPECT_EQ(attributesOf(file), attributes);
+    EXPECT_EQ(entries(own), "notes.txt");
 }
 
 TEST_F(SafeSaveAsUser, KeepsAnOwnerAndAnAttributeItCouldNotGiveANewFile)
