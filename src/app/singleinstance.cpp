@@ -418,26 +418,24 @@ void SingleInstance::runQueue()
     m_queue.pop_front();
 
     // The handlers may run the event loop, so this object can be gone when
-    // they return.
-    const QPointer<SingleInstance> self(this);
-    struct Running {
-        const QPointer<SingleInstance>& self;
-        ~Running()
+    // they return; the sender is answered also when a handler throws.
+    struct Finish {
+        QPointer<SingleInstance> self;
+        quint64 connection;
+        ~Finish()
         {
-            if (self)
-                self->m_running = false;
+            if (!self)
+                return;
+            self->m_running = false;
+            self->answer(connection);
+            if (!self->m_queue.empty())
+                self->scheduleRun();
         }
-    } running{self};
+    } finish{this, request.connection};
     m_running = true;
     Q_EMIT raiseRequest();
-    if (self && !request.payload.isEmpty())
+    if (finish.self && !request.payload.isEmpty())
         Q_EMIT openRequest(request.payload);
-    if (!self)
-        return;
-    m_running = false;
-    answer(request.connection);
-    if (!m_queue.empty())
-        scheduleRun();
 }
 
 void SingleInstance::answer(quint64 id)

@@ -197,7 +197,7 @@ TEST(CommandLineProgram, HelpVersionAndBadOptionsNeedNoDisplay)
 }
 
 // A second start from another folder hands over names made absolute there.
-TEST_F(HandOffTest, SecondStartHandsOverAbsoluteNames)
+TEST_F(SingleInstanceTest, SecondStartHandsOverAbsoluteNames)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -235,7 +235,7 @@ TEST_F(HandOffTest, SecondStartHandsOverAbsoluteNames)
 
 // A name whose bytes are not UTF-8 is refused with a message, and the second
 // copy still raises the running one.
-TEST_F(HandOffTest, NameThatIsNoUtf8IsRefused)
+TEST_F(SingleInstanceTest, NameThatIsNoUtf8IsRefused)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);

@@ -8,7 +8,7 @@
 
 #include <sys/resource.h>
 
-TEST_F(HandOffTest, StressEveryGoodRequestRunsExactlyOnce)
+TEST_F(SingleInstanceTest, StressEveryGoodRequestRunsExactlyOnce)
 {
     // Room for every connection at once on machines with a low soft limit.
     rlimit limit {};

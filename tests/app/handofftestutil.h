@@ -83,7 +83,7 @@ private:
     State state_ = State::Waiting;
 };
 
-class HandOffTest : public ::testing::Test {
+class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

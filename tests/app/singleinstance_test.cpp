@@ -102,7 +102,7 @@ TEST(OpenRequestPayload, ReadingRules)
                    QStringLiteral("start with ") + row.arguments.join(QLatin1Char('|')));
 }
 
-TEST_F(HandOffTest, SecondCopyHandsOverAndWaitsForTheAnswer)
+TEST_F(SingleInstanceTest, SecondCopyHandsOverAndWaitsForTheAnswer)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -136,7 +136,7 @@ TEST_F(HandOffTest, SecondCopyHandsOverAndWaitsForTheAnswer)
     }
 }
 
-TEST_F(HandOffTest, SecondStartWithoutArgumentsOnlyRaises)
+TEST_F(SingleInstanceTest, SecondStartWithoutArgumentsOnlyRaises)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -149,7 +149,7 @@ TEST_F(HandOffTest, SecondStartWithoutArgumentsOnlyRaises)
     EXPECT_EQ(opens.count(), 0);
 }
 
-TEST_F(HandOffTest, StaleSocketOfACrashedCopyIsTakenOver)
+TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyIsTakenOver)
 {
     SingleInstance running;
     // What a crashed copy leaves behind: the socket file, nobody listening.
@@ -173,7 +173,7 @@ TEST_F(HandOffTest, StaleSocketOfACrashedCopyIsTakenOver)
     EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("/a.txt"));
 }
 
-TEST_F(HandOffTest, OfTwoCopiesStartedAtOnceExactlyOneRuns)
+TEST_F(SingleInstanceTest, OfTwoCopiesStartedAtOnceExactlyOneRuns)
 {
     for (int round = 0; round < 5; ++round) {
         const QString runtime = freshRuntimeDir();
@@ -191,7 +191,7 @@ TEST_F(HandOffTest, OfTwoCopiesStartedAtOnceExactlyOneRuns)
     }
 }
 
-TEST_F(HandOffTest, MalformedRequestsAreDroppedWithoutAnAnswer)
+TEST_F(SingleInstanceTest, MalformedRequestsAreDroppedWithoutAnAnswer)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -234,7 +234,7 @@ TEST_F(HandOffTest, MalformedRequestsAreDroppedWithoutAnAnswer)
     EXPECT_EQ(opens.at(0).at(0).toString(), QStringLiteral("/b.txt"));
 }
 
-TEST_F(HandOffTest, SecondCopyEndsQuietlyWhenTheRunningCopyNeverAnswers)
+TEST_F(SingleInstanceTest, SecondCopyEndsQuietlyWhenTheRunningCopyNeverAnswers)
 {
     SingleInstance second;
     QLocalServer hung;   // listens, but this thread never gets round to it
@@ -245,7 +245,7 @@ TEST_F(HandOffTest, SecondCopyEndsQuietlyWhenTheRunningCopyNeverAnswers)
 
 // A request's handlers may run a nested event loop (a message box does):
 // the requests that arrive meanwhile wait and then run one after another.
-TEST_F(HandOffTest, RequestsRunOneAtATimeAlsoWhenAHandlerRunsAnEventLoop)
+TEST_F(SingleInstanceTest, RequestsRunOneAtATimeAlsoWhenAHandlerRunsAnEventLoop)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -288,7 +288,7 @@ TEST_F(HandOffTest, RequestsRunOneAtATimeAlsoWhenAHandlerRunsAnEventLoop)
 }
 
 // A sender that gives up before its answer costs nothing but the answer.
-TEST_F(HandOffTest, SenderThatLeavesBeforeItsAnswerIsDropped)
+TEST_F(SingleInstanceTest, SenderThatLeavesBeforeItsAnswerIsDropped)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -317,7 +317,7 @@ TEST_F(HandOffTest, SenderThatLeavesBeforeItsAnswerIsDropped)
 }
 
 // While a load or save runs the window says it is not ready: requests wait.
-TEST_F(HandOffTest, ReadyCheckHoldsRequestsBack)
+TEST_F(SingleInstanceTest, ReadyCheckHoldsRequestsBack)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -345,7 +345,7 @@ TEST_F(HandOffTest, ReadyCheckHoldsRequestsBack)
 
 // Without a usable runtime folder the socket lives in a private folder of
 // the temp folder, which must be a real folder of this user closed to others.
-TEST_F(HandOffTest, FallbackFolderIsPrivateOrRefused)
+TEST_F(SingleInstanceTest, FallbackFolderIsPrivateOrRefused)
 {
     const QString tmp = testenv::freshDir(QStringLiteral("tmp"));
     qputenv("TMPDIR", QFile::encodeName(tmp));
@@ -403,7 +403,7 @@ TEST_F(HandOffTest, FallbackFolderIsPrivateOrRefused)
 }
 
 // The running copy takes requests from its own user only.
-TEST_F(HandOffTest, ConnectionFromAnotherUserIsDropped)
+TEST_F(SingleInstanceTest, ConnectionFromAnotherUserIsDropped)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "connecting as another user needs root";
@@ -446,7 +446,7 @@ TEST_F(HandOffTest, ConnectionFromAnotherUserIsDropped)
 }
 
 // A second copy hands its file names to its own user's copy only.
-TEST_F(HandOffTest, SecondCopyRefusesAServerOfAnotherUser)
+TEST_F(SingleInstanceTest, SecondCopyRefusesAServerOfAnotherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "listening as another user needs root";
@@ -495,7 +495,7 @@ TEST_F(HandOffTest, SecondCopyRefusesAServerOfAnotherUser)
 
 // Beyond the limit of idle connections the oldest are closed; a complete
 // request still gets through.
-TEST_F(HandOffTest, IdleConnectionsAreCapped)
+TEST_F(SingleInstanceTest, IdleConnectionsAreCapped)
 {
     SingleInstance running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
@@ -527,7 +527,7 @@ TEST_F(HandOffTest, IdleConnectionsAreCapped)
 
 // Out of descriptors, the running copy keeps its socket and takes hand-offs
 // again once descriptors are free.
-TEST_F(HandOffTest, RunningOutOfDescriptorsKeepsTheSocket)
+TEST_F(SingleInstanceTest, RunningOutOfDescriptorsKeepsTheSocket)
 {
     QProcessEnvironment limit;
     limit.insert(QStringLiteral("TQ_FD_SLACK"), QStringLiteral("8"));
