@@ -115,8 +115,21 @@ TEST_F(DispatchTest, KeysSharedWithTheEditorGoToTheMenuOnlyWhileTheirItemIsEnabl
         {"Ctrl+Enter through the invisible page break item", "PageBreak1Click", [](DispatchTest&) {},
          Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "PageBreak1Click/0",
          [](DispatchTest& t) { EXPECT_EQ(t.memo()->text(), ""); }},
-        {"Ctrl+PgDn without its command: the editor's bottom of page", "", [](DispatchTest&) {},
-         Qt::Key_PageDown, Qt::ControlModifier, "", [](DispatchTest&) {}},
+        {"Ctrl+PgDn without its command: the editor's bottom of page", "",
+         [](DispatchTest& t) {
+             for (int i = 0; i < 200; ++i)
+                 (void)t.memo()->appendParagraph(QStringLiteral("line"));
+             t.memo()->setCaretPos({1, 1});
+         },
+         Qt::Key_PageDown, Qt::ControlModifier, "",
+         [](DispatchTest& t) {
+             const int line = t.memo()->caretPos().line;
+             EXPECT_GT(line, 1);
+             EXPECT_LT(line, 100);   // the page's last line, not the text's
+             EXPECT_EQ(line, t.memo()->topLine() + t.memo()->visibleRows() - 1);
+         }},
+        {"Ctrl+PgDn with its command: the next paragraph", "nextpara1Click", [](DispatchTest&) {},
+         Qt::Key_PageDown, Qt::ControlModifier, "nextpara1Click/0", [](DispatchTest&) {}},
         {"Ctrl+Y is the editor's: delete line", "", [](DispatchTest& t) { t.type("one"); },
          Qt::Key_Y, Qt::ControlModifier, "", [](DispatchTest& t) { EXPECT_EQ(t.memo()->text(), ""); }},
     };
@@ -186,13 +199,16 @@ TEST_F(DispatchTest, ADisabledMenuAboveTheItemLetsTheKeyThrough)
 TEST(ShortcutTable, FirstRowWinsAndShownOnlyKeysAreNotBound)
 {
     const ShortcutTable table(menu::mainMenuRows());
-    EXPECT_EQ(table.firstMatch(QKeyCombination(Qt::Key_Delete))->name, "deletenormal1");
-    EXPECT_EQ(table.firstMatch(QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab))->name, "nil1");
-    EXPECT_EQ(table.firstMatch(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))->name,
-              "PageBreak1");
-    EXPECT_EQ(table.firstMatch(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_BraceRight))->name,
-              "shiftright1");
-    EXPECT_EQ(table.firstMatch(QKeyCombination(Qt::ControlModifier, Qt::Key_Y)), nullptr);
+    // A key no row takes reads as an empty name: a miss fails, it does not crash.
+    const auto first = [&table](QKeyCombination key) {
+        const menu::Row* row = table.firstMatch(key);
+        return row ? row->name : QString();
+    };
+    EXPECT_EQ(first(QKeyCombination(Qt::Key_Delete)), "deletenormal1");
+    EXPECT_EQ(first(QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)), "nil1");
+    EXPECT_EQ(first(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)), "PageBreak1");
+    EXPECT_EQ(first(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_BraceRight)), "shiftright1");
+    EXPECT_EQ(first(QKeyCombination(Qt::ControlModifier, Qt::Key_Y)), QString());
 }
 
 }

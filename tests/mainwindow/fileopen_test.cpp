@@ -4,6 +4,8 @@
 #include "dialogs/recentfiles.h"
 #include "mainwindow/filestate.h"
 
+#include <QLabel>
+
 using FileOpenTest = FileTest;
 
 namespace {
@@ -194,4 +196,74 @@ TEST_F(FileOpenTest, UpdateOfChangedTextAsksAndCancelKeepsEverything)
     EXPECT_EQ(tabs().activeSlot(), 2);
     EXPECT_TRUE(editor(2)->modified());
     EXPECT_EQ(name(2), file);
+}
+
+TEST_F(FileOpenTest, EmptyNameOpensNothingAndTheWorkspaceStaysEmpty)
+{
+    start({QString()});
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    window->WMOpenRequest(QStringLiteral("/P "));
+    window->WMOpenRequest(QStringLiteral("\"\""));
+    for (int slot = 1; slot <= TabSlots::Count; ++slot)
+        EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
+    EXPECT_EQ(files().recent().entry(1), QString());
+    window->close();
+    EXPECT_EQ(window->ini().keys(QStringLiteral("PrevStatus")), QStringList{QStringLiteral("LastTab")});
+}
+
+// A file the editor refuses before reading (too large for it) keeps the other
+// tabs and the receiving tab as they were; where errors are reported the
+// warning gives the reason, elsewhere the status bar does.
+TEST_F(FileOpenTest, RefusedLoadWarnsWithTheReasonOrTellsTheStatusBar)
+{
+    start();
+    openInto(1, makeFile(QStringLiteral("Kept.txt"), "kept\n"));
+    type(1, QStringLiteral("typed"));
+    const QString huge = dir() + QStringLiteral("/Huge.txt");
+    {
+        QFile sparse(huge);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(TextEditor::maxFileBytes() + 1));
+    }
+    files().WMDropFiles({huge});
+    const QStringList lines = prompts.lastText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << prompts.lastText().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Unable to open \"") + huge + QStringLiteral("\"."));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("MB"))) << lines[1].toStdString();
+    EXPECT_EQ(prompts.asked.back().icon, Prompts::Icon::Warning);
+    EXPECT_TRUE(tabs().IsUntitled(2));
+    EXPECT_TRUE(editor(1)->modified());
+    EXPECT_EQ(editor(1)->paragraphText(2), QStringLiteral("typed"));
+
+    // The hand-off reports nothing but the status bar, until the next command.
+    prompts.asked.clear();
+    window->WMOpenRequest(huge);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(tabs().IsUntitled(tabs().activeSlot()));
+    const QString notice = window->statusPanel(6)->text();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral(" Unable to open \"") + huge)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("MB")));
+    window->RefreshStatus();
+    EXPECT_EQ(window->statusPanel(6)->text(), notice);
+    window->runCommand(QStringLiteral("GotoTab"), 0);
+    EXPECT_EQ(window->statusPanel(6)->text().trimmed(), dir() + QStringLiteral("/Kept.txt"));
+}
+
+// A name that came from bytes that are not UTF-8 holds U+FFFD where the real
+// name had other bytes: opening it would read or create another file.
+TEST_F(FileOpenTest, NameWithAReplacementCharacterIsRefusedUnlessSuchAFileExists)
+{
+    start();
+    const QString lost = dir() + QStringLiteral("/caf") + QChar::ReplacementCharacter + QStringLiteral(".txt");
+    files().WMDropFiles({lost});
+    EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to open \"") + lost + QStringLiteral("\".")));
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    files().Save1Click();   // an untitled tab asks for a name: nothing is created
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files), QStringList());
+
+    // A file whose name really holds that character opens as any other.
+    makeFile(QStringLiteral("caf") + QChar::ReplacementCharacter + QStringLiteral(".txt"), "real\n");
+    openInto(2, lost);
+    EXPECT_EQ(name(2), lost);
+    EXPECT_EQ(editor(2)->paragraphText(1), QStringLiteral("real"));
 }

@@ -166,6 +166,21 @@ TEST_F(MenuTest, StatusPanelsFollowTheCaretAndTheHighlight)
     EXPECT_EQ(panel(1), "1:11");
 }
 
+// A save changes neither caret nor text, so nothing else would rewrite the mark.
+TEST_F(MenuTest, ModifiedMarkFollowsSavesAndTheSaveButton)
+{
+    start({testenv::writeFile(testenv::freshDir("mod") + "/Mod.txt", "x\n")});
+    QTest::keyClicks(editor(1), "ab");
+    EXPECT_EQ(panel(2), "Mod");
+    EXPECT_TRUE(button("sbSave")->isEnabled());
+    window->runCommand("Save1Click");
+    EXPECT_FALSE(button("sbSave")->isEnabled());
+    EXPECT_EQ(panel(2), "");
+    // Also when the flag changes without a command (another tab's save question, Move To).
+    window->tabs().document(1).setModified(true);
+    EXPECT_EQ(panel(2), "Mod");
+}
+
 TEST_F(MenuTest, HiddenStatusBarIsNotWrittenAndShowsTheCaretAgainWhenShown)
 {
     start();
