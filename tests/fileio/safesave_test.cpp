@@ -308,6 +308,52 @@ TEST(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
     }
 }
 
+TEST(SafeSaveFullDisk, ManySavesOnANearlyFullDiskLoseNoByte)
+{
+    REQUIRE_ROOT("mount a small tmpfs");
+    SharedFolder shared;
+    QString why;
+    const QString disk = shared.smallTmpfs(QStringLiteral("disk"), why);
+    if (disk.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString plain = testenv::writeFile(disk + QStringLiteral("/plain.txt"), "plain\n");
+    const QString linked = testenv::writeFile(disk + QStringLiteral("/linked.txt"), "linked\n");
+    ASSERT_EQ(::link(encoded(linked).constData(), encoded(disk + QStringLiteral("/linked.twin")).constData()), 0);
+    const QString filler = disk + QStringLiteral("/filler");
+    fillUp(filler);
+    ASSERT_EQ(::truncate(encoded(filler).constData(), statOf(filler).st_size - 40960), 0);
+    const std::string listing = entries(disk);
+
+    QByteArray onDisk[2] = {"plain\n", "linked\n"};
+    const QString files[2] = {plain, linked};
+    unsigned seed = 12345;
+    int saved = 0;
+    int refused = 0;
+    for (int round = 0; round < 120; ++round) {
+        seed = seed * 1103515245u + 12345u;
+        const int which = (seed >> 8) & 1;
+        const int size = 1 + static_cast<int>((seed >> 12) % 36000);
+        SCOPED_TRACE(QStringLiteral("round %1, file %2, %3 bytes").arg(round).arg(which).arg(size).toStdString());
+        const QByteArray text(size, static_cast<char>('a' + round % 26));
+        SafeSaveTesting::forceNamedTemporaries(round % 3 == 0);
+        const SaveResult result = SafeSaveBytes(files[which], text);
+        SafeSaveTesting::forceNamedTemporaries(false);
+        if (result.ok) {
+            onDisk[which] = text;
+            ++saved;
+        } else {
+            EXPECT_TRUE(result.reason.contains(noSpace)) << result.reason.toStdString();
+            ++refused;
+        }
+        ASSERT_EQ(testenv::readFile(plain), onDisk[0]);
+        ASSERT_EQ(testenv::readFile(linked), onDisk[1]);
+        ASSERT_EQ(testenv::readFile(disk + QStringLiteral("/linked.twin")), onDisk[1]);
+        ASSERT_EQ(entries(disk), listing);
+    }
+    EXPECT_GT(saved, 10);
+    EXPECT_GT(refused, 10);
+}
+
 // A child saves through a writer that stops halfway, and is killed there.
 pid_t killMidSave(const QString& file, bool named)
 {
