@@ -152,9 +152,8 @@ int main(int argc, char** argv)
     timer.start();
     auto editor = std::make_unique<TextEditor>();
     editor->resize(800, 600);
-    QString error;
-    if (!editor->loadFile(bigFile, &error)) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    if (const LoadResult loaded = editor->loadFile(bigFile); !loaded.ok()) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.error));
         return 2;
     }
     editor->show();
@@ -168,7 +167,8 @@ int main(int argc, char** argv)
     // (c) Per-keystroke queries, big against small, wrap off and on.
     TextEditor small;
     small.resize(800, 600);
-    small.loadFile(smallFile);
+    if (!small.loadFile(smallFile))
+        return 2;
     small.show();
     settle();
     for (bool wrap : {false, true}) {

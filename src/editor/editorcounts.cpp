@@ -1,7 +1,10 @@
 // The running character and CR LF counts behind textSize().
 #include "editor/texteditor.h"
+#include "editor/texteditor_p.h"
 
 #include <cstring>
+
+using editordetail::countChars;
 
 namespace {
 
@@ -40,7 +43,9 @@ int validWidth(const unsigned char* s, size_t n)
     return 4;
 }
 
-qint64 countChars(const char* text, size_t n)
+}  // namespace
+
+qint64 editordetail::countChars(const char* text, size_t n)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     qint64 count = 0;
@@ -67,7 +72,6 @@ qint64 countChars(const char* text, size_t n)
     return count;
 }
 
-}  // namespace
 
 // A place at or shortly before pos where character boundaries cannot shift.
 long TextEditor::windowStart(long pos) const

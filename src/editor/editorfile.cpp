@@ -1,19 +1,64 @@
 // Loading, saving and the document state that goes with a file.
+//
+// A file is read into a document of the control's own, off the GUI thread:
+// one thread reads, trims and counts, a second one hands the pieces to the
+// control's loader, and the GUI thread swaps the finished document in.
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 using namespace editordetail;
 
+namespace editordetail {
+
+// The control's interface for filling a document of its own on another
+// thread; its headers do not carry it. Not in an unnamed namespace: the
+// compiler would take it for a class nothing implements.
+class ControlLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~ControlLoader() = default;
+};
+
+}  // namespace editordetail
+
 namespace {
 
-int chunkSize = 1 << 20;
+int chunkSize = 4 << 20;
+
+// The control holds at most 2^31 - 1 bytes in a document (positions are
+// 32-bit in its line index); past that it aborts or crashes.
+constexpr qint64 controlLimit = 2047LL << 20;
+// Beyond this, laying out one line costs the control seconds per paint and
+// per key; measured with bench_longlines.
+constexpr int lineLimit = 1 << 20;
+// What the control takes in memory for each byte of a file, with its line
+// index and gap buffer.
+constexpr double memoryPerByte = 1.3;
+// Blocks read ahead of the control.
+constexpr size_t queueLimit = 4;
+// Room before each block for the unfinished character of the block before.
+constexpr size_t headroom = 4;
 
 // Cuts blanks and tabs before every line break; a run at the end of the
 // piece is held back in pending, since the next piece decides its fate.
@@ -41,6 +86,175 @@ void trimPiece(const char* p, const char* end, std::string& out, std::string& pe
     }
 }
 
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (1LL << 30))
+        return QString::number(double(bytes) / double(1LL << 30), 'f', 1) + QStringLiteral(" GB");
+    return QString::number((bytes + (1 << 19)) >> 20) + QStringLiteral(" MB");
+}
+
+// MemAvailable from /proc/meminfo in bytes; -1 when it cannot be read.
+qint64 availableMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:")) {
+            bool ok = false;
+            const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kb * 1024 : -1;
+        }
+    }
+    return -1;
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Counts what the loaded text holds as it streams past: characters, CR LF
+// pairs, the first line break's kind, and whether a line is too long.
+class TextScan {
+public:
+    explicit TextScan(qint64 maxLine) : maxLine_(maxLine) {}
+
+    // data has `headroom` writable bytes before it. False when a line is too long.
+    bool feed(char* data, size_t n)
+    {
+        if (n == 0)
+            return true;
+        std::memcpy(data - carry_.size(), carry_.data(), carry_.size());
+        const size_t start = carry_.size();
+        const size_t stop = countUtf8Prefix(data - start, n + start);
+        carry_.assign(data - start + stop, n + start - stop);
+        countBreaks(data, n);
+        blockEnd_ = data + n;
+        if (!checkLines(data, n))
+            return false;
+        last_ = data[n - 1];
+        return true;
+    }
+
+    void finish()
+    {
+        chars_ += countChars(carry_.data(), carry_.size());
+        carry_.clear();
+    }
+
+    qint64 chars() const { return chars_; }
+    qint64 crlfs() const { return crlfs_; }
+    LineBreaks breaks() const { return breaks_; }
+    qint64 longLine() const { return longLine_; }   // its number, from 1
+
+private:
+    // Counts the characters of the text up to a sequence that the next piece
+    // may finish; returns where it stopped.
+    size_t countUtf8Prefix(const char* text, size_t n)
+    {
+        const auto* s = reinterpret_cast<const unsigned char*>(text);
+        size_t cut = n;
+        for (size_t back = 1; back <= 3 && back <= n; ++back) {
+            const unsigned char c = s[n - back];
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (c >= 0xC0)
+                cut = n - back;
+            break;
+        }
+        chars_ += countChars(text, cut);
+        return cut;
+    }
+
+    void countBreaks(const char* s, size_t n)
+    {
+        if (lastWasCr_) {
+            if (s[0] == '\n')
+                ++crlfs_;
+            else
+                ++loneCrs_;
+        }
+        lastWasCr_ = false;
+        blockLoneCrs_ = loneCrs_;
+        const char* end = s + n;
+        for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)))); ++p) {
+            if (p + 1 == end)
+                lastWasCr_ = true;
+            else if (p[1] == '\n')
+                ++crlfs_;
+            else
+                ++loneCrs_;
+        }
+    }
+
+    // Runs between LFs; only a run that could be too long is split at its CRs,
+    // which end lines too.
+    bool checkLines(const char* s, size_t n)
+    {
+        const char* end = s + n;
+        for (const char* p = s; p < end;) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = nl ? nl : end;
+            if (!lineSeen_ && nl) {
+                lineSeen_ = true;
+                if ((nl > s ? nl[-1] : last_) == '\r')
+                    breaks_ = LineBreaks::CRLF;
+            }
+            if (current_ + (stop - p) <= maxLine_)
+                current_ += stop - p;
+            else if (!splitAtCrs(s, p, stop))
+                return false;
+            if (!nl)
+                break;
+            current_ = 0;
+            ++lfs_;
+            p = nl + 1;
+        }
+        return true;
+    }
+
+    bool splitAtCrs(const char* block, const char* p, const char* stop)
+    {
+        for (;;) {
+            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+            const char* to = cr ? cr : stop;
+            if (current_ + (to - p) > maxLine_) {
+                longLine_ = 1 + lfs_ + blockLoneCrs_ + loneCrsIn(block, p);
+                return false;
+            }
+            if (!cr) {
+                current_ += to - p;
+                return true;
+            }
+            current_ = 0;
+            p = cr + 1;
+        }
+    }
+
+    qint64 loneCrsIn(const char* from, const char* to) const
+    {
+        qint64 lone = 0;
+        for (const char* p = from; p < to; ++p) {
+            if (*p == '\r' && p + 1 < blockEnd_ && p[1] != '\n')
+                ++lone;
+        }
+        return lone;
+    }
+
+    qint64 maxLine_;
+    std::string carry_;
+    qint64 chars_ = 0;
+    qint64 crlfs_ = 0;
+    qint64 loneCrs_ = 0;
+    qint64 blockLoneCrs_ = 0;   // lone CRs before the current block
+    qint64 lfs_ = 0;
+    qint64 current_ = 0;        // length of the line being read
+    qint64 longLine_ = 0;
+    bool lastWasCr_ = false;
+    bool lineSeen_ = false;
+    char last_ = 0;
+    const char* blockEnd_ = nullptr;
+    LineBreaks breaks_ = LineBreaks::LF;
+};
+
 }  // namespace
 
 namespace editordetail {
@@ -52,11 +266,217 @@ QByteArray trimmedLines(const QByteArray& bytes)
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
+bool startsWithWideMark(const char* text, size_t n)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (n >= 2 && ((s[0] == 0xFF && s[1] == 0xFE) || (s[0] == 0xFE && s[1] == 0xFF)))
+        return true;   // UTF-16 either way, and UTF-32LE
+    return n >= 4 && s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF;   // UTF-32BE
+}
+
 }  // namespace editordetail
 
-void TextEditor::setLoadChunkSize(int bytes) { chunkSize = qMax(1, bytes); }
+// --- Loading -------------------------------------------------------------
 
-int TextEditor::loadChunkSize() { return chunkSize; }
+struct TextEditor::Load {
+    // A piece of the text, kept at bytes.data() + headroom.
+    struct Block {
+        std::string bytes;
+        size_t size = 0;
+        qint64 read = 0;   // bytes of the file it came from
+    };
+
+    QString fileName;
+    int fd = -1;
+    qint64 total = 0;
+    bool trim = true;
+    size_t chunk = 0;
+    ControlLoader* loader = nullptr;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Block> queue, spare;
+    bool readEnded = false;
+    int running = 0;              // threads not yet ended
+    bool cancelled = false;
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> done{0};  // bytes of the file handed to the control
+
+    // Read once both threads have ended.
+    LoadStatus status = LoadStatus::Ok;
+    QString error;
+    TextScan scan{lineLimit};
+
+    std::thread reader, filler;
+
+    ~Load()
+    {
+        halt();
+        if (reader.joinable())
+            reader.join();
+        if (filler.joinable())
+            filler.join();
+        if (loader)
+            loader->Release();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void halt()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+    }
+
+    void fail(LoadStatus why, const QString& text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (status == LoadStatus::Ok) {
+                status = why;
+                error = text;
+            }
+        }
+        halt();
+    }
+
+    void ended()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            --running;
+        }
+        wake.notify_all();
+    }
+
+    Block spareBlock()
+    {
+        Block block;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!spare.empty()) {
+                block = std::move(spare.front());
+                spare.pop_front();
+            }
+        }
+        if (block.bytes.size() < headroom + chunk)
+            block.bytes.resize(headroom + chunk);
+        return block;
+    }
+
+    void readAll()
+    {
+        std::string trimmed, pending;
+        for (;;) {
+            if (stop)
+                break;
+            Block block = spareBlock();
+            ssize_t n;
+            do
+                n = ::read(fd, block.bytes.data() + headroom, chunk);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                fail(LoadStatus::IoError, systemError(errno));
+                break;
+            }
+            if (n == 0)
+                break;
+            block.read = n;
+            if (trim) {
+                trimmed.assign(headroom, '\0');
+                const char* data = block.bytes.data() + headroom;
+                trimPiece(data, data + n, trimmed, pending);
+                std::swap(block.bytes, trimmed);
+                block.size = block.bytes.size() - headroom;
+            } else {
+                block.size = size_t(n);
+            }
+            if (!scan.feed(block.bytes.data() + headroom, block.size)) {
+                fail(LoadStatus::LineTooLong,
+                     TextEditor::tr("Line %1 is longer than %2 MB; Tabquill opens files whose lines are at most "
+                                    "%3 bytes long.")
+                         .arg(scan.longLine())
+                         .arg(lineLimit >> 20)
+                         .arg(lineLimit));
+                break;
+            }
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || queue.size() < queueLimit; });
+                if (stop)
+                    break;
+                queue.push_back(std::move(block));
+            }
+            wake.notify_all();
+        }
+        scan.finish();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            readEnded = true;
+        }
+        ended();
+    }
+
+    void fillAll()
+    {
+        for (;;) {
+            Block block;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || !queue.empty() || readEnded; });
+                if (stop || queue.empty())
+                    break;
+                block = std::move(queue.front());
+                queue.pop_front();
+            }
+            wake.notify_all();
+            if (block.size > 0) {
+                const int result = loader->AddData(block.bytes.data() + headroom, std::ptrdiff_t(block.size));
+                if (result != QsciScintillaBase::SC_STATUS_OK) {
+                    fail(result == QsciScintillaBase::SC_STATUS_BADALLOC ? LoadStatus::OutOfMemory
+                                                                          : LoadStatus::IoError,
+                         TextEditor::tr("There is not enough memory for the file."));
+                    break;
+                }
+            }
+            done += block.read;
+            std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(block));
+        }
+        ended();
+    }
+};
+
+TextEditor::~TextEditor() = default;
+
+void TextEditor::LoadDeleter::operator()(Load* load) const { delete load; }
+
+TextEditor::LoadChunkSize::LoadChunkSize(int bytes) : saved_(chunkSize) { chunkSize = qMax(1, bytes); }
+
+TextEditor::LoadChunkSize::~LoadChunkSize() { chunkSize = saved_; }
+
+qint64 TextEditor::maxFileBytes() { return controlLimit; }
+
+int TextEditor::maxLineBytes() { return lineLimit; }
+
+std::optional<QString> TextEditor::sizeRefusal(qint64 bytes) { return sizeRefusal(bytes, availableMemory()); }
+
+std::optional<QString> TextEditor::sizeRefusal(qint64 bytes, qint64 availableMemory)
+{
+    if (bytes > controlLimit)
+        return tr("The file is %1; Tabquill opens files up to %2 MB.").arg(sizeText(bytes)).arg(controlLimit >> 20);
+    if (availableMemory >= 0) {
+        const auto room = qint64(double(availableMemory) / memoryPerByte);
+        if (bytes > room)
+            return tr("The file is %1; with the memory free now, Tabquill opens files up to %2 MB.")
+                .arg(sizeText(bytes))
+                .arg(room >> 20);
+    }
+    return std::nullopt;
+}
 
 void TextEditor::resetDocumentState()
 {
@@ -66,83 +486,139 @@ void TextEditor::resetDocumentState()
     forcedModified_ = false;
 }
 
-bool TextEditor::loadFile(const QString& fileName, QString* error, const Progress& progress)
+LoadResult TextEditor::loadFile(const QString& fileName, const Progress& progress)
 {
-    if (QFileInfo(fileName).isDir()) {
-        if (error)
-            *error = tr("%1 is a directory").arg(fileName);
-        return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    LoadResult started = startLoad(fileName);
+    if (!started.ok())
+        return started;
+    return finishLoad(progress);
+}
 
-    const bool readOnly = isReadOnly();
-    sci(SCI_SETREADONLY, 0);
-    sci(SCI_SETUNDOCOLLECTION, 0);
-    sci(SCI_CLEARALL);
-    resetDocumentState();
-    sci(SCI_ALLOCATE, (unsigned long)qMax<qint64>(file.size() + 1, 1));
+LoadResult TextEditor::startLoad(const QString& fileName)
+{
+    if (load_)
+        return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
+    // Not blocking, so that a pipe without a writer cannot hang the open.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {LoadStatus::IoError, systemError(errno)};
+    auto load = std::make_unique<Load>();
+    load->fd = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return {LoadStatus::IoError, systemError(errno)};
+    if (S_ISDIR(info.st_mode))
+        return {LoadStatus::NotAFile, tr("%1 is a directory").arg(fileName)};
+    if (!S_ISREG(info.st_mode))
+        return {LoadStatus::NotAFile, tr("%1 is not a regular file").arg(fileName)};
+    if (const std::optional<QString> refusal = sizeRefusal(info.st_size))
+        return {LoadStatus::TooLarge, *refusal};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-    std::vector<char> buffer(static_cast<size_t>(chunkSize));
-    std::string out, pending;
-    if (trimEnds_)
-        out.reserve(size_t(chunkSize));
-    bool breakSeen = false;
-    LineBreaks breaks = LineBreaks::LF;
-    char previous = 0;
-    bool ok = true;
-    const qint64 total = file.size();
-    qint64 done = 0;
+    // Text in UTF-16 or UTF-32 keeps its bytes: a blank byte before a line
+    // break byte is half of a character there.
+    char mark[4] = {};
+    const ssize_t marked = ::pread(fd, mark, sizeof mark, 0);
+    load->fileName = fileName;
+    load->total = info.st_size;
+    load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
+    load->chunk = size_t(chunkSize);
+    load->loader = reinterpret_cast<ControlLoader*>(
+        SendScintilla(SCI_CREATELOADER, (unsigned long)(info.st_size + 1), long(SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (!load->loader)
+        return {LoadStatus::OutOfMemory, tr("There is not enough memory for the file.")};
+    try {
+        load->running = 2;
+        load->reader = std::thread(&Load::readAll, load.get());
+        load->filler = std::thread(&Load::fillAll, load.get());
+    } catch (const std::system_error& e) {
+        return {LoadStatus::IoError, tr("The file cannot be read now: %1").arg(QString::fromLocal8Bit(e.what()))};
+    }
+    load_.reset(load.release());
+    return {};
+}
+
+LoadResult TextEditor::finishLoad(const Progress& progress)
+{
+    if (!load_)
+        return {LoadStatus::Cancelled, tr("No file is loading.")};
+    if (finishing_)
+        return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
+    finishing_ = true;
+    Load& load = *load_;
+    qint64 reported = -1;
     for (;;) {
-        const qint64 n = file.read(buffer.data(), chunkSize);
-        if (n < 0) {
-            ok = false;
+        bool ended;
+        {
+            std::unique_lock<std::mutex> lock(load.mutex);
+            load.wake.wait_for(lock, std::chrono::milliseconds(20), [&load] { return load.running == 0; });
+            ended = load.running == 0;
+        }
+        const qint64 done = load.done;
+        if (progress && (done != reported || ended)) {
+            reported = done;
+            progress(done, load.total);
+        }
+        if (ended)
             break;
-        }
-        if (n == 0)
-            break;
-        const char* data = buffer.data();
-        if (!breakSeen) {
-            if (const auto* nl = static_cast<const char*>(std::memchr(data, '\n', size_t(n)))) {
-                breakSeen = true;
-                if ((nl > data ? nl[-1] : previous) == '\r')
-                    breaks = LineBreaks::CRLF;
-            }
-            previous = data[n - 1];
-        }
-        if (trimEnds_) {
-            out.clear();
-            trimPiece(data, data + n, out, pending);
-            if (!out.empty())
-                SendScintilla(SCI_APPENDTEXT, (unsigned long)out.size(), out.data());
-        } else {
-            SendScintilla(SCI_APPENDTEXT, (unsigned long)n, data);
-        }
-        done += n;
-        if (progress)
-            progress(done, total);
     }
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        sci(SCI_CLEARALL);
+    finishing_ = false;
+    const std::unique_ptr<Load, LoadDeleter> finished = std::move(load_);
+    finished->reader.join();
+    finished->filler.join();
+    if (finished->cancelled)
+        return {LoadStatus::Cancelled, tr("The load was cancelled.")};
+    if (finished->status != LoadStatus::Ok)
+        return {finished->status, finished->error};
+    adoptDocument(*finished);
+    return {};
+}
+
+void TextEditor::cancelLoad()
+{
+    if (!load_)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(load_->mutex);
+        load_->cancelled = true;
     }
-    sci(SCI_EMPTYUNDOBUFFER);
+    load_->halt();
+    if (!finishing_)
+        load_.reset();
+}
+
+// The filled document replaces the shown one. What the control keeps per
+// document (code page, tabs, indent, read-only, undo) is carried over.
+void TextEditor::adoptDocument(Load& load)
+{
+    void* doc = load.loader->ConvertToDocument();
+    load.loader = nullptr;
+    const bool readOnly = isReadOnly();
+    const long tabWidth = sci(SCI_GETTABWIDTH);
+    const long useTabs = sci(SCI_GETUSETABS);
+    const long indent = sci(SCI_GETINDENT);
+    SendScintilla(SCI_SETDOCPOINTER, 0, doc);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
+    sci(SCI_SETCODEPAGE, SC_CP_UTF8);
+    sci(SCI_SETTABWIDTH, (unsigned long)tabWidth);
+    sci(SCI_SETUSETABS, (unsigned long)useTabs);
+    sci(SCI_SETINDENT, (unsigned long)indent);
     sci(SCI_SETUNDOCOLLECTION, 1);
+    sci(SCI_EMPTYUNDOBUFFER);
     sci(SCI_SETSAVEPOINT);
     sci(SCI_SETREADONLY, readOnly ? 1 : 0);
+    sci(SCI_SETSCROLLWIDTH, 1);
+    resetDocumentState();
+    chars_ = load.scan.chars();
+    crlfs_ = load.scan.crlfs();
+    pendingLength_ = 0;
+    setLineBreaks(load.scan.breaks());
     sci(SCI_GOTOPOS, 0);
-    if (ok) {
-        setLineBreaks(breaks);
-        fileName_ = fileName;
-    }
+    fileName_ = load.fileName;
     appendStarted_ = sci(SCI_GETLENGTH) > 0;
-    return ok;
 }
+
+// --- Saving and the file state ---------------------------------------------
 
 bool TextEditor::writeText(QIODevice& device) const
 {
@@ -157,26 +633,11 @@ bool TextEditor::writeText(QIODevice& device) const
         done += piece;
     }
     const char last = text[length - 1];
-    if (last != '\n' && last != '\r') {
+    if (last != '\n' && last != '\r' && !startsWithWideMark(text, size_t(length))) {
         const QByteArray lineBreak = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
         if (device.write(lineBreak) != lineBreak.size())
             return false;
     }
-    return true;
-}
-
-bool TextEditor::saveFile(const QString& fileName, QString* error)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !writeText(file) || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    sci(SCI_SETSAVEPOINT);
-    forcedModified_ = false;
-    fileName_ = fileName;
     return true;
 }
 

@@ -242,23 +242,3 @@ void TextEditor::moveToPageEdge(bool bottom, bool extend)
         sci(SCI_SETEMPTYSELECTION, (unsigned long)pos);
     sci(SCI_CHOOSECARETX);
 }
-
-void TextEditor::runCommand(EditorCommand command)
-{
-    switch (command) {
-    case EditorCommand::ccHome: sci(SCI_HOMEDISPLAY); break;
-    case EditorCommand::ccEnd: sci(SCI_LINEENDDISPLAY); break;
-    case EditorCommand::ccUp: sci(SCI_LINEUP); break;
-    case EditorCommand::ccDown: sci(SCI_LINEDOWN); break;
-    case EditorCommand::ccDel: sci(SCI_CLEAR); break;
-    case EditorCommand::ccFirstPage: sci(SCI_DOCUMENTSTART); break;
-    case EditorCommand::ccLastPage: sci(SCI_DOCUMENTEND); break;
-    case EditorCommand::ccExtendDown: sci(SCI_LINEDOWNEXTEND); break;
-    case EditorCommand::ccTopOfPage: moveToPageEdge(false, false); break;
-    case EditorCommand::ccBotOfPage: moveToPageEdge(true, false); break;
-    case EditorCommand::ccPrevPage: sci(SCI_PAGEUP); break;
-    case EditorCommand::ccNextPage: sci(SCI_PAGEDOWN); break;
-    case EditorCommand::ccScrollUp: sci(SCI_LINESCROLLUP); break;
-    case EditorCommand::ccScrollDown: sci(SCI_LINESCROLLDOWN); break;
-    }
-}

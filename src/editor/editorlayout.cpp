@@ -2,6 +2,7 @@
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QResizeEvent>
 #include <cmath>
@@ -68,6 +69,22 @@ bool TextEditor::realTabs() const { return sci(SCI_GETUSETABS) != 0; }
 
 void TextEditor::setRealTabs(bool on) { sci(SCI_SETUSETABS, on ? 1 : 0); }
 
+QFont TextEditor::fallbackFont()
+{
+    const QFont courier(QStringLiteral("Courier New"), 8);
+    if (QFontInfo(courier).fixedPitch())
+        return courier;
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch())
+        return system;
+    for (const QString& family : QFontDatabase::families()) {
+        const QFont face(family, 8);
+        if (QFontDatabase::isFixedPitch(family) && QFontInfo(face).fixedPitch())
+            return face;
+    }
+    return courier;
+}
+
 bool TextEditor::setEditorFont(const QFont& font)
 {
     // A face the system does not know is replaced by another; it is taken when
@@ -97,10 +114,18 @@ void TextEditor::setPainting(bool on)
         viewport()->update();
 }
 
-int TextEditor::charWidth() const
+bool TextEditor::painting() const { return viewport()->updatesEnabled(); }
+
+TextEditor::PaintingSuspended::PaintingSuspended(TextEditor& editor) : editor_(editor), wasOn_(editor.painting())
 {
-    static const char sample[] = "MMMMMMMMMM";
-    return qMax(1L, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 10);
+    if (wasOn_)
+        editor_.setPainting(false);
+}
+
+TextEditor::PaintingSuspended::~PaintingSuspended()
+{
+    if (wasOn_)
+        editor_.setPainting(true);
 }
 
 int TextEditor::visibleColumns() const

@@ -55,11 +55,8 @@ TextEditor::TextEditor(QWidget* parent)
     SendScintilla(SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
     SendScintilla(SCI_SETCARETFORE, pal.color(QPalette::Text));
 
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(10);
-    if (!setEditorFont(font))
-        setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (!setEditorFont(fallbackFont()))
+        font_ = fallbackFont();   // nothing fixed-pitch is installed at all
 
     installKeyTable();
     // The window shows its own pop-up menu, never the control's.
@@ -314,8 +311,11 @@ int TextEditor::appendParagraphBytes(const QByteArray& bytes)
     QByteArray add;
     if (appendStarted_ || sci(SCI_GETLENGTH) > 0)
         add = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
-    add += trimEnds_ ? trimmedLines(bytes) : bytes;
-    if (byteLimit_ > 0 && sci(SCI_GETLENGTH) + add.size() > byteLimit_)
+    const long length = sci(SCI_GETLENGTH);
+    const bool wide = length > 0 ? startsWithWideMark(rangePointer(0, qMin(length, 4L)), size_t(qMin(length, 4L)))
+                                 : startsWithWideMark(bytes.constData(), size_t(bytes.size()));
+    add += trimEnds_ && !wide ? trimmedLines(bytes) : bytes;
+    if (byteLimit_ > 0 && length + add.size() > byteLimit_)
         return 1;
     SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
     appendStarted_ = true;
@@ -428,11 +428,19 @@ bool TextEditor::canUndo() const { return sci(SCI_CANUNDO) != 0; }
 
 bool TextEditor::canRedo() const { return sci(SCI_CANREDO) != 0; }
 
-void TextEditor::clearAll()
+// The control takes an empty history for a save point; the text's modified
+// state is not the history's business.
+void TextEditor::clearUndoHistory()
 {
-    sci(SCI_CLEARALL);
-    appendStarted_ = false;
+    const bool wasModified = modified();
+    sci(SCI_EMPTYUNDOBUFFER);
+    if (wasModified)
+        forcedModified_ = true;
 }
+
+TextEditor::UndoGroup::UndoGroup(TextEditor& editor) : editor_(editor) { editor_.sci(SCI_BEGINUNDOACTION); }
+
+TextEditor::UndoGroup::~UndoGroup() { editor_.sci(SCI_ENDUNDOACTION); }
 
 // --- Search --------------------------------------------------------------
 

@@ -9,14 +9,10 @@
 #include <QKeySequence>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QIODevice;
-
-// Editor commands, run as if keyed.
-enum class EditorCommand {
-    ccHome, ccEnd, ccUp, ccDown, ccDel, ccFirstPage, ccLastPage, ccExtendDown,
-    ccTopOfPage, ccBotOfPage, ccPrevPage, ccNextPage, ccScrollUp, ccScrollDown,
-};
 
 struct TextPos {
     int line = 1;    // paragraph, from 1
@@ -26,23 +22,60 @@ struct TextPos {
 
 enum class LineBreaks { LF, CRLF };
 
+// How a load ended. On anything but Ok the editor still shows what it showed.
+enum class LoadStatus {
+    Ok,
+    NotAFile,      // a directory, pipe or device
+    IoError,       // cannot be opened or read
+    TooLarge,      // larger than the control can hold or than memory allows
+    LineTooLong,   // a line the control cannot lay out in reasonable time
+    OutOfMemory,   // the control ran out of memory while filling
+    Busy,          // a load into this editor is still running
+    Cancelled,
+};
+
+struct [[nodiscard]] LoadResult {
+    LoadStatus status = LoadStatus::Ok;
+    QString error;   // the reason, in words the user can read
+    bool ok() const { return status == LoadStatus::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
 class TextEditor : public QsciScintilla {
     Q_OBJECT
 public:
     explicit TextEditor(QWidget* parent = nullptr);
+    ~TextEditor() override;
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
     // File. load: text and undo cleared, modified flag clear, trims line ends
-    // while the trim flag is on; false (with a reason) when the file cannot be read.
-    // progress(done, total) runs after each piece, so a long load can show how far it got.
+    // while the trim flag is on (never in a file that starts with a UTF-16 or
+    // UTF-32 byte-order mark). The file is read and the text built off the GUI
+    // thread; progress(done, total) runs on the GUI thread now and then
+    // meanwhile, and once more at the end, so a long load can show how far it
+    // got and let events run. A second load into the same editor while one
+    // runs is refused (Busy); a failed load leaves the text as it was.
     using Progress = std::function<void(qint64 done, qint64 total)>;
-    bool loadFile(const QString& fileName, QString* error = nullptr, const Progress& progress = {});
+    LoadResult loadFile(const QString& fileName, const Progress& progress = {});
+    // The same in two steps, so that the window can be built while the file
+    // is read: startLoad checks and opens the file and starts reading (the
+    // trim flag is taken now); finishLoad waits for the text and puts it in.
+    LoadResult startLoad(const QString& fileName);
+    LoadResult finishLoad(const Progress& progress = {});
+    bool isLoading() const { return load_ != nullptr; }
+    void cancelLoad();                   // a started load is dropped, the text stays
+    // Why a file of that many bytes cannot be opened (too large for the
+    // control, or for the memory available now); nothing when it can.
+    static std::optional<QString> sizeRefusal(qint64 bytes);
+    static std::optional<QString> sizeRefusal(qint64 bytes, qint64 availableMemory);
+    static qint64 maxFileBytes();        // what the control can hold
+    static int maxLineBytes();           // the longest line it lays out quickly
     // Streams the text with the save rule: the last paragraph gets a line break
-    // when it is not empty; line breaks in the file's own convention.
+    // when it is not empty; line breaks in the file's own convention. A text
+    // that starts with a UTF-16 or UTF-32 byte-order mark is written as it is.
     bool writeText(QIODevice& device) const;
-    bool saveFile(const QString& fileName, QString* error = nullptr);  // atomic
     void newFile();                      // empty text, empty name
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
@@ -93,7 +126,17 @@ public:
     void redoEdit();
     bool canUndo() const;
     bool canRedo() const;
-    void clearAll();
+    void clearUndoHistory();             // what is there stays, nothing to undo
+    // Everything done while one lives is one undo step; groups nest.
+    class UndoGroup {
+    public:
+        explicit UndoGroup(TextEditor& editor);
+        ~UndoGroup();
+        UndoGroup(const UndoGroup&) = delete;
+        UndoGroup& operator=(const UndoGroup&) = delete;
+    private:
+        TextEditor& editor_;
+    };
 
     // Search from the caret; the match becomes the highlight.
     bool searchForward(const QString& text, bool matchCase, bool wholeWord);
@@ -116,9 +159,23 @@ public:
     void setTrimEnds(bool on) { trimEnds_ = on; }
     QFont editorFont() const { return font_; }
     bool setEditorFont(const QFont& font);   // refuses a face that is not fixed-pitch
+    // The font the editor falls back on: "Courier New" 8 where that is a
+    // fixed-pitch face, else the system's fixed font, else the first
+    // installed fixed-pitch family.
+    static QFont fallbackFont();
     void setPainting(bool on);
-
-    void runCommand(EditorCommand command);
+    bool painting() const;
+    // Painting is off while one lives, and back as it was after; nestable.
+    class PaintingSuspended {
+    public:
+        explicit PaintingSuspended(TextEditor& editor);
+        ~PaintingSuspended();
+        PaintingSuspended(const PaintingSuspended&) = delete;
+        PaintingSuspended& operator=(const PaintingSuspended&) = delete;
+    private:
+        TextEditor& editor_;
+        bool wasOn_;
+    };
 
     // Markers 0 to 9 that move with the text.
     void setMarker(int n);
@@ -130,9 +187,17 @@ public:
     // Whether a key combination is one of the editor's own keys; every other
     // combination is left to the window's shortcuts.
     static bool isEditorKey(const QKeySequence& key);
-    // Size of the pieces a file is read in (tests lower it to hit the seams).
-    static void setLoadChunkSize(int bytes);
-    static int loadChunkSize();
+    // Size of the pieces a file is read in, changed while one lives (tests
+    // lower it to hit the seams).
+    class LoadChunkSize {
+    public:
+        explicit LoadChunkSize(int bytes);
+        ~LoadChunkSize();
+        LoadChunkSize(const LoadChunkSize&) = delete;
+        LoadChunkSize& operator=(const LoadChunkSize&) = delete;
+    private:
+        int saved_;
+    };
 
 Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
@@ -173,8 +238,12 @@ private:
     void onModified(int position, int type, int length);
     void settleInsertion() const;
     void resetDocumentState();
+    struct Load;
+    struct LoadDeleter {
+        void operator()(Load* load) const;
+    };
+    void adoptDocument(Load& load);
     QByteArray withLineBreaks(const QString& text) const;
-    int charWidth() const;
 
     int tag_ = 0;
     QString fileName_;
@@ -190,6 +259,8 @@ private:
     int markerColumns_[10] = {};
     bool forcedModified_ = false;
     bool appendStarted_ = false;
+    std::unique_ptr<Load, LoadDeleter> load_;   // a load under way
+    bool finishing_ = false;       // finishLoad is waiting for it
     // Kept up to date from every insertion and deletion so that the text size
     // costs the same in a huge file as in a small one.
     mutable qint64 chars_ = 0;   // characters as the control counts them

@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QFontInfo>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +22,8 @@ protected:
     void SetUp() override
     {
         dir = testenv::freshDir(QStringLiteral("editor"));
+        // A face scripts/deps.sh installs, so layouts do not depend on the machine.
+        ASSERT_TRUE(ed.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 10)));
         ed.resize(600, 400);
         ed.show();
         settle();
@@ -41,7 +46,8 @@ protected:
     void load(const QByteArray& bytes, bool trim = false)
     {
         ed.setTrimEnds(trim);
-        ASSERT_TRUE(ed.loadFile(file(bytes)));
+        const LoadResult result = ed.loadFile(file(bytes));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
     }
 
     QByteArray held() const
@@ -176,11 +182,7 @@ TEST_F(EditorTest, BytesSurviveLoadAndSave)
     EXPECT_FALSE(ed.canUndo());
     EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
 
-    const QString out = dir + QStringLiteral("/out.txt");
-    QString error;
-    ASSERT_TRUE(ed.saveFile(out, &error)) << error.toStdString();
-    EXPECT_EQ(testenv::readFile(out), bytes);
-    EXPECT_EQ(ed.fileName(), out);
+    EXPECT_EQ(written(), bytes);
 }
 
 TEST_F(EditorTest, SaveRuleEndsTheLastParagraphInTheFilesConvention)
@@ -199,38 +201,80 @@ TEST_F(EditorTest, SaveRuleEndsTheLastParagraphInTheFilesConvention)
     }
     ed.newFile();
     EXPECT_EQ(ed.lineBreaks(), LineBreaks::LF);
-    const QString out = dir + QStringLiteral("/empty.txt");
-    ASSERT_TRUE(ed.saveFile(out));
-    EXPECT_TRUE(QFileInfo::exists(out));
-    EXPECT_EQ(testenv::readFile(out), QByteArray());
+    EXPECT_EQ(written(), QByteArray());
+}
+
+// A text in UTF-16 or UTF-32 has no single-byte line breaks: a blank byte
+// before a break byte is half a character, and an appended LF would break it.
+TEST_F(EditorTest, WideTextsKeepEveryByteThroughLoadAndSave)
+{
+    const QByteArray cases[] = {
+        QByteArray("\xFF\xFE" "a\0 \0\t\0\r\0\n\0b\0 \0", 16),          // UTF-16LE, blank before CR LF
+        QByteArray("\xFF\xFEx\0\r\0\n\0", 8),                            // ends in 0d 00 0a 00
+        QByteArray("\xFE\xFF\0a\0 \0\n\0z", 10),                          // UTF-16BE, no final break
+        QByteArray("\xFF\xFE\0\0a\0\0\0 \0\0\0\n\0\0\0", 16),          // UTF-32LE
+        QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0 \0\0\0\n", 16),          // UTF-32BE
+    };
+    for (const QByteArray& bytes : cases) {
+        for (const bool trim : {true, false}) {
+            load(bytes, trim);
+            EXPECT_EQ(held(), bytes) << bytes.toHex().constData();
+            EXPECT_EQ(written(), bytes) << bytes.toHex().constData();
+            EXPECT_EQ(ed.textSize(), slowSize());
+        }
+    }
+    // Built paragraph by paragraph (as Move To does) it stays untrimmed too.
+    ed.newFile();
+    ed.setTrimEnds(true);
+    ASSERT_EQ(ed.appendParagraphBytes(QByteArray("\xFF\xFE" "a\0 ", 5)), 0);
+    ASSERT_EQ(ed.appendParagraphBytes(QByteArray("\0 \0", 3)), 0);
+    EXPECT_EQ(held(), QByteArray("\xFF\xFE" "a\0 \n\0 \0", 9));
 }
 
 TEST_F(EditorTest, TrimCutsBlanksAndTabsAtLineEndsAcrossEveryChunkSeam)
 {
     const QByteArray in("a  \t\nb\t \r\n  c \t\td  \r\n\t\n   ");
     const QByteArray trimmed("a\nb\r\n  c \t\td\r\n\n");
-    const int saved = TextEditor::loadChunkSize();
     for (int chunk = 1; chunk <= 9; ++chunk) {
-        TextEditor::setLoadChunkSize(chunk);
+        const TextEditor::LoadChunkSize size(chunk);
         load(in, true);
         EXPECT_EQ(held(), trimmed) << "chunk " << chunk;
         EXPECT_EQ(ed.textSize(), slowSize());
         load(in, false);
         EXPECT_EQ(held(), in) << "chunk " << chunk;
     }
-    TextEditor::setLoadChunkSize(saved);
 }
 
-TEST_F(EditorTest, LoadReportsItsProgressAfterEveryPiece)
+// The counts behind textSize() are made while reading; characters split
+// across pieces, CR LF pairs split across pieces and malformed bytes must
+// come out as the control counts them.
+TEST_F(EditorTest, CountsMadeWhileLoadingMatchTheControlsAtEverySeam)
 {
-    const int saved = TextEditor::loadChunkSize();
-    TextEditor::setLoadChunkSize(4);
+    const QByteArray texts[] = {
+        QByteArray("caf\xC3\xA9\r\n\xE2\x82\xAC x\r\r\n\xF0\x9F\x98\x80\n\xC3\r\n\xE2\x82\xFF\xED\xA0\x80 \t\r"),
+        QByteArray("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xC3\xA9\xC3\xA9\xE0\x80\x80\xEF\xBF\xBE\x80\x80\x80\x80\xC0"),
+    };
+    for (const QByteArray& text : texts) {
+        for (int chunk = 1; chunk <= 7; ++chunk) {
+            const TextEditor::LoadChunkSize size(chunk);
+            for (const bool trim : {false, true}) {
+                load(text, trim);
+                EXPECT_EQ(ed.textSize(), slowSize()) << "chunk " << chunk << " trim " << trim;
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, LoadReportsItsProgressAndEndsWithAllOfIt)
+{
+    const TextEditor::LoadChunkSize size(4);
     std::vector<std::pair<qint64, qint64>> reports;
-    ASSERT_TRUE(ed.loadFile(file("0123456789\n"), nullptr,
-                            [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); }));
-    TextEditor::setLoadChunkSize(saved);
-    const std::vector<std::pair<qint64, qint64>> expected{{4, 11}, {8, 11}, {11, 11}};
-    EXPECT_EQ(reports, expected);
+    ASSERT_TRUE(ed.loadFile(file("0123456789\n"),
+                            [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); }).ok());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{11, 11}));
+    for (size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i - 1].first, reports[i].first);
 }
 
 TEST_F(EditorTest, TypedLineBreaksFollowTheFile)
@@ -285,12 +329,21 @@ TEST_F(EditorTest, PageEdgeKeysStayInTheWindowAndInsToggles)
 TEST_F(EditorTest, LoadFailureLeavesTheText)
 {
     load("kept\n");
-    QString error;
-    EXPECT_FALSE(ed.loadFile(dir, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(ed.loadFile(dir + QStringLiteral("/missing.txt"), &error));
-    EXPECT_EQ(held(), QByteArray("kept\n"));
-    EXPECT_EQ(ed.fileName(), dir + QStringLiteral("/f.txt"));
+    const QString fifo = dir + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case { QString name; LoadStatus status; };
+    const Case cases[] = {
+        {dir, LoadStatus::NotAFile},
+        {fifo, LoadStatus::NotAFile},   // without a writer: must not hang
+        {dir + QStringLiteral("/missing.txt"), LoadStatus::IoError},
+    };
+    for (const Case& c : cases) {
+        const LoadResult result = ed.loadFile(c.name);
+        EXPECT_EQ(result.status, c.status) << c.name.toStdString();
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(held(), QByteArray("kept\n"));
+        EXPECT_EQ(ed.fileName(), dir + QStringLiteral("/f.txt"));
+    }
 }
 
 TEST_F(EditorTest, KeyTableDeletesLinesAndKeepsMarkersWithTheText)
@@ -400,19 +453,23 @@ TEST_F(EditorTest, ReplaceHighlightIsOneUndoStep)
 TEST_F(EditorTest, FontMustBeFixedPitch)
 {
     const QFont before = ed.editorFont();
-    const QStringList families = QFontDatabase::families();
-    const QString proportional = families.contains(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans")
-                                 : families.contains(QStringLiteral("Liberation Sans")) ? QStringLiteral("Liberation Sans")
-                                                                                         : QString();
-    if (proportional.isEmpty())
-        GTEST_SKIP() << "no proportional face installed";
-    EXPECT_FALSE(ed.setEditorFont(QFont(proportional, 12)));
+    EXPECT_FALSE(ed.setEditorFont(QFont(QStringLiteral("Liberation Sans"), 12)));
     EXPECT_EQ(ed.editorFont(), before);
-    const QFont mono(QStringLiteral("DejaVu Sans Mono"), 11);
-    if (QFontInfo(mono).fixedPitch()) {
-        EXPECT_TRUE(ed.setEditorFont(mono));
-        EXPECT_EQ(ed.editorFont().family(), mono.family());
-    }
+    const QFont mono(QStringLiteral("Liberation Mono"), 11);
+    EXPECT_TRUE(ed.setEditorFont(mono));
+    EXPECT_EQ(ed.editorFont().family(), mono.family());
+}
+
+// Whatever "monospace" resolves to on this machine, a new editor starts with
+// a fixed-pitch face: "Courier New" 8 (fonts-liberation stands in for it).
+TEST(EditorFont, ANewEditorNeverStartsWithAProportionalFace)
+{
+    const QFont fallback = TextEditor::fallbackFont();
+    EXPECT_TRUE(QFontInfo(fallback).fixedPitch()) << fallback.family().toStdString();
+    EXPECT_EQ(fallback.family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(fallback.pointSize(), 8);
+    TextEditor fresh;
+    EXPECT_TRUE(QFontInfo(fresh.editorFont()).fixedPitch()) << fresh.editorFont().family().toStdString();
 }
 
 TEST_F(EditorTest, AppendParagraphBuildsTheSameText)
@@ -480,6 +537,168 @@ TEST_F(EditorTest, RightClickAsksForTheWindowsMenuInsteadOfTheControls)
         ownMenu->close();
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.at(0).at(0).toPoint(), at);
+}
+
+TEST_F(EditorTest, AnUndoGroupIsTakenBackByOneUndo)
+{
+    load("one\ntwo\n");
+    {
+        TextEditor::UndoGroup group(ed);
+        ed.setHighlight({1, 1}, {1, 4});
+        ed.replaceHighlight(QStringLiteral("ONE"));   // a group of its own inside
+        {
+            TextEditor::UndoGroup inner(ed);
+            ed.setCaretPos({2, 4});
+            key(Qt::Key_X);
+            key(Qt::Key_Return);
+        }
+        ed.appendParagraph(QStringLiteral("three"));
+    }
+    EXPECT_EQ(held(), QByteArray("ONE\ntwox\n\n\nthree"));
+    ed.undoEdit();
+    EXPECT_EQ(held(), QByteArray("one\ntwo\n"));
+    EXPECT_FALSE(ed.canUndo());
+    EXPECT_FALSE(ed.modified());
+}
+
+TEST_F(EditorTest, PaintingSuspendedNestsAndRestoresWhatWasBefore)
+{
+    ASSERT_TRUE(ed.painting());
+    {
+        const TextEditor::PaintingSuspended outer(ed);
+        EXPECT_FALSE(ed.painting());
+        {
+            const TextEditor::PaintingSuspended inner(ed);
+            EXPECT_FALSE(ed.painting());
+        }
+        EXPECT_FALSE(ed.painting());
+    }
+    EXPECT_TRUE(ed.painting());
+    ed.setPainting(false);
+    {
+        const TextEditor::PaintingSuspended guard(ed);
+    }
+    EXPECT_FALSE(ed.painting());
+    ed.setPainting(true);
+}
+
+TEST_F(EditorTest, ClearUndoHistoryKeepsTheText)
+{
+    load("a\n");
+    key(Qt::Key_B);
+    ASSERT_TRUE(ed.canUndo());
+    ed.clearUndoHistory();
+    EXPECT_FALSE(ed.canUndo());
+    EXPECT_EQ(held(), QByteArray("ba\n"));
+    EXPECT_TRUE(ed.modified());
+}
+
+// The loaded text comes in as a document of its own; what the control keeps
+// per document must come along.
+TEST_F(EditorTest, ALoadKeepsTabsReadOnlyAndTheCodePage)
+{
+    ed.setTabSize(4);
+    ed.setRealTabs(false);
+    ed.setReadOnly(true);
+    load("\xC3\xA9\tx\n");
+    EXPECT_EQ(ed.tabSize(), 4);
+    EXPECT_FALSE(ed.realTabs());
+    EXPECT_TRUE(ed.isReadOnly());
+    EXPECT_EQ(ed.paragraphLength(1), 3);
+    EXPECT_EQ(ed.displayColumn({1, 3}), 5);
+    ed.setReadOnly(false);
+    ed.setCaretPos({1, 2});
+    key(Qt::Key_Z);
+    EXPECT_EQ(held(), QByteArray("\xC3\xA9z\tx\n"));
+    EXPECT_TRUE(ed.modified());
+    ed.undoEdit();
+    EXPECT_FALSE(ed.modified());
+    EXPECT_FALSE(ed.canUndo());
+}
+
+TEST_F(EditorTest, ASecondLoadWhileOneRunsIsRefusedAndTextsNeverMix)
+{
+    load("old\n");
+    const QString first = file("first\n", QStringLiteral("first.txt"));
+    const QString second = file("second\n", QStringLiteral("second.txt"));
+    ASSERT_TRUE(ed.startLoad(first).ok());
+    EXPECT_TRUE(ed.isLoading());
+    EXPECT_EQ(held(), QByteArray("old\n"));   // shown until the load finishes
+    EXPECT_EQ(ed.loadFile(second).status, LoadStatus::Busy);
+    EXPECT_EQ(ed.startLoad(second).status, LoadStatus::Busy);
+    ASSERT_TRUE(ed.finishLoad().ok());
+    EXPECT_FALSE(ed.isLoading());
+    EXPECT_EQ(held(), QByteArray("first\n"));
+    EXPECT_EQ(ed.fileName(), first);
+
+    // From inside the progress report, as an event run there would.
+    LoadStatus inner = LoadStatus::Ok;
+    ASSERT_TRUE(ed.loadFile(second, [&](qint64, qint64) { inner = ed.loadFile(first).status; }).ok());
+    EXPECT_EQ(inner, LoadStatus::Busy);
+    EXPECT_EQ(held(), QByteArray("second\n"));
+
+    ASSERT_TRUE(ed.startLoad(first).ok());
+    ed.cancelLoad();
+    EXPECT_FALSE(ed.isLoading());
+    EXPECT_EQ(ed.finishLoad().status, LoadStatus::Cancelled);
+    EXPECT_EQ(held(), QByteArray("second\n"));
+}
+
+TEST_F(EditorTest, FilesTooLargeForTheControlOrTheMemoryAreRefusedBeforeReading)
+{
+    load("kept\n");
+    const QString huge = dir + QStringLiteral("/huge.txt");
+    for (const qint64 size : {qint64(2) << 30, (qint64(22) << 30) / 10}) {   // 2 GB and 2.2 GB, sparse
+        QFile sparse(huge);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(sparse.resize(size));
+        sparse.close();
+        const LoadResult result = ed.loadFile(huge);
+        EXPECT_EQ(result.status, LoadStatus::TooLarge);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("2047 MB"))) << result.error.toStdString();
+        EXPECT_EQ(held(), QByteArray("kept\n"));
+    }
+    QFile::remove(huge);
+
+    struct Case { qint64 bytes, memory; const char* reason; };
+    const qint64 mb = 1 << 20;
+    const Case cases[] = {
+        {TextEditor::maxFileBytes(), -1, nullptr},
+        {TextEditor::maxFileBytes() + 1, -1, "The file is 2.0 GB; Tabquill opens files up to 2047 MB."},
+        {1000 * mb, 1300 * mb, nullptr},
+        {1000 * mb, 1000 * mb, "The file is 1000 MB; with the memory free now, Tabquill opens files up to 769 MB."},
+        {0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> refusal = TextEditor::sizeRefusal(c.bytes, c.memory);
+        EXPECT_EQ(refusal, c.reason ? std::optional<QString>(QString::fromLatin1(c.reason)) : std::nullopt)
+            << c.bytes << " " << c.memory;
+    }
+}
+
+TEST_F(EditorTest, ALineTooLongToLayOutIsRefusedWithItsNumber)
+{
+    load("kept\n");
+    const TextEditor::LoadChunkSize size(64 * 1024);   // the line spans pieces
+    const QByteArray longest(TextEditor::maxLineBytes(), 'x');
+    struct Case { QByteArray text; int line; };
+    const Case cases[] = {
+        {"a\r\nb\n" + longest + "\r\nz\n", 0},
+        {"a\nb\rc\r\n" + longest + "x\n", 4},   // a lone CR ends a line too
+        {longest + "\r" + longest + "\n" + longest, 0},
+        {longest + "\r" + longest + "xx", 2},
+    };
+    for (const Case& c : cases) {
+        const LoadResult result = ed.loadFile(file(c.text, QStringLiteral("long.txt")));
+        if (c.line == 0) {
+            EXPECT_TRUE(result.ok()) << result.error.toStdString();
+            EXPECT_EQ(ed.textSize(), slowSize());
+        } else {
+            EXPECT_EQ(result.status, LoadStatus::LineTooLong);
+            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line %1 ").arg(c.line))) << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains(QString::number(TextEditor::maxLineBytes())));
+        }
+    }
 }
 
 }  // namespace
