@@ -79,16 +79,20 @@ int main(int argc, char** argv)
     TextEditor* bigEditor = window.tabs().editor(2);
     if (!smallEditor->loadFile(small) || !bigEditor->loadFile(big))
         return 2;
+    const auto toEnd = [](TextEditor* editor) {
+        const int last = editor->paragraphCount();
+        editor->setCaretPos({last, editor->paragraphLength(last) + 1});
+    };
     for (TextEditor* editor : {smallEditor, bigEditor}) {
-        editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1, "x");   // modified, with something to undo
+        toEnd(editor);
+        editor->replaceHighlight(QStringLiteral("x"));   // modified, with something to undo
     }
 
     bool failed = false;
     for (const bool wrap : {false, true}) {
         for (TextEditor* editor : {smallEditor, bigEditor}) {
-            editor->setWordWrap(wrap);
-            editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            window.tabs().document(window.tabs().slotOf(editor)).setWordWrap(wrap);
+            toEnd(editor);
         }
         QApplication::processEvents();
         struct Figure { const char* name; std::function<void()> call; };

@@ -27,8 +27,10 @@ protected:
     }
     void type(int slot, const QString& text)
     {
-        editor(slot)->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        editor(slot)->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, text.toUtf8().size(), text.toUtf8().constData());
+        TextEditor* memo = editor(slot);
+        const int last = memo->paragraphCount();
+        memo->setCaretPos({last, memo->paragraphLength(last) + 1});
+        memo->replaceHighlight(text);
     }
     QString name(int slot) { return tabs().document(slot).name(); }
     static Prompts::FileDialogResult chosen(const QString& file, int filter = 0) { return {{file}, filter}; }
