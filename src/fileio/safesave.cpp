@@ -13,10 +13,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <signal.h>
 #include <string_view>
 #include <sys/acl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -403,15 +405,40 @@ bool copyAcl(const char* from, int to)
     return ok;
 }
 
-// Makes the new file the old one's twin in owner, group, mode, extended
-// attributes and ACL; false when it could not be done exactly.
+// The file flags (chattr) a user may set that a new file can take while it is
+// still empty; none of them keeps the file from being written.
+constexpr int copiedFlags = FS_SYNC_FL | FS_COMPR_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_NOCOMP_FL | FS_NOCOW_FL;
+
+bool copyFlags(const char* from, int to)
+{
+    int flags = 0;
+    {
+        Fd old(::open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (old.fd < 0 || ::ioctl(old.fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return true;   // none to be seen, none to be kept
+    }
+    const int wanted = flags & copiedFlags;
+    int current = 0;
+    if (wanted == 0)
+        return true;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &current) != 0)
+        return false;
+    if ((current & copiedFlags) == wanted)
+        return true;
+    int changed = (current & ~copiedFlags) | wanted;
+    return ::ioctl(to, FS_IOC_SETFLAGS, &changed) == 0 && ::ioctl(to, FS_IOC_GETFLAGS, &current) == 0
+           && (current & copiedFlags) == wanted;
+}
+
+// Makes the new file the old one's twin in owner, group, mode, file flags,
+// extended attributes and ACL; false when it could not be done exactly.
 bool copyMetadata(const char* from, int to, const struct stat& old)
 {
     // Owner first (it drops set-id bits and capabilities), the mode last, so
     // that its group bits and the ACL's mask agree as they did.
     if (::fchown(to, old.st_uid, old.st_gid) != 0)
         return false;
-    if (!copyAttributes(from, to) || !copyAcl(from, to))
+    if (!copyFlags(from, to) || !copyAttributes(from, to) || !copyAcl(from, to))
         return false;
     if (::fchmod(to, old.st_mode & 07777) != 0)
         return false;

@@ -12,16 +12,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -58,6 +62,27 @@ std::string entries(const QString& dir)
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
         .join(QLatin1Char(' '))
         .toStdString();
+}
+
+constexpr int chattrFlags = FS_NODUMP_FL | FS_NOATIME_FL;
+
+int flagsOf(const QString& path)
+{
+    int flags = 0;
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = 0;
+    ::close(fd);
+    return flags;
+}
+
+bool setFlags(const QString& path, int flags)
+{
+    flags |= flagsOf(path);
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool run(const QString& program, const QStringList& arguments)
@@ -172,7 +197,7 @@ SaveResult saveAsNobody(const QString& file, const QByteArray& bytes, const QStr
 
 TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
 {
-    enum class Kind { Plain, Acl, Attribute, Symlink, HardLink };
+    enum class Kind { Plain, Acl, Attribute, Flags, Symlink, HardLink };
     struct Row {
         const char* label;
         Kind kind;
@@ -181,6 +206,7 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
         {"plain 0640", Kind::Plain},
         {"with an ACL", Kind::Acl},
         {"with a user attribute", Kind::Attribute},
+        {"with file flags", Kind::Flags},
         {"through a symbolic link", Kind::Symlink},
         {"with a second hard link", Kind::HardLink},
     };
@@ -197,6 +223,10 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
         if (row.kind == Kind::Attribute || row.kind == Kind::Symlink) {
             ASSERT_TRUE(run(QStringLiteral("setfattr"), {"-n", "user.colour", "-v", "blue", file}));
         }
+        if (row.kind == Kind::Flags && !setFlags(file, chattrFlags)) {
+            std::printf("this file system takes no file flags; \"%s\" not tried\n", row.label);
+            continue;
+        }
         if (row.kind == Kind::Symlink) {
             saved = file + QStringLiteral(".link");
             ASSERT_EQ(::symlink(encoded(file).constData(), encoded(saved).constData()), 0);
@@ -209,6 +239,7 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
         const std::string acl = aclOf(file);
         const std::string attributes = attributesOf(file);
         const std::string listing = entries(dir);
+        const int flags = flagsOf(file);
 
         const SaveResult result = SafeSaveBytes(saved, "new text\n");
         ASSERT_TRUE(result.ok) << result.reason.toStdString();
@@ -219,6 +250,7 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(aclOf(file), acl);
+        EXPECT_EQ(flagsOf(file) & chattrFlags, flags & chattrFlags);
         EXPECT_EQ(attributesOf(file), attributes);
         EXPECT_EQ(entries(dir), listing);
         if (row.kind == Kind::Acl) {
