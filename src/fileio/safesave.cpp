@@ -468,6 +468,9 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
         code = createSpareTemp(name, true, copy);
     if (code != 0)
         return failedWith(code);
+    if (backup && !copyMetadata(targetPath.constData(), copy.file.fd, old)) {
+        // The backup cannot have the file's rights; it stays the saver's private copy.
+    }
     if (!copyInto(original.fd, copy.file.fd))
         return failedWith(errno);
     syncDirectory(parentOf(copy.path));
@@ -494,8 +497,7 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
     }
     if (backup) {
         // The backup is checked to be possible before anything is written, so the copy is beside the file.
-        const QByteArray backupPath = encoded(BackupName(target));
-        if (::fchmod(copy.file.fd, old.st_mode & 0777) == 0 && ::rename(copy.path.constData(), backupPath.constData()) == 0)
+        if (::rename(copy.path.constData(), encoded(BackupName(target)).constData()) == 0)
             copy.keep();
     }
     return {true, {}};

@@ -268,6 +268,37 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
     }
 }
 
+TEST(SafeSaveBackup, KeepsTheOldTextWithItsRightsUnderTheBakName)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("backup"));
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "rewritten in place" : "replaced");
+        const QString base = dir + (hardLinked ? QStringLiteral("/linked") : QStringLiteral("/plain"));
+        const QString file = makeFile(base + QStringLiteral(".txt"), "old text\n", 12345, 23456, 0640);
+        ASSERT_TRUE(run(QStringLiteral("setfacl"), {"-m", "u:12346:rw", file}));
+        testenv::writeFile(base + QStringLiteral(".BAK"), "older text\n");
+        if (hardLinked) {
+            ASSERT_EQ(::link(encoded(file).constData(), encoded(base + QStringLiteral(".twin")).constData()), 0);
+        }
+        const struct stat before = statOf(file);
+        const std::string acl = aclOf(file);
+
+        SafeSaveOptions options;
+        options.backup = true;
+        const SaveResult result = SafeSaveBytes(file, "new text\n", options);
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        const QString backup = base + QStringLiteral(".BAK");
+        EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
+        EXPECT_EQ(testenv::readFile(backup), QByteArray("old text\n"));
+        EXPECT_EQ(statOf(backup).st_mode, before.st_mode);
+        EXPECT_EQ(statOf(backup).st_uid, before.st_uid);
+        EXPECT_EQ(statOf(backup).st_gid, before.st_gid);
+        EXPECT_EQ(aclOf(backup), acl);
+        EXPECT_EQ(aclOf(file), acl);
+    }
+    EXPECT_EQ(entries(dir), "linked.BAK linked.twin linked.txt plain.BAK plain.txt");
+}
+
 TEST(SafeSaveCreates, ANewFileWithTheUsualRightsAndNothingElse)
 {
     const QString dir = testenv::freshDir(QStringLiteral("creates"));
