@@ -7,16 +7,21 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace printing {
 
-// The document's paragraphs, 1 to count, each without its line break.
+// The document's paragraphs, 1 to count, each without its line break. The
+// empty paragraph after a final line break is no line of the file and is
+// not printed. stream, where given, writes the whole text at once (line
+// breaks LF, CR LF or CR), which is much faster for reading all of it.
 struct LineSource {
     int count = 0;
     std::function<QByteArray(int paragraph)> paragraph;
+    std::function<bool(QIODevice& device)> stream;
 };
 LineSource editorLines(const TextEditor& editor);
 
@@ -56,6 +61,14 @@ struct PrintLine {
     QByteArrayView text;   // the printed line; valid until the next call
     int paragraph = 0;
 };
+// The same in two parts, as ForEachPrintLine hands it out: the margin's
+// blanks go before body unless body is empty.
+struct PrintPiece {
+    LineKind kind = LineKind::Text;
+    int margin = 0;
+    QByteArrayView body;   // the text without its trailing blanks; valid until the next call
+    int paragraph = 0;
+};
 
 // A highlight: from start up to (not including) end, columns in characters.
 struct PrintSelection {
@@ -63,30 +76,50 @@ struct PrintSelection {
     TextPos end;
 };
 
-// The printed lines of the whole text or of a selection, in order. A piece
-// that starts with a form feed is a page break and prints nothing itself.
-// With a selection, the first line's text before the highlight becomes
-// blanks, the last line is cut where the highlight ends, and a highlight
-// that ends at the start of a line leaves that line out.
+// Turns paragraphs into printed lines. A piece that starts with a form feed
+// is a page break and prints nothing itself. With a selection, only its
+// paragraphs print: the first one's text before the highlight becomes
+// blanks, the last one is cut where the highlight ends, and a highlight that
+// ends at the start of a line leaves that line out.
+class ParagraphPrinter {
+public:
+    using Sink = std::function<void(const PrintPiece& piece)>;
+    ParagraphPrinter(const PrintLayout& layout, std::optional<PrintSelection> selection, int count);
+    int first() const { return first_; }
+    int last() const { return last_; }
+    // The printed lines of paragraph number n (nothing outside the range).
+    void add(int n, QByteArrayView bytes, const Sink& sink);
+
+private:
+    void print(int n, QByteArrayView text, const Sink& sink);
+    PrintLayout layout_;
+    std::optional<PrintSelection> selection_;
+    int first_ = 1, last_ = 0;
+    QByteArray expanded_, blanked_;
+};
+
+// Every printed line of the source, in order, read by streaming where the
+// source can; paragraphsDone runs every 1024 paragraphs with the count so
+// far. Returns false when the stream failed.
+bool ForEachPrintLine(const LineSource& source, const PrintLayout& layout, const ParagraphPrinter::Sink& sink,
+                      const std::function<void(int done)>& paragraphsDone = {});
+
+// The printed lines of the whole text or of a selection, one at a time.
 class PrintLines {
 public:
     PrintLines(LineSource source, const PrintLayout& layout,
                std::optional<PrintSelection> selection = std::nullopt);
     bool next(PrintLine& line);
-    int paragraphsDone() const { return paragraph_ - first_; }
-    int paragraphTotal() const { return last_ - first_ + 1; }
+    int paragraphsDone() const { return paragraph_ - printer_.first(); }
+    int paragraphTotal() const { return std::max(0, printer_.last() - printer_.first() + 1); }
 
 private:
-    bool loadParagraph();
     LineSource source_;
-    PrintLayout layout_;
-    std::optional<PrintSelection> selection_;
-    int first_ = 1, last_ = 0, paragraph_ = 1;
-    QByteArray expanded_;
-    std::vector<Piece> pieces_;
-    size_t piece_ = 0;
-    qsizetype selStart_ = -1, selEnd_ = -1;   // byte offsets into expanded_ on the edge lines
-    QByteArray out_;
+    ParagraphPrinter printer_;
+    int paragraph_ = 1;
+    std::vector<std::pair<LineKind, QByteArray>> queue_;
+    size_t queued_ = 0;
+    QByteArray current_;
 };
 
 }

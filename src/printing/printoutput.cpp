@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace printing {
 
@@ -23,9 +25,10 @@ public:
     {
         timer_.start();
     }
+    // Every 1024 lines or so.
     void tick(int done)
     {
-        if (!progress_ || (++count_ & 1023) != 0 || timer_.elapsed() < 100)
+        if (!progress_ || timer_.elapsed() < 100)
             return;
         timer_.restart();
         progress_(done, total_);
@@ -39,7 +42,6 @@ public:
 private:
     const PrintProgress& progress_;
     int total_;
-    int count_ = 0;
     QElapsedTimer timer_;
 };
 
@@ -50,31 +52,48 @@ constexpr qsizetype flushSize = 1 << 20;
 PrintResult PrintToTextFile(const QString& fileName, const LineSource& source, const PrintLayout& layout,
                             const PrintProgress& progress)
 {
-    PrintLines lines(source, layout);
-    ProgressTicker ticker(progress, lines.paragraphTotal());
+    ProgressTicker ticker(progress, source.count);
+    int done = 0;
     const auto write = [&](QIODevice& device) {
-        QByteArray buffer;
-        buffer.reserve(flushSize + 4096);
-        PrintLine line;
-        while (lines.next(line)) {
-            if (line.kind == LineKind::PageBreak)
-                buffer.append("\f\n", 2);
-            else {
-                buffer.append(line.text);
-                buffer.append('\n');
+        // Lines gather in a plain buffer that goes out a megabyte at a time.
+        std::vector<char> buffer(flushSize + 64 * 1024);
+        size_t used = 0;
+        bool failed = false;
+        const auto flush = [&] {
+            if (!failed && used > 0)
+                failed = device.write(buffer.data(), qint64(used)) != qint64(used);
+            used = 0;
+        };
+        const bool read = ForEachPrintLine(source, layout, [&](const PrintPiece& piece) {
+            const size_t need = piece.kind == LineKind::PageBreak ? 2 : size_t(piece.margin + piece.body.size() + 1);
+            if (used + need > buffer.size()) {
+                flush();
+                if (need > buffer.size())
+                    buffer.resize(need);
             }
-            if (buffer.size() >= flushSize) {
-                if (device.write(buffer) != buffer.size())
-                    return false;
-                buffer.resize(0);
+            char* at = buffer.data() + used;
+            if (piece.kind == LineKind::PageBreak) {
+                *at++ = '\f';
+            } else if (!piece.body.isEmpty()) {
+                std::memset(at, ' ', size_t(piece.margin));
+                at += piece.margin;
+                std::memcpy(at, piece.body.data(), size_t(piece.body.size()));
+                at += piece.body.size();
             }
-            ticker.tick(lines.paragraphsDone());
-        }
-        return device.write(buffer) == buffer.size();
+            *at++ = '\n';
+            used = size_t(at - buffer.data());
+            if (used >= flushSize)
+                flush();
+        }, [&](int paragraphs) {
+            done = paragraphs;
+            ticker.tick(paragraphs);
+        });
+        flush();
+        return read && !failed;
     };
     QString error;
     const bool saved = SafeSave(fileName, write, {}, &error);
-    ticker.finish(lines.paragraphsDone());
+    ticker.finish(std::max(done, source.count));
     if (!saved)
         return {PrintStatus::WriteFailed, error, 0};
     return {};

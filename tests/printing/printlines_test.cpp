@@ -9,7 +9,10 @@ namespace {
 
 LineSource linesOf(const QByteArrayList& paragraphs)
 {
-    return LineSource{int(paragraphs.size()), [paragraphs](int p) { return paragraphs.at(p - 1); }};
+    LineSource source;
+    source.count = int(paragraphs.size());
+    source.paragraph = [paragraphs](int p) { return paragraphs.at(p - 1); };
+    return source;
 }
 
 // Printed lines as text; a page break shows as "<FF>".

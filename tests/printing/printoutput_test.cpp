@@ -14,7 +14,25 @@ namespace {
 
 LineSource linesOf(const QByteArrayList& paragraphs)
 {
-    return LineSource{int(paragraphs.size()), [paragraphs](int p) { return paragraphs.at(p - 1); }};
+    LineSource source;
+    source.count = int(paragraphs.size());
+    source.paragraph = [paragraphs](int p) { return paragraphs.at(p - 1); };
+    return source;
+}
+
+// The same text as one stream written in pieces of the given size, so that
+// line breaks fall on the seams.
+LineSource streamOf(const QByteArray& text, int pieceSize)
+{
+    LineSource source;
+    source.count = int(text.count('\n')) + 1;
+    source.stream = [text, pieceSize](QIODevice& device) {
+        for (qsizetype at = 0; at < text.size(); at += pieceSize)
+            if (device.write(text.mid(at, pieceSize)) < 0)
+                return false;
+        return true;
+    };
+    return source;
 }
 
 QFont printFont(int points = 10) { return QFont(QStringLiteral("Liberation Mono"), points); }
@@ -104,6 +122,28 @@ TEST(TextFileOutput, WritesThePrintedLinesByteForByte)
     EXPECT_EQ(testenv::readFile(file).toStdString(), expected.toStdString());
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(8, 8));
+}
+
+TEST(TextFileOutput, StreamedTextSplitsAtEveryKindOfLineBreak)
+{
+    PrintLayout layout;
+    layout.leftMargin = 1;
+    layout.tabSize = 4;
+    layout.wrapColumn = 8;
+    // LF, CR LF, a lone CR, an empty line, a wrapped line, and no break at the end.
+    const QByteArray text = "one\ntwo\r\nthree\rfour\r\n\r\n\tfive six seven\n\fx\r\nlast";
+    const QByteArray expected = " one\n two\n three\n four\n\n     five\n six\n seven\n\f\n last\n";
+    const QString dir = testenv::freshDir(QStringLiteral("stream"));
+    for (int piece : {1, 2, 3, 5, 7, 1 << 20}) {
+        const QString file = dir + QStringLiteral("/out%1.txt").arg(piece);
+        ASSERT_TRUE(PrintToTextFile(file, streamOf(text, piece), layout).ok());
+        EXPECT_EQ(testenv::readFile(file).toStdString(), expected.toStdString()) << "pieces of " << piece;
+    }
+    // A final line break ends the last line; it starts no empty one.
+    ASSERT_TRUE(PrintToTextFile(dir + QStringLiteral("/end.txt"), streamOf("a\r\nb\r\n", 3), layout).ok());
+    EXPECT_EQ(testenv::readFile(dir + QStringLiteral("/end.txt")), " a\n b\n");
+    ASSERT_TRUE(PrintToTextFile(dir + QStringLiteral("/pulled.txt"), linesOf({"a", "b", ""}), layout).ok());
+    EXPECT_EQ(testenv::readFile(dir + QStringLiteral("/pulled.txt")), " a\n b\n");
 }
 
 TEST(TextFileOutput, ManyLinesYieldAsManyLinesAndAFailureLeavesTheOldFile)

@@ -1,0 +1,137 @@
+// Print figures, in a private temporary home, on a generated 1,000,000-line
+// file held by an editor:
+//  (a) printing it to the plain-text file against cp of the same bytes,
+//  (b) printing it into a PDF, in lines per second.
+// Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "editor/texteditor.h"
+#include "printing/printoutput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int lineCount = 1000000;
+
+// Source lines with a tab, trailing blanks now and then, and a page break
+// every 5,000 lines, so every rule of the print lines has work to do.
+bool writeSource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray chunk;
+    for (int n = 1; n <= lineCount; ++n) {
+        if (n % 5000 == 0)
+            chunk += "\f\n";
+        else if (n % 10 == 0)
+            chunk += "\tindented line " + QByteArray::number(n) + " of generated text   \n";
+        else
+            chunk += "line " + QByteArray::number(n) + " of generated text, lorem ipsum dolor sit amet\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return file.error() == QFileDevice::NoError;
+}
+
+void readThrough(const QString& path)   // warms the page cache
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        while (!file.read(1 << 20).isEmpty()) {
+        }
+}
+
+double cpMilliseconds(const QString& from, const QString& to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess::execute(QStringLiteral("cp"), {from, to});
+    return timer.nsecsElapsed() / 1e6;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString dir = home.path();
+    const QString source = dir + QStringLiteral("/Big.txt");
+    if (!writeSource(source))
+        return 2;
+    TextEditor editor;
+    if (!editor.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 10))
+        || !editor.loadFile(source).ok() || editor.paragraphCount() < lineCount) {
+        std::printf("the 1,000,000-line file did not load\n");
+        return 2;
+    }
+    printing::PrintLayout layout;
+    layout.leftMargin = 4;
+    layout.tabSize = 8;
+    layout.wrapColumn = 96;
+    bool ok = true;
+
+    // (a) Text file against cp of its own bytes, best of three each.
+    {
+        const QString out = dir + QStringLiteral("/Printed.txt");
+        double print = 1e12, copy = 1e12;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const printing::PrintResult result = PrintToTextFile(out, printing::editorLines(editor), layout);
+            print = std::min(print, timer.nsecsElapsed() / 1e6);
+            if (!result.ok()) {
+                std::printf("printing to the text file failed: %s\n", qPrintable(result.reason));
+                return 1;
+            }
+            readThrough(out);
+            copy = std::min(copy, cpMilliseconds(out, dir + QStringLiteral("/Copy%1.txt").arg(round)));
+            QFile::remove(dir + QStringLiteral("/Copy%1.txt").arg(round));
+        }
+        const double ratio = print / copy;
+        const bool pass = ratio <= 3.0;
+        std::printf("%-44s %9.1f ms vs %9.1f ms  ratio %.2f (limit 3.0)  %s\n",
+                    "print 1,000,000 lines to text file / cp", print, copy, ratio, pass ? "PASS" : "FAIL");
+        ok = pass && ok;
+    }
+
+    // (b) PDF, lines per second.
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + QStringLiteral("/Printed.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QElapsedTimer timer;
+        timer.start();
+        const printing::PrintResult result
+            = PrintToPrinter(printer, printing::editorLines(editor), layout, editor.editorFont());
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!result.ok()) {
+            std::printf("printing to PDF failed: %s\n", qPrintable(result.reason));
+            return 1;
+        }
+        const double rate = lineCount / seconds;
+        const bool pass = rate >= 20000;
+        std::printf("%-44s %9.0f lines/s (%d pages, %.1f s; limit 20000)  %s\n", "print 1,000,000 lines to PDF",
+                    rate, result.pages, seconds, pass ? "PASS" : "FAIL");
+        ok = pass && ok;
+    }
+    return ok ? 0 : 1;
+}
