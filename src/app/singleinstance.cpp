@@ -206,23 +206,13 @@ void SingleInstance::note(const QString& text)
     std::fprintf(stderr, "tabquill: %s; running without the hand-off to this copy\n", text.toLocal8Bit().constData());
 }
 
-SingleInstance::Role SingleInstance::start(const QString& payload)
+std::optional<SingleInstance::Role> SingleInstance::handOver(const QString& payload, QLockFile* lock)
 {
-    if (m_dir.isEmpty()) {
-        note(m_problem);
-        return Role::Running;
-    }
-    // Two copies started at once must not both listen: connecting or
-    // listening happens under the lock. QLockFile takes over the lock of a
-    // copy that died holding it; after a long wait go on without it.
-    QLockFile lock(m_lockName);
-    const bool locked = lock.tryLock(10000);
-
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (socket.waitForConnected(ConnectTimeout)) {
-        if (locked)
-            lock.unlock();
+        if (lock)
+            lock->unlock();
         if (!samePeerUser(int(socket.socketDescriptor()))) {
             // Names of files are for this user's own copy only.
             socket.abort();
@@ -235,6 +225,27 @@ SingleInstance::Role SingleInstance::start(const QString& payload)
     }
     if (socket.error() == QLocalSocket::SocketTimeoutError)
         return Role::Forwarded;   // someone listens but does not take the call
+    return std::nullopt;
+}
+
+SingleInstance::Role SingleInstance::start(const QString& payload)
+{
+    if (m_dir.isEmpty()) {
+        note(m_problem);
+        return Role::Running;
+    }
+    // A running copy takes the call without the lock, so that many second
+    // starts at once (a file manager opening several files) do not queue
+    // for it.
+    if (const auto role = handOver(payload, nullptr))
+        return *role;
+    // Two copies started at once must not both listen: the second look and
+    // the listening happen under the lock. QLockFile takes over the lock of a
+    // copy that died holding it; after a long wait go on without it.
+    QLockFile lock(m_lockName);
+    const bool locked = lock.tryLock(10000);
+    if (const auto role = handOver(payload, locked ? &lock : nullptr))
+        return *role;
 
     // Nobody listens: a socket left here belongs to a copy that crashed.
     ::unlink(QFile::encodeName(m_serverName).constData());

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+class QLockFile;
 class QSocketNotifier;
 
 struct OpenRequest {
@@ -80,6 +81,8 @@ private:
         QString payload;
     };
 
+    // Connects and forwards; no value when nobody listens.
+    std::optional<Role> handOver(const QString& payload, QLockFile* lock);
     bool listen();
     void acceptConnections();
     void resumeAccepting();

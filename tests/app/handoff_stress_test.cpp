@@ -71,7 +71,7 @@ TEST_F(SingleInstanceTest, StressEveryGoodRequestRunsExactlyOnce)
 
     QElapsedTimer clock;
     clock.start();
-    const bool done = QTest::qWaitFor(
+    const bool done = runUntil(
         [&] {
             if (wave < Waves)
                 return false;

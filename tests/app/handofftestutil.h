@@ -7,6 +7,8 @@
 #include "support/testenv.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -83,6 +85,26 @@ private:
     State state_ = State::Waiting;
 };
 
+// Like QTest::qWaitFor, but the event loop runs without pauses in between, as
+// in the program: qWaitFor sleeps 10 ms per round, one queued request each.
+template <typename Predicate>
+bool runUntil(Predicate done, int timeout)
+{
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(2);
+    limit.setSingleShot(true);
+    limit.start(timeout);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,7 +155,7 @@ protected:
 
     static bool allAnswered(std::vector<std::unique_ptr<RawClient>>& clients, int timeout = 10000)
     {
-        return QTest::qWaitFor(
+        return runUntil(
             [&clients] {
                 for (auto& client : clients)
                     if (client->state() != RawClient::State::Answered)

@@ -276,7 +276,7 @@ TEST_F(SingleInstanceTest, RequestsRunOneAtATimeAlsoWhenAHandlerRunsAnEventLoop)
     RawClient first;
     ASSERT_TRUE(first.connectTo(running.serverName()));
     ASSERT_TRUE(first.send(requestFrame(QStringLiteral("/first"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 51; }, 15000)) << order.size();
+    ASSERT_TRUE(runUntil([&] { return order.size() == 51; }, 15000)) << order.size();
     EXPECT_TRUE(allAnswered(later));
     EXPECT_EQ(first.state(), RawClient::State::Answered);
     EXPECT_EQ(deepest, 1);
