@@ -12,6 +12,7 @@ struct Waiting {
 
 int depth = 0;
 bool flushPosted = false;
+bool flushing = false;
 std::deque<Waiting>& queue()
 {
     static std::deque<Waiting> waiting;
@@ -23,6 +24,14 @@ std::deque<Waiting>& queue()
 void flush()
 {
     flushPosted = false;
+    // A piece that shows a dialog runs the event loop: the rest wait for it
+    // instead of starting inside it.
+    if (flushing)
+        return;
+    struct Flushing {
+        Flushing() { flushing = true; }
+        ~Flushing() { flushing = false; }
+    } mark;
     while (depth == 0 && !queue().empty()) {
         Waiting next = std::move(queue().front());
         queue().pop_front();

@@ -44,7 +44,8 @@ public:
 
     // Opening. The chosen tab is active and reset; nullptr after the no-free-tab message.
     [[nodiscard]] Document* ChooseTabForNewFile();
-    // Opens name into tab (the caller made it the active one).
+    // Opens name into tab: the tab a file goes to, or the remembered one of the
+    // workspace; a file open elsewhere brings that tab forward instead.
     OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options);
     [[nodiscard]] int FindOpenTab(const QString& fullName) const;
     void Open1Click();
