@@ -73,7 +73,7 @@ struct Temp {
 
 // Temporaries of a file are named ".<name>.tq<pid>-<8 hex digits>", so that
 // the next save of that file knows them; copies of an old text kept by an
-// in-place rewrite are ".<name>.tqold<pid>-<digits>" and are never removed.
+// in-place rewrite are ".<name>.tqold<pid>-<8 hex digits>" and are never removed.
 QByteArray tempName(const QByteArray& name, bool oldCopy, bool hidden)
 {
     char tail[48];
@@ -82,7 +82,7 @@ QByteArray tempName(const QByteArray& name, bool oldCopy, bool hidden)
     return (hidden ? QByteArray(".") : QByteArray()) + name + ".tq" + tail;
 }
 
-// Our own temporary name for name, or 0 for anything else; the pid otherwise.
+// The pid in a temporary's name that starts with prefix; 0 for any other name.
 long tempOwner(std::string_view entry, std::string_view prefix)
 {
     if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix)
