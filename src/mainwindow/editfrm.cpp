@@ -438,9 +438,19 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     // takes the place of parking it off the screen.
     StartLeft = x();
     // Settings that cannot be written stop nothing: start-up goes on with
-    // them in memory and says so once.
+    // them in memory and says so once, at its end, so that no message box
+    // lets a hand-off in while the files are still coming.
+    QString notKept;
+    const auto step = [&notKept](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const SettingsWriteError& error) {
+            if (notKept.isEmpty())
+                notKept = error.message();
+        }
+    };
     if (!options_.installed) {
-        (void)keepGoing([this] {
+        step([this] {
             WriteDefaultFilters(ini_);
             ini_.writeBool(SettingsKeys::Section, QStringLiteral("Installed"), true);
         });
@@ -465,7 +475,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;
-    (void)keepGoing([this, &arguments] {
+    step([this, &arguments] {
         if (const auto request = openRequestFromArguments(arguments)) {
             Document& tab = tabs_->document(1);
             (void)fileCommands_->OpenIntoActiveTab(tab, request->fileName, {tab.name(), true, false, request->print});
@@ -478,6 +488,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         setWindowState(windowState() | Qt::WindowMaximized);
     RefreshStatus();
     RefreshControls();
+    if (!notKept.isEmpty())
+        prompts_->message(notKept, Prompts::Icon::Error, Prompts::Buttons::Ok);
     reportSettingsProblem();
 }
 
