@@ -16,8 +16,36 @@ if(TARGET tabquill_desktop_tests)
     TQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TQ_BUILD_DIR="${CMAKE_BINARY_DIR}"
     TQ_CMAKE_COMMAND="${CMAKE_COMMAND}"
+    TQ_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
     TQ_APP_ID="${TQ_APP_ID}"
     TQ_INSTALL_BINDIR="${CMAKE_INSTALL_BINDIR}"
     TQ_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
     TQ_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}")
 endif()
+
+# A Debian package of the same files: `cpack -G DEB` in the build folder.
+# dpkg-shlibdeps derives Depends from the libraries the program links.
+# Packaging takes the program as built; it does not build the tests and
+# benchmarks first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tabquill)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast plain-text editor with eight documents in tabs")
+set(CPACK_PACKAGE_DESCRIPTION "Tabquill holds eight plain-text documents in tabs of one window, hands files
+opened later to the running copy and reopens every file as it was left. It has
+line tools, an additive clipboard, text macros, find and replace and printing,
+and keeps its settings in one INI file.")
+set(CPACK_PACKAGE_CONTACT "The Tabquill developers <tabquill@users.noreply.github.com>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/tabquill/tabquill")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without it Qt falls back to its own font and the default "Courier New" has
+# no metric twin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+include(CPack)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
@@ -79,6 +80,24 @@ QStringList filesBelow(const QString& root)
         files += QDir(root).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// What an install holds, relative to its prefix.
+QStringList expectedFiles()
+{
+    const QString bin = QStringLiteral(TQ_INSTALL_BINDIR);
+    const QString share = QStringLiteral(TQ_INSTALL_DATADIR);
+    QStringList expected = {
+        bin + QStringLiteral("/tabquill"),
+        share + QStringLiteral("/applications/%1.desktop").arg(AppId),
+        share + QStringLiteral("/metainfo/%1.metainfo.xml").arg(AppId),
+        share + QStringLiteral("/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
+        QStringLiteral(TQ_INSTALL_MANDIR "/man1/tabquill.1"),
+    };
+    for (int size : IconSizes)
+        expected += share + QStringLiteral("/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+    expected.sort();
+    return expected;
 }
 
 } // namespace
@@ -209,27 +228,47 @@ TEST(Install, PutsExactlyTheDesktopFilesInTheirPlacesAndTheProgramRuns)
 {
     const QString prefix = testenv::freshDir(QStringLiteral("prefix"));
     ASSERT_TRUE(installBuildTree(prefix));
+    EXPECT_EQ(filesBelow(prefix), expectedFiles());
 
-    const QString bin = QStringLiteral(TQ_INSTALL_BINDIR);
-    const QString share = QStringLiteral(TQ_INSTALL_DATADIR);
-    QStringList expected = {
-        bin + QStringLiteral("/tabquill"),
-        share + QStringLiteral("/applications/%1.desktop").arg(AppId),
-        share + QStringLiteral("/metainfo/%1.metainfo.xml").arg(AppId),
-        share + QStringLiteral("/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
-        QStringLiteral(TQ_INSTALL_MANDIR "/man1/tabquill.1"),
-    };
-    for (int size : IconSizes)
-        expected += share + QStringLiteral("/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
-    expected.sort();
-    EXPECT_EQ(filesBelow(prefix), expected);
-
-    const Outcome version = run(prefix + QLatin1Char('/') + bin + QStringLiteral("/tabquill"), {QStringLiteral("--version")});
+    const Outcome version =
+        run(prefix + QStringLiteral("/" TQ_INSTALL_BINDIR "/tabquill"), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.trimmed(), QStringLiteral("Tabquill ") + Version);
 
-    // The installed entry is found by its id and names an installed icon.
-    const DesktopEntry entry = readDesktopEntry(prefix + QLatin1Char('/') + expected.filter(QStringLiteral(".desktop")).first());
-    EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2/icons/hicolor/scalable/apps/%3.svg")
-                                  .arg(prefix, share, entry.value(QStringLiteral("Icon")))));
+    // The installed entry names an installed icon.
+    const DesktopEntry entry =
+        readDesktopEntry(prefix + QStringLiteral("/" TQ_INSTALL_DATADIR "/applications/") + AppId + QStringLiteral(".desktop"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("%1/" TQ_INSTALL_DATADIR "/icons/hicolor/scalable/apps/%2.svg")
+                                  .arg(prefix, entry.value(QStringLiteral("Icon")))));
+}
+
+TEST(DebianPackage, HoldsTheInstalledFilesBelowUsrAndDependsOnTheLinkedLibraries)
+{
+    requireTool("dpkg-deb");
+    requireTool("dpkg-shlibdeps");
+    const QString deb = packageBuildTree(testenv::freshDir(QStringLiteral("deb")));
+    ASSERT_FALSE(deb.isEmpty());
+    EXPECT_TRUE(QFileInfo(deb).fileName().startsWith(QStringLiteral("tabquill_%1_").arg(Version)))
+        << deb.toStdString();
+
+    const auto field = [&](const char* name) {
+        return run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QLatin1String(name)}).out.trimmed();
+    };
+    EXPECT_EQ(field("Package"), QStringLiteral("tabquill"));
+    EXPECT_EQ(field("Version"), Version);
+    const QString depends = field("Depends");
+    for (const char* library : {"libqscintilla2-qt6-", "libqt6widgets6", "libqt6core6", "libc6"})
+        EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " missing from: " << depends.toStdString();
+
+    const Outcome contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
+    ASSERT_EQ(contents.exitCode, 0);
+    QStringList files;
+    for (const QString& line : contents.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QLatin1Char('-')))
+            files += line.section(QLatin1Char(' '), -1).remove(0, 2);   // "./usr/..."
+    files.sort();
+    QStringList expected;
+    for (const QString& file : expectedFiles())
+        expected += QStringLiteral("usr/") + file;
+    EXPECT_EQ(files, expected);
 }

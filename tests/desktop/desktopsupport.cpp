@@ -1,5 +1,6 @@
 #include "desktopsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,23 +63,52 @@ DesktopEntry readDesktopEntry(const QString& path)
     return entry;
 }
 
-bool installBuildTree(const QString& prefix)
+namespace {
+
+// Runs one install step of the build tree while holding its lock.
+Outcome lockedRun(const QString& program, const QStringList& arguments)
 {
     const QByteArray lockPath = QByteArrayLiteral(TQ_BUILD_DIR "/desktop-tests-install.lock");
     const int fd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-        ADD_FAILURE() << "cannot lock " << lockPath.constData();
         if (fd >= 0)
             ::close(fd);
-        return false;
+        Outcome failed;
+        failed.err = QStringLiteral("cannot lock ") + QString::fromLocal8Bit(lockPath);
+        return failed;
     }
-    const Outcome install = run(QStringLiteral(TQ_CMAKE_COMMAND),
-                            {QStringLiteral("--install"), QStringLiteral(TQ_BUILD_DIR), QStringLiteral("--prefix"), prefix},
-                            {}, 120000);
+    const Outcome outcome = run(program, arguments, {}, 240000);
     ::close(fd);
+    return outcome;
+}
+
+} // namespace
+
+bool installBuildTree(const QString& prefix)
+{
+    const Outcome install = lockedRun(QStringLiteral(TQ_CMAKE_COMMAND),
+                                      {QStringLiteral("--install"), QStringLiteral(TQ_BUILD_DIR),
+                                       QStringLiteral("--prefix"), prefix});
     if (install.exitCode != 0)
         ADD_FAILURE() << "cmake --install failed: " << install.out.toStdString() << install.err.toStdString();
     return install.exitCode == 0;
+}
+
+QString packageBuildTree(const QString& outputDir)
+{
+    const Outcome pack = lockedRun(QStringLiteral(TQ_CPACK_COMMAND),
+                                   {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                    QStringLiteral(TQ_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), outputDir});
+    if (pack.exitCode != 0) {
+        ADD_FAILURE() << "cpack failed: " << pack.out.toStdString() << pack.err.toStdString();
+        return {};
+    }
+    const QStringList debs = QDir(outputDir).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    if (debs.size() != 1) {
+        ADD_FAILURE() << "cpack made " << debs.size() << " packages";
+        return {};
+    }
+    return outputDir + QLatin1Char('/') + debs.first();
 }
 
 // The server writes the display number it took to the -displayfd pipe once

@@ -27,6 +27,8 @@ DesktopEntry readDesktopEntry(const QString& path);
 // `cmake --install` of the build tree these tests were built in. Tests in
 // parallel take turns: the install writes its manifest into the build tree.
 bool installBuildTree(const QString& prefix);
+// `cpack -G DEB` of that build tree into outputDir; the package's path or "".
+QString packageBuildTree(const QString& outputDir);
 
 // An X server of the test's own on a display it picks; stopped with the object.
 class Xvfb {
