@@ -269,7 +269,10 @@ TEST(IniWrite, ReadOnlyFolderThrowsAndKeepsTheOldFile)
         if (!mount->remountReadOnly())
             GTEST_SKIP() << "cannot make the tmpfs read-only: " << mount->why().toStdString();
     } else {
+        // A writable file in a read-only folder is rewritten in place, so the
+        // file is read-only too.
         testenv::writeFile(path, "[S]\nK=old\n");
+        QFile::setPermissions(path, QFile::ReadOwner);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
     }
     IniFile ini(path);
