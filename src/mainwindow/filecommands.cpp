@@ -167,8 +167,9 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         WaitCursor hourglass;
         tab.setTrimEnds(ctx_.options.trimEnds);
         IoResult loaded{IoStatus::Failed, {}};
-        // Directories and special files are never read: a pipe would not end.
-        if (info.isFile()) {
+        // The editor refuses directories and special files before reading (a
+        // pipe would not end), with the reason.
+        if (info.exists()) {
             ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
             loaded = tab.load(full, [&progress](qint64 done, qint64 total) { progress(done, total); });
         }

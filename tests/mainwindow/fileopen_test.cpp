@@ -5,6 +5,7 @@
 #include "mainwindow/filestate.h"
 
 #include <QLabel>
+#include <sys/stat.h>
 
 using FileOpenTest = FileTest;
 
@@ -114,7 +115,8 @@ TEST_F(FileOpenTest, UnreadableFileWarnsAndTheTabKeepsItsName)
     const QString folder = dir() + QStringLiteral("/Folder");
     QDir().mkpath(folder);
     files().WMDropFiles({folder});
-    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to open \"") + folder + QStringLiteral("\"."));
+    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to open \"") + folder + QStringLiteral("\".\n") + folder
+                                      + QStringLiteral(" is a directory"));
     EXPECT_EQ(prompts.asked.back().icon, Prompts::Icon::Warning);
     EXPECT_TRUE(tabs().IsUntitled(1));
     // Silent on the roads that report no errors.
@@ -122,6 +124,12 @@ TEST_F(FileOpenTest, UnreadableFileWarnsAndTheTabKeepsItsName)
     openInto(2, folder);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(tabs().IsUntitled(2));
+    // A pipe without a writer is refused at once instead of hanging the open.
+    const QString pipe = dir() + QStringLiteral("/Pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    files().WMDropFiles({pipe});
+    EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to open \"") + pipe + QStringLiteral("\".\n")));
+    EXPECT_TRUE(tabs().IsUntitled(tabs().activeSlot()));
 }
 
 TEST_F(FileOpenTest, OpenDialogAsksWithFiltersAndOpensEverySelectedFile)
