@@ -130,8 +130,21 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
     };
 
     bool optionsEnded = false;
+    bool sessionId = false;
     for (const QByteArray& argument : arguments) {
+        if (sessionId) {
+            sessionId = false;
+            continue;
+        }
         if (!optionsEnded) {
+            // A session manager restarts Qt programs with "-session ID": that
+            // start is a plain start.
+            if (argument == "-session" || argument == "--session") {
+                sessionId = true;
+                continue;
+            }
+            if (argument.startsWith("-session=") || argument.startsWith("--session="))
+                continue;
             if (argument == "--") {
                 optionsEnded = true;
                 continue;

@@ -88,6 +88,9 @@ TEST(CommandLine, ParsingRules)
         {{"--version", "--help"}, Action::ShowVersion, false, {}, {}},
         {{"-v"}, Action::ShowVersion, false, {}, {}},
         {{"--", "--help"}, Action::Run, false, {"/home/u/--help"}, {}},
+        // The session manager's restart of a Qt program.
+        {{"-session", "10d8f3a_1", "a.txt"}, Action::Run, false, {"/home/u/a.txt"}, {}},
+        {{"--session=10d8f3a_1"}, Action::Run, false, {}, {}},
         // Names that are no UTF-8 are refused, never opened under a changed name.
         {{"caf\xe9.txt", "ok.txt"}, Action::Run, false, {"/home/u/ok.txt"},
          QStringLiteral("tabquill: \"caf\\xe9.txt\": the file name is not valid UTF-8")},
