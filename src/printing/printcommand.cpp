@@ -1,0 +1,149 @@
+#include "printcommand.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace printing {
+
+namespace {
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+}
+
+QString PrintToFileDirectory(const QString& saveAsDirectory)
+{
+    QString dir = saveAsDirectory;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+QString ProposedPdfName(const QString& saveAsDirectory, const QString& documentName)
+{
+    QString dir = PrintToFileDirectory(saveAsDirectory);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    const QFileInfo info(documentName);
+    QString base = info.completeBaseName();
+    if (base.isEmpty())
+        base = info.fileName().trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("print");
+    return QDir(dir).filePath(base + QStringLiteral(".pdf"));
+}
+
+PrintDialogAnswer QtPrintDialogs::askPrint(QPrinter& printer, const PrintDialogRequest& request)
+{
+    QPrintDialog dialog(&printer, parent_);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile
+                                                       | QAbstractPrintDialog::PrintShowPageSize
+                                                       | QAbstractPrintDialog::PrintCollateCopies;
+    if (request.selectionOffered)
+        options |= QAbstractPrintDialog::PrintSelection;
+    dialog.setOptions(options);
+    dialog.setPrintRange(request.selectionOffered ? QAbstractPrintDialog::Selection
+                                                  : QAbstractPrintDialog::AllPages);
+    auto* tab = new QWidget;
+    tab->setWindowTitle(QStringLiteral("Text File"));
+    auto* box = new QCheckBox(QStringLiteral("Print To &File (plain text, the whole document)"), tab);
+    box->setObjectName(QStringLiteral("printToTextFile"));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(box);
+    layout->addStretch();
+    dialog.setOptionTabs({tab});
+    // Qt's dialog opens with its option tabs folded away; the text-file box lives there.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QPrintDialog::tr("&Options >>"))
+                button->click();
+    });
+    PrintDialogAnswer answer;
+    answer.accepted = dialog.exec() == QDialog::Accepted;
+    answer.selection = request.selectionOffered && dialog.printRange() == QAbstractPrintDialog::Selection;
+    answer.textFile = box->isChecked();
+    return answer;
+}
+
+bool QtPrintDialogs::askPrintSetup(QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer, const PrintRequest& request)
+{
+    if (!request.editor)
+        return PrintOutcome::Cancelled;
+    const TextEditor& editor = *request.editor;
+    const auto shown = [&](const QString& name) { return request.shownName ? request.shownName(name) : name; };
+    const auto unableToWrite = [&](const QString& name) {
+        prompts.message(QStringLiteral("Unable to write to ") + quoted(shown(name)) + QLatin1Char('.'),
+                        Prompts::Icon::Error, Prompts::Buttons::Ok);
+        return PrintOutcome::Failed;
+    };
+
+    printer.setCopyCount(1);
+    QString documentName = QFileInfo(editor.fileName()).fileName().trimmed();
+    if (documentName.isEmpty())
+        documentName = QStringLiteral("Untitled");
+    printer.setDocName(documentName);
+    // Only while the PDF is already the choice: naming a file switches a printer to PDF.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        printer.setOutputFileName(ProposedPdfName(request.saveAsDirectory, documentName));
+    PrintDialogRequest dialogRequest;
+    dialogRequest.selectionOffered = editor.hasHighlight();
+    const PrintDialogAnswer answer = dialogs.askPrint(printer, dialogRequest);
+    if (!answer.accepted)
+        return PrintOutcome::Cancelled;
+
+    const PrintLayout layout = PrintLayoutFor(editor, request.leftMargin, request.tabSize, request.paperWrapColumn);
+    const LineSource source = editorLines(editor);
+
+    if (answer.textFile) {
+        Prompts::FileDialogRequest save;
+        save.title = QStringLiteral("Print To File");
+        save.directory = PrintToFileDirectory(request.saveAsDirectory);
+        save.fileName = request.textFileName ? *request.textFileName : QString();
+        save.filters = request.filters;
+        save.selectedFilter = request.selectedFilter;
+        save.defaultSuffix = QStringLiteral("txt");
+        const Prompts::FileDialogResult chosen = prompts.saveFile(save);
+        if (chosen.files.isEmpty())
+            return PrintOutcome::Cancelled;
+        const QString fileName = chosen.files.front();
+        if (request.textFileName)
+            *request.textFileName = fileName;
+        const PrintResult written = PrintToTextFile(fileName, source, layout, request.progress);
+        if (!written.ok())
+            return unableToWrite(fileName);
+        return PrintOutcome::TextFileWritten;
+    }
+
+    std::optional<PrintSelection> selection;
+    if (answer.selection && editor.hasHighlight()) {
+        PrintSelection range;
+        editor.highlightBounds(range.start, range.end);
+        selection = range;
+    }
+    const PrintResult printed = PrintToPrinter(printer, source, layout, editor.editorFont(), selection,
+                                               request.progress);
+    if (printed.status == PrintStatus::WriteFailed)
+        return unableToWrite(printer.outputFileName());
+    if (!printed.ok()) {
+        const QString name = printer.printerName().isEmpty() ? QStringLiteral("the printer") : quoted(printer.printerName());
+        prompts.message(QStringLiteral("Printing to ") + name + QStringLiteral(" failed. ") + printed.reason,
+                        Prompts::Icon::Error, Prompts::Buttons::Ok);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+}
