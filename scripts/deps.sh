@@ -5,6 +5,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-de
           libgtest-dev xvfb xauth xdotool fonts-liberation)
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb
+packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
