@@ -151,8 +151,8 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
             }
             if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
                 CommandLine answer;
-                answer.action = argument.startsWith("-h") || argument == "--help" ? CommandLine::Action::ShowHelp
-                                                                                 : CommandLine::Action::ShowVersion;
+                answer.action = argument == "-h" || argument == "--help" ? CommandLine::Action::ShowHelp
+                                                                        : CommandLine::Action::ShowVersion;
                 return answer;
             }
             // The old switch comes before the name, as it always did.
