@@ -1,0 +1,319 @@
+#include "journalwriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+template <typename T>
+void put(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+QByteArray encodeHeader(const JournalOrigin& origin)
+{
+    const QByteArray name = QFile::encodeName(origin.fileName);
+    quint32 flags = 0;
+    if (origin.fileName.isEmpty())
+        flags |= journal::Untitled;
+    if (origin.crlf)
+        flags |= journal::Crlf;
+    if (origin.base)
+        flags |= journal::HasBase;
+    const BaseIdentity base = origin.base.value_or(BaseIdentity {});
+    QByteArray out(journal::Magic, sizeof journal::Magic);
+    put<quint32>(out, journal::Version);
+    put<quint32>(out, quint32(journal::FixedHeaderSize + name.size() + 4));
+    put<quint32>(out, ::geteuid());
+    put<quint32>(out, flags);
+    put<qint32>(out, origin.slot);
+    put<quint32>(out, 0);
+    put<qint64>(out, QDateTime::currentMSecsSinceEpoch());
+    put<qint64>(out, base.size);
+    put<qint64>(out, base.mtimeNs);
+    put<quint64>(out, base.hash);
+    put<quint32>(out, quint32(name.size()));
+    out += name;
+    put<quint32>(out, journal::crc32(out));
+    return out;
+}
+
+bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(length), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Copies the base file beside the journal, so the edits can still be replayed
+// when the file itself has changed by the time they are recovered. A clone
+// where the file system shares blocks, else an in-kernel copy. Left only when
+// the file was the base all along (the hash is checked again on recovery).
+void copyBase(const QByteArray& source, const QByteArray& target, BaseIdentity base, const std::atomic<bool>& cancel)
+{
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    struct stat st {};
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == base.size && mtimeNs(st) == base.mtimeNs;
+    const int out = ok ? ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    ok = out >= 0;
+    if (ok && ::ioctl(out, FICLONE, in) != 0) {
+        qint64 done = 0;
+        bool kernel = true;
+        QByteArray chunk;
+        while (ok && done < base.size && !cancel.load()) {
+            const size_t want = size_t(qMin<qint64>(base.size - done, 8 << 20));
+            ssize_t n = -1;
+            if (kernel) {
+                loff_t from = done;
+                n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+                if (n < 0 && errno != EINTR && done == 0) {
+                    kernel = false;   // not across these file systems: copy by hand
+                    continue;
+                }
+            } else {
+                chunk.resize(qsizetype(want));
+                n = ::pread(in, chunk.data(), want, done);
+                if (n > 0 && !writeAll(out, chunk.constData(), n, done))
+                    n = -1;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false;
+            else
+                done += n;
+        }
+        ok = ok && done == base.size;
+    }
+    ok = ok && !cancel.load() && ::fdatasync(out) == 0;
+    if (ok) {
+        const QByteArray folder = target.left(target.lastIndexOf('/'));
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ok = ::fsync(dir) == 0;
+            ::close(dir);
+        }
+    }
+    struct stat after {};
+    ok = ok && ::fstat(in, &after) == 0 && after.st_size == base.size && mtimeNs(after) == base.mtimeNs;
+    if (out >= 0) {
+        ::close(out);
+        if (!ok)
+            ::unlink(target.constData());
+    }
+    ::close(in);
+}
+
+} // namespace
+
+JournalWriter::JournalWriter(QObject* parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &JournalWriter::onTimer);
+}
+
+JournalWriter::~JournalWriter()
+{
+    if (isOpen()) {
+        const JournalStatus status = flush();
+        Q_UNUSED(status);   // nobody is left to tell
+    }
+    stopCopy();
+    closeFile();
+}
+
+JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& origin)
+{
+    if (isOpen())
+        discard();
+    const QString name = QStringLiteral("tab%1-%2-%3")
+                             .arg(origin.slot)
+                             .arg(::getpid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString path = folder + QLatin1Char('/') + name + QLatin1String(journal::Suffix);
+    m_dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0 || m_dirFd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        if (m_fd >= 0)
+            ::unlink(QFile::encodeName(path).constData());
+        closeFile();
+        return {false, QStringLiteral("The recovery file %1 cannot be made: %2").arg(path, reason(code))};
+    }
+    m_path = path;
+    m_sourceName = origin.fileName;
+    m_base = origin.fileName.isEmpty() ? std::nullopt : origin.base;
+    m_dirSynced = false;
+    m_failing = false;
+    m_copyStarted = false;
+    m_pending = encodeHeader(origin);
+    m_pendingRecords = 0;
+    m_durableRecords = 0;
+    m_durableSize = 0;
+    return {};
+}
+
+void JournalWriter::append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data)
+{
+    if (!isOpen())
+        return;
+    if (kind == journal::RecordKind::Text)
+        m_copyStarted = true;   // the edits no longer need the file's text
+    else if (!m_copyStarted && m_base) {
+        m_copyStarted = true;
+        m_cancelCopy = false;
+        m_copier = std::thread(copyBase, QFile::encodeName(m_sourceName),
+                               QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)), *m_base,
+                               std::cref(m_cancelCopy));
+    }
+    const qsizetype head = m_pending.size();
+    put<quint32>(m_pending, quint32(kind));
+    put<quint64>(m_pending, quint64(position));
+    put<quint64>(m_pending, quint64(length));
+    put<quint32>(m_pending, journal::crc32(QByteArrayView(m_pending).sliced(head)));
+    m_pending.append(data);
+    put<quint32>(m_pending, journal::crc32(data));
+    if (m_pendingRecords++ == 0)
+        m_sinceFirstPending.start();
+    m_sinceEdit.start();
+    if (!m_timer.isActive())
+        m_timer.start(m_idleMs);
+}
+
+void JournalWriter::recordInsert(qint64 position, QByteArrayView bytes)
+{
+    append(journal::RecordKind::Insert, position, bytes.size(), bytes);
+}
+
+void JournalWriter::recordDelete(qint64 position, qint64 length)
+{
+    append(journal::RecordKind::Delete, position, length, {});
+}
+
+void JournalWriter::recordText(QByteArrayView text) { append(journal::RecordKind::Text, 0, text.size(), text); }
+
+void JournalWriter::setDelays(int idleMs, int maxMs)
+{
+    m_idleMs = qMax(0, idleMs);
+    m_maxMs = qMax(m_idleMs, maxMs);
+}
+
+// Flushes once typing has paused for the idle delay, or the oldest pending
+// edit is maxDelay old. The timer is armed once per batch, not per edit.
+void JournalWriter::onTimer()
+{
+    if (m_pending.isEmpty())
+        return;
+    const qint64 idle = m_sinceEdit.elapsed();
+    const qint64 oldest = m_pendingRecords > 0 ? m_sinceFirstPending.elapsed() : m_maxMs;
+    if (idle >= m_idleMs || oldest >= m_maxMs) {
+        if (!flush().ok)
+            m_timer.start(m_maxMs);   // try again later
+        return;
+    }
+    m_timer.start(int(qMin<qint64>(m_idleMs - idle, m_maxMs - oldest)));
+}
+
+JournalStatus JournalWriter::flush()
+{
+    if (!isOpen() || m_pending.isEmpty())
+        return {};
+    int code = 0;
+    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), m_durableSize) || ::fdatasync(m_fd) != 0)
+        code = errno;
+    else if (!m_dirSynced && ::fsync(m_dirFd) != 0)
+        code = errno;
+    if (code != 0) {
+        // Cut back to the last whole flush, so a retry never follows a torn batch.
+        if (::ftruncate(m_fd, m_durableSize) != 0) {
+            // Then the next pwrite overwrites the torn bytes from the same offset.
+        }
+        const QString text = QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, reason(code));
+        if (!m_failing) {
+            m_failing = true;
+            emit failed(text);
+        }
+        return {false, text};
+    }
+    m_dirSynced = true;
+    m_failing = false;
+    m_durableSize += m_pending.size();
+    m_durableRecords += m_pendingRecords;
+    m_pending.clear();
+    m_pendingRecords = 0;
+    m_timer.stop();
+    emit flushed(m_durableRecords);
+    return {};
+}
+
+void JournalWriter::discard()
+{
+    if (!isOpen())
+        return;
+    m_timer.stop();
+    stopCopy();
+    ::unlink(QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)).constData());
+    ::unlink(QFile::encodeName(m_path).constData());
+    if (::fsync(m_dirFd) != 0) {
+        // The removal stands; a power cut now may bring back a journal whose
+        // base is gone, which recovery then reports.
+    }
+    closeFile();
+    m_pending.clear();
+    m_pendingRecords = 0;
+    m_durableRecords = 0;
+    m_durableSize = 0;
+    m_path.clear();
+}
+
+void JournalWriter::waitForBaseCopy()
+{
+    if (m_copier.joinable())
+        m_copier.join();
+}
+
+void JournalWriter::stopCopy()
+{
+    m_cancelCopy = true;
+    if (m_copier.joinable())
+        m_copier.join();
+}
+
+void JournalWriter::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+    m_fd = -1;
+    m_dirFd = -1;
+}

@@ -1,0 +1,130 @@
+// kill -9 of a process in the middle of journalling: the test program starts
+// itself again as the typist (JournalTypist, which does nothing unless asked),
+// kills it at many moments and replays what it left. The journal must give
+// the first k edits exactly, k no fewer than the typist had seen flushed.
+#include "journaltestutil.h"
+#include "recovery/journalreader.h"
+#include "recovery/recovery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace journaltest;
+
+namespace {
+constexpr char FolderVariable[] = "TQ_TYPIST_FOLDER";
+constexpr char FileVariable[] = "TQ_TYPIST_FILE";
+constexpr char SeedVariable[] = "TQ_TYPIST_SEED";
+constexpr int MaxEdits = 200000;
+
+// Now and then a paste big enough that the kill can land inside its write.
+Edit typistEdit(std::mt19937& rng, qint64 size)
+{
+    if (rng() % 300 != 0)
+        return nextEdit(rng, size);
+    Edit paste;
+    paste.position = qint64(rng() % quint64(size + 1));
+    paste.bytes = QByteArray(256 * 1024 + qsizetype(rng() % 4096), char('A' + rng() % 26));
+    return paste;
+}
+}
+
+// The typist: types edits as fast as the event loop allows, with short
+// pauses now and then, and says on stdout how many edits are on disk.
+TEST(JournalTypist, Types)
+{
+    if (!qEnvironmentVariableIsSet(FolderVariable))
+        GTEST_SKIP() << "started by JournalCrash only";
+    const QString fileName = qEnvironmentVariable(FileVariable);
+    QByteArray text = testenv::readFile(fileName);
+    JournalWriter writer(nullptr);
+    writer.setDelays(3, 15);
+    const JournalStatus started =
+        writer.start(qEnvironmentVariable(FolderVariable), {fileName, 1, false, IdentifyLoadedBytes(fileName, text)});
+    ASSERT_TRUE(started.ok);
+    QObject::connect(&writer, &JournalWriter::flushed, &writer, [](qint64 durable) {
+        std::printf("flushed %lld\n", static_cast<long long>(durable));
+        std::fflush(stdout);
+    });
+    std::printf("started\n");
+    std::fflush(stdout);
+    std::mt19937 rng(qEnvironmentVariableIntValue(SeedVariable));
+    for (int i = 0; i < MaxEdits; ++i) {
+        const Edit e = typistEdit(rng, text.size());
+        record(e, writer);
+        apply(e, text);
+        QCoreApplication::processEvents();
+        if (rng() % 64 == 0)
+            QThread::msleep(rng() % 6);   // a pause long enough to flush, sometimes
+    }
+    for (;;)
+        QThread::msleep(100);   // wait to be killed
+}
+
+TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
+{
+    std::mt19937 timing(424242);
+    int withEdits = 0;
+    for (int run = 0; run < 50; ++run) {
+        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("crash-state"))).path;
+        const QString fileName =
+            testenv::writeFile(testenv::freshDir(QStringLiteral("crash")) + QStringLiteral("/doc.txt"), sampleBase());
+        const unsigned seed = 1000 + unsigned(run);
+
+        QProcess typist;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(FolderVariable), folder);
+        env.insert(QLatin1String(FileVariable), fileName);
+        env.insert(QLatin1String(SeedVariable), QString::number(seed));
+        // A killed typist cannot remove its private home: keep it inside ours.
+        env.insert(QStringLiteral("TMPDIR"), testenv::freshDir(QStringLiteral("typist-tmp")));
+        typist.setProcessEnvironment(env);
+        typist.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalTypist.Types")});
+        ASSERT_TRUE(typist.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer wait;
+        wait.start();
+        while (!out.contains("started\n") && wait.elapsed() < 20000) {
+            typist.waitForReadyRead(100);
+            out += typist.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("started\n")) << out.toStdString();
+        // From the very first edits to well into the typing.
+        QThread::usleep(run < 5 ? run * 200 : timing() % 150000);
+        typist.kill();   // SIGKILL
+        ASSERT_TRUE(typist.waitForFinished(10000));
+        out += typist.readAllStandardOutput();
+
+        qint64 seenFlushed = 0;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("flushed "))
+                seenFlushed = line.mid(8).toLongLong();
+
+        const QStringList journals = FindJournals(folder);
+        ASSERT_EQ(journals.size(), 1) << run;
+        const JournalContents contents = ReadJournal(journals.first());
+        if (contents.problem == JournalProblem::Empty) {
+            EXPECT_EQ(seenFlushed, 0) << run;
+            continue;
+        }
+        ASSERT_TRUE(contents.ok()) << run << ": " << contents.message.toStdString();
+        EXPECT_GE(qint64(contents.records.size()), seenFlushed) << run;
+        const RecoveredText r = Recover(contents);
+        ASSERT_EQ(r.kind, RecoveryKind::IntoFile) << run << ": " << r.message.toStdString();
+        QByteArray expected = sampleBase();
+        std::mt19937 rng(seed);
+        for (size_t i = 0; i < contents.records.size(); ++i) {
+            apply(typistEdit(rng, expected.size()), expected);
+            if (rng() % 64 == 0)
+                rng();   // the typist's pause
+        }
+        EXPECT_EQ(r.text, expected) << run << " after " << contents.records.size() << " edits";
+        ++withEdits;
+    }
+    EXPECT_GE(withEdits, 40);
+}

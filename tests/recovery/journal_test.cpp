@@ -1,0 +1,409 @@
+// The recovery journal on real files: what is written comes back, a crash's
+// cut-off tail is dropped, damage and strangers' files are refused whole and
+// kept aside, and the file on disk decides where the recovered text goes.
+#include "journaltestutil.h"
+#include "recovery/journalreader.h"
+#include "recovery/recovery.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace journaltest;
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file, a writer journalling edits to it, and what the text should become.
+struct Journalled {
+    QString folder;
+    QString fileName;
+    QByteArray expected;
+    std::vector<Edit> edits;
+    QString journal;
+};
+
+Journalled journalEdits(const QString& name, int count, unsigned seed = 1, bool crlf = false)
+{
+    Journalled j;
+    j.folder = PrivateFolder(testenv::freshDir(name + QStringLiteral("-state"))).path;
+    j.fileName = testenv::writeFile(testenv::freshDir(name) + QStringLiteral("/notes.txt"), sampleBase());
+    j.expected = sampleBase();
+    JournalWriter writer(nullptr);
+    const JournalStatus started =
+        writer.start(j.folder, {j.fileName, 3, crlf, IdentifyLoadedBytes(j.fileName, j.expected)});
+    EXPECT_TRUE(started.ok) << started.reason.toStdString();
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+        j.edits.push_back(nextEdit(rng, j.expected.size()));
+        record(j.edits.back(), writer);
+        apply(j.edits.back(), j.expected);
+    }
+    EXPECT_TRUE(writer.flush().ok);
+    writer.waitForBaseCopy();
+    j.journal = writer.path();
+    return j;
+}
+
+QByteArray textAfter(const std::vector<Edit>& edits, size_t count)
+{
+    QByteArray text = sampleBase();
+    for (size_t i = 0; i < count; ++i)
+        apply(edits[i], text);
+    return text;
+}
+
+// Rewrites a header field and its CRC, as a journal written so would be.
+void patchHeader(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+    const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + 12);
+    qToLittleEndian(journal::crc32(QByteArrayView(bytes).first(size - 4)), bytes.data() + size - 4);
+}
+
+} // namespace
+
+TEST(JournalFormat, HashAndChecksumMatchTheirReferenceValues)
+{
+    const struct {
+        int length;
+        quint64 xxh64;
+    } cases[] = {{0, 0xef46db3751d8e999ULL},  {3, 0x9ff70a635a6209abULL},  {7, 0xd734a6b26f3da63eULL},
+                 {31, 0x0f187c62b1e722b7ULL}, {32, 0x91b0cb0931a8c629ULL}, {33, 0x931b043cf8d65b94ULL},
+                 {100, 0xb7fe1d84b2f23a05ULL}, {1000, 0x023fd2ed1ff957d5ULL}};
+    for (const auto& c : cases) {
+        QByteArray bytes;
+        for (int i = 0; i < c.length; ++i)
+            bytes += char(i * 7 % 251);
+        EXPECT_EQ(journal::xxh64(bytes), c.xxh64) << c.length;
+        // Streamed in uneven pieces, the same.
+        journal::Xxh64 streamed;
+        for (qsizetype at = 0, step = 1; at < bytes.size(); at += step, step = step % 37 + 5)
+            streamed.add(QByteArrayView(bytes).sliced(at, qMin(step, bytes.size() - at)));
+        EXPECT_EQ(streamed.digest(), c.xxh64) << c.length;
+    }
+    EXPECT_EQ(journal::crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(journal::crc32("56789", journal::crc32("1234")), 0xCBF43926u);
+}
+
+TEST(Journal, EditsComeBackOntoTheUnchangedFile)
+{
+    const Journalled j = journalEdits(QStringLiteral("roundtrip"), 500, 7, true);
+    EXPECT_EQ(modeOf(j.folder), 0700u);
+    EXPECT_EQ(modeOf(j.journal), 0600u);
+    const JournalContents contents = ReadJournal(j.journal);
+    ASSERT_TRUE(contents.ok()) << contents.message.toStdString();
+    EXPECT_EQ(contents.records.size(), 500u);
+    EXPECT_EQ(contents.droppedBytes, 0);
+    EXPECT_EQ(contents.header.fileName, j.fileName);
+    EXPECT_EQ(contents.header.slot, 3);
+    EXPECT_TRUE(contents.header.crlf);
+    EXPECT_TRUE(RecoveryQuestion(contents).contains(j.fileName));
+
+    const RecoveredText r = Recover(contents);
+    EXPECT_EQ(r.kind, RecoveryKind::IntoFile);
+    EXPECT_EQ(r.fileName, j.fileName);
+    EXPECT_TRUE(r.crlf);
+    EXPECT_EQ(r.text, j.expected);
+}
+
+TEST(Journal, WhereTheRecoveredTextGoes)
+{
+    // The file changed since: the edits go onto the copy kept beside the
+    // journal, into a tab of its own that cannot be saved over the file unasked.
+    {
+        const Journalled j = journalEdits(QStringLiteral("changed"), 50);
+        testenv::writeFile(j.fileName, "someone else's text\n");
+        const RecoveredText r = Recover(ReadJournal(j.journal));
+        EXPECT_EQ(r.kind, RecoveryKind::OwnTab);
+        EXPECT_EQ(r.text, j.expected);
+        EXPECT_EQ(r.suggestedName, QFileInfo(j.fileName).dir().filePath(QStringLiteral("notes (recovered).txt")));
+        EXPECT_TRUE(r.note.contains(j.fileName));
+    }
+    // Same size and bytes but a new time still counts as changed.
+    {
+        const Journalled j = journalEdits(QStringLiteral("touched"), 20);
+        QFile file(j.fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(Recover(ReadJournal(j.journal)).kind, RecoveryKind::OwnTab);
+    }
+    // Changed, and the copy is gone or is not the base: refused, nothing applied.
+    for (const QByteArray& copy : {QByteArray(), QByteArray("not the base")}) {
+        const Journalled j = journalEdits(QStringLiteral("nocopy"), 20);
+        QFile::remove(j.journal + QLatin1String(journal::BaseSuffix));
+        if (!copy.isEmpty())
+            testenv::writeFile(j.journal + QLatin1String(journal::BaseSuffix), copy);
+        QFile::remove(j.fileName);
+        const RecoveredText r = Recover(ReadJournal(j.journal));
+        EXPECT_EQ(r.kind, RecoveryKind::Refused);
+        EXPECT_TRUE(r.text.isEmpty());
+        EXPECT_TRUE(r.message.contains(j.fileName));
+    }
+    // An untitled tab, and a whole text recorded first, need no file at all.
+    {
+        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("untitled"))).path;
+        JournalWriter writer(nullptr);
+        ASSERT_TRUE(writer.start(folder, {QString(), 5, false, std::nullopt}).ok);
+        writer.recordText("recovered text");
+        writer.recordInsert(9, " and more");
+        writer.recordDelete(0, 10);
+        ASSERT_TRUE(writer.flush().ok);
+        const JournalContents contents = ReadJournal(writer.path());
+        EXPECT_TRUE(RecoveryQuestion(contents).contains(QStringLiteral("untitled tab 6")));
+        const RecoveredText r = Recover(contents);
+        EXPECT_EQ(r.kind, RecoveryKind::OwnTab);
+        EXPECT_EQ(r.slot, 5);
+        EXPECT_EQ(r.text, "and more text");
+        EXPECT_TRUE(r.suggestedName.isEmpty());
+    }
+}
+
+TEST(Journal, FlushesWhenTypingPausesAndWhileItGoesOn)
+{
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("timing"))).path;
+    JournalWriter writer(nullptr);
+    writer.setDelays(60, 300);
+    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    QSignalSpy flushed(&writer, &JournalWriter::flushed);
+
+    writer.recordInsert(0, "a");
+    EXPECT_EQ(writer.durableRecords(), 0);
+    EXPECT_EQ(QFileInfo(writer.path()).size(), 0);   // nothing written per keystroke
+    QTest::qWait(150);
+    EXPECT_EQ(writer.durableRecords(), 1);
+    EXPECT_EQ(ReadJournal(writer.path()).records.size(), 1u);
+
+    // Typing that never pauses for the idle delay is still flushed by the
+    // longest delay.
+    QElapsedTimer typing;
+    typing.start();
+    qint64 firstFlush = -1;
+    for (int i = 1; typing.elapsed() < 900; ++i) {
+        writer.recordInsert(i, "b");
+        QTest::qWait(10);
+        if (firstFlush < 0 && flushed.count() > 1)
+            firstFlush = typing.elapsed();
+    }
+    EXPECT_GE(firstFlush, 250);
+    EXPECT_LT(firstFlush, 600);
+    EXPECT_GE(flushed.count(), 3);
+}
+
+TEST(Journal, CutOffTailIsDroppedAndDamageRefusesTheWhole)
+{
+    const Journalled j = journalEdits(QStringLiteral("torn"), 30);
+    const QByteArray whole = testenv::readFile(j.journal);
+    const JournalContents original = ParseJournal(whole);
+    ASSERT_TRUE(original.ok());
+    const qsizetype headerSize = original.records.front().dataOffset - journal::RecordHeadSize;
+
+    // Cut at every byte: a prefix of the edits, never anything else.
+    size_t kept = 0;
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        const JournalContents c = ParseJournal(whole.left(cut));
+        if (cut <= headerSize + journal::RecordHeadSize) {
+            EXPECT_EQ(c.problem, JournalProblem::Empty) << cut;
+            continue;
+        }
+        if (c.problem == JournalProblem::Empty)
+            continue;   // the first record cut off
+        ASSERT_TRUE(c.ok()) << cut << c.message.toStdString();
+        const ReplayResult replay = ReplayJournal(c, sampleBase());
+        EXPECT_EQ(replay.text, textAfter(j.edits, c.records.size())) << cut;
+        EXPECT_GE(c.records.size(), kept) << cut;
+        kept = c.records.size();
+    }
+    EXPECT_EQ(kept, 29u);   // the last cut still misses one byte
+
+    const auto recordStart = [&](size_t i) { return original.records[i].dataOffset - journal::RecordHeadSize; };
+    const struct {
+        const char* what;
+        qsizetype at;
+        JournalProblem problem;
+        size_t records;
+    } damage[] = {
+        {"magic", 0, JournalProblem::NotAJournal, 0},
+        {"header", 30, JournalProblem::DamagedHeader, 0},
+        {"a middle record's head", recordStart(10) + 5, JournalProblem::Corrupt, 0},
+        {"a middle record's data", recordStart(10) + journal::RecordHeadSize, JournalProblem::Corrupt, 0},
+        {"the last record's data", recordStart(29) + journal::RecordHeadSize, JournalProblem::None, 29},
+    };
+    for (const auto& d : damage) {
+        QByteArray bytes = whole;
+        bytes[d.at] = char(bytes[d.at] ^ 0x10);
+        const JournalContents c = ParseJournal(bytes);
+        EXPECT_EQ(c.problem, d.problem) << d.what;
+        EXPECT_EQ(c.records.size(), d.records) << d.what;
+        if (!c.ok()) {
+            EXPECT_FALSE(c.message.isEmpty()) << d.what;
+            EXPECT_FALSE(ReplayJournal(c, sampleBase()).ok) << d.what;
+        }
+    }
+    // Blocks that never reached the disk read as zeros: a tail, not damage.
+    EXPECT_EQ(ParseJournal(whole + QByteArray(5000, '\0')).records.size(), 30u);
+    EXPECT_EQ(ParseJournal(whole + QByteArray(5000, '\0') + "x").problem, JournalProblem::Corrupt);
+    // An edit outside the text refuses the whole replay.
+    const ReplayResult shortBase = ReplayJournal(original, "x");
+    EXPECT_FALSE(shortBase.ok);
+    EXPECT_TRUE(shortBase.text.isEmpty());
+}
+
+TEST(Journal, RandomBytesAndRandomDamageNeverApplyHalfAJournal)
+{
+    const Journalled j = journalEdits(QStringLiteral("fuzz"), 40, 3);
+    const QByteArray whole = testenv::readFile(j.journal);
+    const JournalContents original = ParseJournal(whole);
+    ASSERT_TRUE(original.ok());
+    std::mt19937 rng(20261222);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = whole;
+        const int mode = round % 4;
+        if (mode == 0) {
+            bytes = QByteArray(qsizetype(rng() % 400), Qt::Uninitialized);
+            for (char& c : bytes)
+                c = char(rng());
+            if (round % 8 == 0)
+                bytes.replace(0, qMin<qsizetype>(8, bytes.size()), QByteArray(journal::Magic, 8));
+        } else if (mode == 1) {
+            const qsizetype at = qsizetype(rng() % quint64(bytes.size()));
+            bytes[at] = char(bytes[at] ^ (1 << (rng() % 8)));
+        } else if (mode == 2) {
+            bytes.truncate(qsizetype(rng() % quint64(bytes.size())));
+            if (!bytes.isEmpty())
+                bytes[rng() % quint64(bytes.size())] = char(rng());
+        } else {
+            bytes.insert(qsizetype(rng() % quint64(bytes.size())), QByteArray(qsizetype(1 + rng() % 64), char(rng())));
+        }
+        const JournalContents c = ParseJournal(bytes);
+        const ReplayResult replay = ReplayJournal(c, sampleBase());
+        if (!c.ok()) {
+            EXPECT_FALSE(replay.ok);
+            continue;
+        }
+        if (mode == 0)
+            continue;   // random bytes passing every check: not expected, not harmful
+        // Whatever passes is the first k edits, all of them undamaged.
+        ASSERT_TRUE(replay.ok) << round;
+        EXPECT_EQ(replay.text, textAfter(j.edits, c.records.size())) << round;
+        const JournalRecord& last = c.records.back();
+        const qsizetype keptEnd = last.dataOffset + c.data(last).size() + journal::RecordTailSize;
+        qsizetype firstChange = 0;
+        while (firstChange < qMin(bytes.size(), whole.size()) && bytes[firstChange] == whole[firstChange])
+            ++firstChange;
+        EXPECT_LE(keptEnd, firstChange) << "damage passed in round " << round;
+    }
+}
+
+TEST(Journal, StrangersAndNewerProgramsAreRefusedAndKeptAside)
+{
+    const Journalled j = journalEdits(QStringLiteral("strangers"), 10);
+    const QByteArray whole = testenv::readFile(j.journal);
+
+    QByteArray otherUid = whole;
+    patchHeader(otherUid, 16, 65534);
+    QByteArray newer = whole;
+    patchHeader(newer, 8, journal::Version + 1);
+    EXPECT_EQ(ParseJournal(otherUid).problem, ::geteuid() == 65534 ? JournalProblem::None : JournalProblem::OtherUser);
+    const JournalContents fromNewer = ParseJournal(newer);
+    EXPECT_EQ(fromNewer.problem, JournalProblem::NewerVersion);
+    EXPECT_TRUE(fromNewer.message.contains(QStringLiteral("newer")));
+
+    // Open to others on disk.
+    const QString loose = testenv::writeFile(j.folder + QStringLiteral("/loose.tqj"), whole);
+    ::chmod(QFile::encodeName(loose).constData(), 0666);
+    EXPECT_EQ(ReadJournal(loose).problem, JournalProblem::OtherUser);
+
+    // Another user's file in the folder.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(j.journal).constData(), 65534, 65534), 0);
+        const JournalContents c = ReadJournal(j.journal);
+        EXPECT_EQ(c.problem, JournalProblem::OtherUser);
+        EXPECT_TRUE(c.message.contains(QStringLiteral("another user")));
+        EXPECT_EQ(Recover(c).kind, RecoveryKind::Refused);
+    }
+
+    // Kept aside: out of the next start's way, with its base copy.
+    const SetAsideResult aside = SetJournalAside(j.journal);
+    ASSERT_TRUE(aside.ok) << aside.reason.toStdString();
+    EXPECT_TRUE(aside.keptAs.endsWith(QLatin1String(journal::RefusedSuffix)));
+    EXPECT_TRUE(QFileInfo::exists(aside.keptAs));
+    EXPECT_TRUE(QFileInfo::exists(aside.keptAs + QLatin1String(journal::BaseSuffix)));
+    EXPECT_FALSE(QFileInfo::exists(j.journal));
+    EXPECT_FALSE(FindJournals(j.folder).contains(aside.keptAs));
+    const SetAsideResult again = SetJournalAside(loose);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(FindJournals(j.folder), QStringList());
+}
+
+TEST(Journal, FolderIsPrivate)
+{
+    const QString state = freshStateHome(QStringLiteral("state"));
+    const FolderResult made = RecoveryFolder();
+    ASSERT_TRUE(made.problem.isEmpty()) << made.problem.toStdString();
+    EXPECT_EQ(made.path, state + QStringLiteral("/tabquill"));
+    EXPECT_EQ(modeOf(made.path), 0700u);
+
+    // Ours but left open: closed again.
+    ::chmod(QFile::encodeName(made.path).constData(), 0755);
+    EXPECT_TRUE(RecoveryFolder().problem.isEmpty());
+    EXPECT_EQ(modeOf(made.path), 0700u);
+
+    // A link, a file, another user's folder: not used.
+    const QString elsewhere = testenv::freshDir(QStringLiteral("elsewhere"));
+    const QString link = testenv::freshDir(QStringLiteral("linkparent")) + QStringLiteral("/tabquill");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    EXPECT_FALSE(PrivateFolder(link).problem.isEmpty());
+    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("plain")) + QStringLiteral("/tabquill"), "x");
+    EXPECT_FALSE(PrivateFolder(file).problem.isEmpty());
+    if (::geteuid() == 0) {
+        const QString foreign = testenv::freshDir(QStringLiteral("foreign"));
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        const FolderResult r = PrivateFolder(foreign);
+        EXPECT_TRUE(r.path.isEmpty());
+        EXPECT_TRUE(r.problem.contains(QStringLiteral("another user")));
+    }
+
+    // Default below the home when XDG_STATE_HOME is unset or relative.
+    qputenv("XDG_STATE_HOME", "relative/state");
+    const FolderResult fallback = RecoveryFolder();
+    EXPECT_EQ(fallback.path, testenv::homeDir() + QStringLiteral("/.local/state/tabquill"));
+    qunsetenv("XDG_STATE_HOME");
+}
+
+TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
+{
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("live"))).path;
+    const QString fileName = testenv::writeFile(testenv::freshDir(QStringLiteral("livefile")) + QStringLiteral("/a.txt"), sampleBase());
+    QString left;
+    {
+        auto writer = std::make_unique<JournalWriter>(nullptr);
+        ASSERT_TRUE(writer->start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, sampleBase())}).ok);
+        writer->recordInsert(0, "x");
+        writer->waitForBaseCopy();
+        EXPECT_EQ(FindJournals(folder), QStringList());   // held by its writer
+        writer->discard();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+
+        ASSERT_TRUE(writer->start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, sampleBase())}).ok);
+        writer->recordInsert(0, "y");
+        left = writer->path();
+        writer.reset();   // gone without discard, as in a crash: flushed and kept
+    }
+    EXPECT_EQ(FindJournals(folder), QStringList {left});
+    EXPECT_EQ(Recover(ReadJournal(left)).text, "y" + sampleBase());
+    RemoveJournal(left);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+}
