@@ -325,6 +325,14 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
         return SaveOutcome::Cancelled;
     }
     const QString chosen = FullFileName(withDefaultExtension(result.files.first(), request, result.selectedFilter));
+    // A name the dialog could only show with U+FFFD would be written as another file.
+    if (chosen.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(chosen)) {
+        ctx_.prompts.message(
+            withReason(QStringLiteral("Unable to write to ") + quoted(chosen) + QLatin1Char('.'), notTextName),
+            Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        ctx_.window.RefreshControls();
+        return SaveOutcome::Cancelled;
+    }
     SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
         const IoResult written = writeTab(ctx_, tab, chosen, false);

@@ -266,8 +266,14 @@ TEST_F(FileOpenTest, NameWithAReplacementCharacterIsRefusedUnlessSuchAFileExists
     files().WMDropFiles({lost});
     EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to open \"") + lost + QStringLiteral("\".")));
     EXPECT_TRUE(tabs().IsUntitled(1));
-    files().Save1Click();   // an untitled tab asks for a name: nothing is created
+    // Nor does Save As write under such a name.
+    type(1, QStringLiteral("text"));
+    prompts.saveResults.push_back(chosen(lost));
+    EXPECT_EQ(files().SaveAs(tabs().document(1)), SaveOutcome::Cancelled);
+    EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to write to \"") + lost + QStringLiteral("\".")));
     EXPECT_EQ(QDir(dir()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    EXPECT_TRUE(editor(1)->modified());
 
     // A file whose name really holds that character opens as any other.
     makeFile(QStringLiteral("caf") + QChar::ReplacementCharacter + QStringLiteral(".txt"), "real\n");
