@@ -89,6 +89,15 @@ constexpr int ReadyRetry = 20;
 constexpr int AcceptBurst = 64;
 constexpr char Answer = '\x06';
 
+// Called from the notifier's own signal too: disabled now, deleted later.
+void retire(QSocketNotifier* notifier)
+{
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+}
+
 bool forward(QLocalSocket& socket, const QString& payload, int timeout)
 {
     const QByteArray body = payload.toUtf8();
@@ -345,7 +354,7 @@ void SingleInstance::closeConnection(quint64 id)
     const auto it = m_connections.find(id);
     if (it == m_connections.end())
         return;
-    delete it->second.notifier;
+    retire(it->second.notifier);
     ::close(it->second.fd);
     m_connections.erase(it);
     forgetIdle(id);
@@ -390,7 +399,7 @@ void SingleInstance::readRequest(quint64 id)
     // One request per connection; whatever follows is not read.
     connection.complete = true;
     forgetIdle(id);
-    delete connection.notifier;
+    retire(connection.notifier);
     connection.notifier = nullptr;
     const QByteArray body = connection.buffer.mid(4);
     connection.buffer = QByteArray();
