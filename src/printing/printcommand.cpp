@@ -1,5 +1,7 @@
 #include "printcommand.h"
 
+#include "core/documentsbusy.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +107,8 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
         return PrintOutcome::Cancelled;
 
     const PrintLayout layout = PrintLayoutFor(editor, request.leftMargin, request.tabSize, request.paperWrapColumn);
+    // Progress may let events run; nothing may change the text while it is read.
+    std::optional<DocumentsBusy> busy;
     const LineSource source = editorLines(editor);
 
     if (answer.textFile) {
@@ -121,7 +125,9 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
         const QString fileName = chosen.files.front();
         if (request.textFileName)
             *request.textFileName = fileName;
+        busy.emplace();
         const PrintResult written = PrintToTextFile(fileName, source, layout, request.progress);
+        busy.reset();
         if (!written.ok())
             return unableToWrite(fileName);
         return PrintOutcome::TextFileWritten;
@@ -133,8 +139,10 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
         editor.highlightBounds(range.start, range.end);
         selection = range;
     }
+    busy.emplace();
     const PrintResult printed = PrintToPrinter(printer, source, layout, editor.editorFont(), selection,
                                                request.progress);
+    busy.reset();
     if (printed.status == PrintStatus::WriteFailed)
         return unableToWrite(printer.outputFileName());
     if (!printed.ok()) {

@@ -1,3 +1,4 @@
+#include "core/documentsbusy.h"
 #include "printing/printcommand.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QPrintDialog>
 #include <QTimer>
+#include <algorithm>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
@@ -141,6 +143,7 @@ TEST_F(PrintCommandTest, APdfPrintHonoursTheSelectionAndShowsProgress)
     request.progress = [&](int done, int total) {
         progress.push_back(done);
         EXPECT_EQ(total, 3);
+        EXPECT_TRUE(DocumentsBusy::active());
         QApplication::processEvents();   // the window keeps painting meanwhile
     };
     EXPECT_EQ(RunPrint(prompts, dialogs, printer, request), PrintOutcome::Printed);
@@ -153,6 +156,49 @@ TEST_F(PrintCommandTest, APdfPrintHonoursTheSelectionAndShowsProgress)
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 3);
     EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_FALSE(DocumentsBusy::active());
+}
+
+// Counts its paint events.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(PrintProgress, ALongPdfPrintReportsProgressAndTheWindowRepaints)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("print-progress"));
+    QByteArray text;
+    for (int i = 1; i <= 40000; ++i)
+        text += "line " + QByteArray::number(i) + " of the document\n";
+    TextEditor editor;
+    ASSERT_TRUE(editor.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 10)));
+    ASSERT_TRUE(editor.loadFile(testenv::writeFile(dir + QStringLiteral("/long.txt"), text)).ok());
+    PaintCounter window;
+    window.resize(200, 100);
+    window.show();
+    QApplication::processEvents();
+    const int paintsBefore = window.paints;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir + QStringLiteral("/long.pdf"));
+    std::vector<int> done;
+    const PrintResult result = PrintToPrinter(printer, editorLines(editor), PrintLayoutFor(editor, 0, 8, 96),
+                                              editor.editorFont(), std::nullopt, [&](int n, int total) {
+        EXPECT_EQ(total, 40000);
+        done.push_back(n);
+        window.update();
+        QApplication::processEvents();
+    });
+    ASSERT_TRUE(result.ok());
+    ASSERT_GE(done.size(), 3u);   // along the way, not only at the end
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), 40000);
+    EXPECT_GE(window.paints - paintsBefore, 2);
 }
 
 TEST(PrintWrap, AWindowWrappedFilePrintsAtTheWindowWidth)
