@@ -64,10 +64,15 @@ constexpr size_t headroom = 4;
 // piece is held back in pending, since the next piece decides its fate.
 void trimPiece(const char* p, const char* end, std::string& out, std::string& pending)
 {
+    const char* nl = nullptr;   // the next LF at or after p, or end
     while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r')
-            ++q;
+        if (!nl || nl < p) {
+            nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl)
+                nl = end;
+        }
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(nl - p)));
+        const char* q = cr ? cr : nl;
         const char* t = q;
         while (t > p && isBlank(t[-1]))
             --t;

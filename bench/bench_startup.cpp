@@ -1,0 +1,187 @@
+// Start-up with the 64 MB, 1,000,000-line file, in the same run:
+//  (a) the control's own insertion of the file's bytes, one SCI_ADDTEXT into
+//      a fresh editor (the floor on this control, reading not counted);
+//  (b) from starting a fresh process to the main window painted and idle with
+//      the file loaded: the bench starts itself as a child that does what
+//      tabquill's main does and prints the time once the editor has painted
+//      and the event queue is empty.
+// Target: (b) at most 1.15 times (a). Best of three runs each.
+// Prints the figures and PASS or FAIL; exits 1 on a failure.
+#include "app/commandline.h"
+#include "app/singleinstance.h"
+#include "editor/texteditor.h"
+#include "mainwindow/editfrm.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+qint64 nowNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool writeTextFile(const QString& path, int lines, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
+                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
+    QByteArray chunk;
+    qint64 written = 0;
+    quint32 seed = 12345;
+    for (int i = 0; i < lines; ++i) {
+        const qint64 left = bytes - written - chunk.size();
+        const int length = int(left / (lines - i));
+        QByteArray line = QByteArray::number(i + 1) + ' ';
+        while (line.size() < length - 1) {
+            line += words[(seed >> 8) % 12];
+            line += ' ';
+            seed = seed * 1103515245u + 12345u;
+        }
+        line.truncate(length - 1);
+        chunk += line;
+        chunk += '\n';
+        if (chunk.size() > (1 << 20)) {
+            if (file.write(chunk) != chunk.size())
+                return false;
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) == chunk.size();
+}
+
+// The child: tabquill's main, then the time of the first idle moment after
+// the active editor painted with the file in it.
+int runChild(int argc, char** argv)
+{
+    QList<QByteArray> arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const CommandLine commandLine = parseCommandLine(arguments, QDir::currentPath().toLocal8Bit());
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    const bool trace = qEnvironmentVariableIsSet("TQ_TRACE");
+    auto mark = [trace](const char* what) {
+        if (trace)
+            std::fprintf(stderr, "%lld %s\n", nowNanos(), what);
+    };
+    mark("application");
+    SingleInstance instance;
+    if (instance.start(handOffPayload(commandLine)) == SingleInstance::Role::Forwarded)
+        return 3;
+    mark("instance");
+    TEditfrm window;
+    mark("window");
+    window.listenTo(instance);
+    window.FormCreate(startArguments(commandLine));
+    mark("formcreate");
+    window.show();
+    mark("show");
+
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                auto* viewport = static_cast<QWidget*>(watched);
+                auto* editor = qobject_cast<TextEditor*>(viewport->parentWidget());
+                painted |= editor && editor->isVisible() && editor->paragraphCount() > 1;
+            }
+            return false;
+        }
+    } watch;
+    for (TextEditor* editor : window.findChildren<TextEditor*>())
+        editor->viewport()->installEventFilter(&watch);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
+                     [&watch] {
+                         if (!watch.painted)
+                             return;
+                         std::printf("%lld\n", nowNanos());
+                         std::fflush(stdout);
+                         QCoreApplication::exit(0);
+                     });
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+
+    QApplication app(argc, argv);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const QString bigFile = dir.path() + QStringLiteral("/big.txt");
+    if (!dir.isValid() || !writeTextFile(bigFile, 1000000, 64LL * 1024 * 1024)) {
+        std::fprintf(stderr, "cannot write the test file\n");
+        return 2;
+    }
+    QFile file(bigFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray bytes = file.readAll();
+    std::printf("file: %lld bytes\n", qint64(bytes.size()));
+
+    double insertion = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        TextEditor editor;
+        editor.resize(800, 600);
+        QElapsedTimer timer;
+        timer.start();
+        editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, (unsigned long)bytes.size(), bytes.constData());
+        insertion = qMin(insertion, timer.nsecsElapsed() / 1e9);
+    }
+    std::printf("(a) one SCI_ADDTEXT of the file into a fresh editor: %.3f s\n", insertion);
+
+    double startup = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const QString home = dir.path() + QStringLiteral("/home%1").arg(run);
+        QDir().mkpath(home + QStringLiteral("/config"));
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                     | QFileDevice::ExeOwner);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 started = nowNanos();
+        if (qEnvironmentVariableIsSet("TQ_TRACE"))
+            std::fprintf(stderr, "%lld start\n", started);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), bigFile});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the child failed (exit %d)\n", child.exitCode());
+            return 2;
+        }
+        const qint64 idle = child.readAllStandardOutput().trimmed().toLongLong();
+        const double seconds = (idle - started) / 1e9;
+        std::printf("(b) run %d: process start to painted, idle window: %.3f s\n", run + 1, seconds);
+        startup = qMin(startup, seconds);
+    }
+    const double ratio = startup / insertion;
+    const bool pass = ratio <= 1.15;
+    std::printf("%-52s %8.3f (limit 1.150)  %s\n", "(b) / (a)", ratio, pass ? "PASS" : "FAIL");
+    std::printf("%s\n", pass ? "ALL PASS" : "SOME FAILED");
+    return pass ? 0 : 1;
+}
