@@ -201,6 +201,29 @@ TEST(PrintProgress, ALongPdfPrintReportsProgressAndTheWindowRepaints)
     EXPECT_GE(window.paints - paintsBefore, 2);
 }
 
+TEST(EditorSource, A40000LineFilePrintsAs40000LinesWithLfBreaks)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("editor-source"));
+    QByteArray text;
+    for (int i = 1; i <= 40000; ++i)
+        text += "row " + QByteArray::number(i) + (i % 1000 ? "\r\n" : "\r\n\f\r\n");
+    TextEditor editor;
+    ASSERT_TRUE(editor.loadFile(testenv::writeFile(dir + QStringLiteral("/crlf.txt"), text)).ok());
+    const QString out = dir + QStringLiteral("/out.txt");
+    ASSERT_TRUE(PrintToTextFile(out, editorLines(editor), PrintLayout{}).ok());
+    const QByteArray printed = testenv::readFile(out);
+    EXPECT_EQ(printed.count('\n'), 40000 + 40);
+    EXPECT_EQ(printed.count('\f'), 40);
+    EXPECT_FALSE(printed.contains('\r'));
+    EXPECT_TRUE(printed.startsWith("row 1\nrow 2\n"));
+    EXPECT_TRUE(printed.endsWith("row 40000\n\f\n"));
+    // Paragraph by paragraph gives the same bytes.
+    LineSource pulled = editorLines(editor);
+    pulled.stream = nullptr;
+    ASSERT_TRUE(PrintToTextFile(out, pulled, PrintLayout{}).ok());
+    EXPECT_EQ(testenv::readFile(out), printed);
+}
+
 TEST(PrintWrap, AWindowWrappedFilePrintsAtTheWindowWidth)
 {
     TextEditor editor;
