@@ -1,0 +1,272 @@
+// Recovery journal figures, in a private temporary home:
+//  (a) journalling one keystroke (the edit appended to the buffer) at the
+//      end of a 64 MB document against a 10-line one, and the flush that
+//      follows a burst of typing, big against small;
+//  (b) typing at the end of a 64 MB file in the editor with journalling
+//      against without (the journal fed from the key loop, as the editor's
+//      change notice will feed it);
+//  (c) for information: hashing the file, the first keystroke (which starts
+//      the base copy), and reading and replaying a long session's journal.
+// Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "editor/texteditor.h"
+#include "recovery/journalreader.h"
+#include "recovery/journalwriter.h"
+#include "recovery/recovery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qint64 bigBytes = 64LL * 1024 * 1024;
+
+QByteArray generatedText(qint64 bytes)
+{
+    QByteArray text;
+    text.reserve(bytes);
+    for (int n = 1; text.size() < bytes; ++n)
+        text += "line " + QByteArray::number(n) + " of generated text, lorem ipsum dolor sit amet\n";
+    text.truncate(bytes - 1);
+    text += '\n';
+    return text;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool report(const char* what, double value, double limit, const char* unit)
+{
+    const bool pass = value <= limit;
+    std::printf("%-56s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+// big / small against a limit, with an absolute allowance for timer noise.
+bool reportRatio(const char* what, double big, double small, double limit, double slack)
+{
+    const bool pass = big <= small * limit + slack;
+    std::printf("%-56s %10.3f     (limit %.1f, +%g)  %s\n", what, small > 0 ? big / small : 0.0, limit, slack,
+                pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+struct Costs {
+    double recordNs = 0;    // per keystroke, appended to the buffer
+    double flushMs = 0;     // per flush of a 20-key burst
+};
+
+// Typing at the end of the text: 19 characters and a backspace per burst,
+// each burst flushed as a pause in the typing would flush it.
+Costs journalCosts(const QString& folder, const QString& fileName, const QByteArray& text)
+{
+    JournalWriter writer(nullptr);
+    writer.setDelays(1 << 30, 1 << 30);   // flushed by hand below
+    if (!writer.start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, text)}).ok)
+        return {-1, -1};
+    qint64 end = text.size();
+    writer.recordInsert(end++, "x");
+    writer.waitForBaseCopy();
+    if (!writer.flush().ok)
+        return {-1, -1};
+    std::vector<double> records;
+    std::vector<double> flushes;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int bursts = 10000;
+        for (int b = 0; b < bursts; ++b) {
+            for (int k = 0; k < 19; ++k)
+                writer.recordInsert(end++, "y");
+            writer.recordDelete(--end, 1);
+        }
+        records.push_back(double(timer.nsecsElapsed()) / (bursts * 20));
+        // The buffer of a long run would go out in one flush; only bursts
+        // of typing are timed.
+        (void)writer.flush();
+        for (int b = 0; b < 40; ++b) {
+            for (int k = 0; k < 19; ++k)
+                writer.recordInsert(end++, "z");
+            writer.recordDelete(--end, 1);
+            timer.restart();
+            if (!writer.flush().ok)
+                return {-1, -1};
+            flushes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    writer.discard();
+    return {median(records), median(flushes)};
+}
+
+// Best time of typing a character and taking it back with Backspace, with
+// the journal fed the same two edits when there is one.
+double typingNanos(TextEditor& ed, JournalWriter* journal, qint64 end)
+{
+    constexpr int rounds = 2000;
+    double best = 1e18;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i) {
+            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&ed, &x);
+            if (journal)
+                journal->recordInsert(end, "x");
+            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(&ed, &back);
+            if (journal)
+                journal->recordDelete(end, 1);
+            if (i % 10 == 0)
+                QApplication::processEvents();   // the writer's timer flushes here
+        }
+        best = qMin(best, double(timer.nsecsElapsed()) / rounds);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const FolderResult folder = RecoveryFolder();
+    if (folder.path.isEmpty()) {
+        std::fprintf(stderr, "no recovery folder: %s\n", qPrintable(folder.problem));
+        return 2;
+    }
+    const QString bigFile = home.path() + QStringLiteral("/big.txt");
+    const QString smallFile = home.path() + QStringLiteral("/small.txt");
+    const QByteArray big = generatedText(bigBytes);
+    QByteArray small;
+    for (int i = 1; i <= 10; ++i)
+        small += "line " + QByteArray::number(i) + " of a small file\n";
+    if (!writeFile(bigFile, big) || !writeFile(smallFile, small)) {
+        std::fprintf(stderr, "cannot write the test files\n");
+        return 2;
+    }
+    bool ok = true;
+
+    // (c) Hash and first keystroke, for information.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const quint64 hash = journal::xxh64(big);
+        const double hashMs = timer.nsecsElapsed() / 1e6;
+        std::printf("hash of the 64 MB text: %.1f ms (%.1f GB/s)%s\n", hashMs, bigBytes / hashMs / 1e6,
+                    hash == 42 ? " " : "");
+        JournalWriter writer(nullptr);
+        const JournalOrigin origin {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)};
+        timer.restart();
+        if (!writer.start(folder.path, origin).ok)
+            return 2;
+        writer.recordInsert(big.size(), "x");
+        const double firstUs = timer.nsecsElapsed() / 1e3;
+        writer.waitForBaseCopy();
+        const double copyMs = timer.nsecsElapsed() / 1e6;
+        std::printf("first keystroke of a 64 MB file: %.1f us; its base copy, in the background: %.1f ms\n", firstUs,
+                    copyMs);
+        writer.discard();
+    }
+
+    // (a) The journal's own cost.
+    const Costs bigCosts = journalCosts(folder.path, bigFile, big);
+    const Costs smallCosts = journalCosts(folder.path, smallFile, small);
+    if (bigCosts.recordNs < 0 || smallCosts.recordNs < 0) {
+        std::fprintf(stderr, "the journal could not be written\n");
+        return 2;
+    }
+    std::printf("journal per keystroke: %.1f ns at the end of 64 MB, %.1f ns in 10 lines\n", bigCosts.recordNs,
+                smallCosts.recordNs);
+    std::printf("flush of a 20-key burst: %.3f ms after 64 MB, %.3f ms after 10 lines\n", bigCosts.flushMs,
+                smallCosts.flushMs);
+    // Noise allowance: a few ns per keystroke, a tenth of a millisecond per flush.
+    ok &= reportRatio("(a) keystroke journal time 64 MB / 10 lines (ns)", bigCosts.recordNs, smallCosts.recordNs, 1.5, 5);
+    ok &= report("(a) keystroke journal time, 64 MB", bigCosts.recordNs / 1000, 1.0, "us");
+    ok &= reportRatio("(a) burst flush time 64 MB / 10 lines (ms)", bigCosts.flushMs, smallCosts.flushMs, 1.5, 0.1);
+
+    // (b) In the editor.
+    {
+        TextEditor editor;
+        editor.resize(800, 600);
+        if (const LoadResult loaded = editor.loadFile(bigFile); !loaded.ok()) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.error));
+            return 2;
+        }
+        editor.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        editor.setCaretPos(TextPos {editor.paragraphCount() - 1, 1000});
+        JournalWriter writer(nullptr);
+        if (!writer.start(folder.path, {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)}).ok)
+            return 2;
+        writer.recordInsert(big.size(), "x");
+        writer.recordDelete(big.size(), 1);
+        writer.waitForBaseCopy();
+        const double without = typingNanos(editor, nullptr, big.size());
+        const double with = typingNanos(editor, &writer, big.size());
+        const double without2 = typingNanos(editor, nullptr, big.size());
+        const double plain = qMin(without, without2);
+        std::printf("editor keystroke at the end of 64 MB: %.0f ns without the journal, %.0f ns with it\n", plain, with);
+        ok &= report("(b) editor keystroke with / without journal, 64 MB", with / plain, 1.5, "");
+        writer.discard();
+    }
+
+    // (c) Recovery of a long session: 200,000 keystrokes at the end of 64 MB.
+    {
+        JournalWriter writer(nullptr);
+        if (!writer.start(folder.path, {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)}).ok)
+            return 2;
+        qint64 end = big.size();
+        for (int i = 0; i < 200000; ++i) {
+            if (i % 20 == 19)
+                writer.recordDelete(--end, 1);
+            else
+                writer.recordInsert(end++, "k");
+        }
+        writer.waitForBaseCopy();
+        if (!writer.flush().ok)
+            return 2;
+        const QString path = writer.path();
+        QElapsedTimer timer;
+        timer.start();
+        const JournalContents contents = ReadJournal(path);
+        const RecoveredText recovered = Recover(contents);
+        const double recoverMs = timer.nsecsElapsed() / 1e6;
+        if (recovered.kind != RecoveryKind::IntoFile || recovered.text.size() != end) {
+            std::printf("recovery of the long session failed: %s\n", qPrintable(recovered.message));
+            ok = false;
+        }
+        std::printf("journal of 200,000 keystrokes: %.1f MB; read, check and replay onto 64 MB: %.0f ms\n",
+                    contents.bytes.size() / 1048576.0, recoverMs);
+        ok &= report("(c) recovery of a long session at start", recoverMs / 1000, 2.0, "s");
+        writer.discard();
+    }
+    return ok ? 0 : 1;
+}
