@@ -1,7 +1,11 @@
 // Hundreds of hand-offs at once, with idle and malformed connections and
-// handlers that run an event loop of their own, against one running copy.
+// handlers that run an event loop of their own or write the settings file on
+// a filling disk, against one running copy.
+#include "app/inifile.h"
 #include "handofftestutil.h"
+#include "tmpfsmount.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -106,4 +110,59 @@ TEST_F(SingleInstanceTest, StressEveryGoodRequestRunsExactlyOnce)
     ASSERT_TRUE(last.connectTo(running.serverName()));
     ASSERT_TRUE(last.send(requestFrame(QStringLiteral("/last.txt"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return last.state() == RawClient::State::Answered; }, 5000));
+}
+
+// Each hand-off writes the settings file on a disk that fills up meanwhile:
+// the first refused write says so once, and what is on disk is always one
+// whole earlier version of the file.
+TEST_F(SingleInstanceTest, StressSettingsWritesOnAFillingDiskDuringHandOffs)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("fill"));
+    TmpfsMount mount(dir, QStringLiteral("size=64k"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs: " << mount.why().toStdString();
+    {
+        // Leave a few pages free.
+        QFile filler(dir + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        ASSERT_EQ(filler.write(QByteArray(64 * 1024 - 4 * 4096, 'f')), 64 * 1024 - 4 * 4096);
+    }
+    const QString path = dir + QStringLiteral("/TABQUILL.INI");
+    IniFile ini(path);
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    int written = 0, refused = 0, handled = 0;
+    QObject::connect(&running, &SingleInstance::openRequest, &running, [&](const QString& payload) {
+        ++handled;
+        try {
+            ini.writeString(QStringLiteral("Stress"), QString::number(handled), payload + QString(200, QLatin1Char('x')));
+            if (ini.kept())
+                written = handled;
+        } catch (const SettingsWriteError& e) {
+            ++refused;
+            EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.message().toStdString();
+        }
+    });
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 1; i <= 200; ++i) {
+        clients.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(clients.back()->connectTo(running.serverName()));
+        ASSERT_TRUE(clients.back()->send(requestFrame(QStringLiteral("/f/%1").arg(i))));
+    }
+    EXPECT_TRUE(allAnswered(clients));
+    EXPECT_EQ(handled, 200);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(ini.kept());
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 200);
+    EXPECT_EQ(ini.readString(QStringLiteral("Stress"), QStringLiteral("200")).left(6), QStringLiteral("/f/200"));
+
+    // On disk: exactly the version of the last write that was kept.
+    IniFile disk(path);
+    EXPECT_TRUE(disk.kept());
+    EXPECT_EQ(disk.keys(QStringLiteral("Stress")).size(), written);
+    EXPECT_TRUE(disk.readString(QStringLiteral("Stress"), QString::number(written)).startsWith(QStringLiteral("/f/%1x").arg(written)));
+    EXPECT_TRUE(testenv::readFile(path).endsWith("x\n"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({QStringLiteral("TABQUILL.INI"), QStringLiteral("filler")}));
 }
