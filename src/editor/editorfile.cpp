@@ -375,6 +375,7 @@ struct TextEditor::Load {
     void readAll()
     {
         std::string trimmed, pending;
+        qint64 readSoFar = 0;
         for (;;) {
             if (stop)
                 break;
@@ -390,6 +391,11 @@ struct TextEditor::Load {
             if (n == 0)
                 break;
             block.read = n;
+            readSoFar += n;
+            if (readSoFar > controlLimit) {   // the file grew while being read
+                fail(LoadStatus::TooLarge, *TextEditor::sizeRefusal(readSoFar, -1));
+                break;
+            }
             if (trim) {
                 trimmed.assign(headroom, '\0');
                 const char* data = block.bytes.data() + headroom;
@@ -618,6 +624,8 @@ void TextEditor::adoptDocument(Load& load)
     crlfs_ = load.scan.crlfs();
     pendingLength_ = 0;
     setLineBreaks(load.scan.breaks());
+    sci(SCI_SETFIRSTVISIBLELINE, 0);
+    sci(SCI_SETXOFFSET, 0);
     sci(SCI_GOTOPOS, 0);
     fileName_ = load.fileName;
     appendStarted_ = sci(SCI_GETLENGTH) > 0;

@@ -616,6 +616,25 @@ TEST_F(EditorTest, ALoadKeepsTabsReadOnlyAndTheCodePage)
     EXPECT_FALSE(ed.canUndo());
 }
 
+TEST_F(EditorTest, ALoadStartsAtTheTopLeftWithNoMarkers)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += QByteArray(200, 'a' + char(i % 26)) + '\n';
+    load(text);
+    ed.setCaretPos({250, 150});
+    key(Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier);
+    settle();
+    ASSERT_GT(ed.topLine(), 1);
+    load(text);
+    settle();
+    EXPECT_EQ(ed.topLine(), 1);
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETXOFFSET), 0);
+    EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
+    key(Qt::Key_3, Qt::ControlModifier);   // the marker went with the old text
+    EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
+}
+
 TEST_F(EditorTest, ASecondLoadWhileOneRunsIsRefusedAndTextsNeverMix)
 {
     load("old\n");
