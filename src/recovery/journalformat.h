@@ -32,6 +32,7 @@ inline constexpr qsizetype RecordTailSize = 4;    // data CRC
 inline constexpr char Suffix[] = ".tqj";
 inline constexpr char BaseSuffix[] = ".base";       // copy of the text the edits start from
 inline constexpr char RefusedSuffix[] = ".refused";
+inline constexpr char CompactingSuffix[] = ".new";     // a compaction not yet in place
 
 enum Flags : quint32 {
     Untitled = 1,

@@ -231,6 +231,17 @@ QStringList FindJournals(const QString& folder)
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*") + QLatin1String(journal::Suffix)},
                                             QDir::Files | QDir::Hidden | QDir::System, QDir::Time | QDir::Reversed);
+    // A compaction cut short: the journal it was to replace is still whole.
+    for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(journal::Suffix)
+                                              + QLatin1String(journal::CompactingSuffix)},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        if (fd >= 0)
+            ::close(fd);
+    }
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);

@@ -175,7 +175,8 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
     m_dirSynced = false;
     m_failing = false;
     m_copyStarted = false;
-    m_pending = encodeHeader(origin);
+    m_header = encodeHeader(origin);
+    m_pending = m_header;
     m_pendingRecords = 0;
     m_durableRecords = 0;
     m_durableSize = 0;
@@ -220,6 +221,52 @@ void JournalWriter::recordDelete(qint64 position, qint64 length)
 }
 
 void JournalWriter::recordText(QByteArrayView text) { append(journal::RecordKind::Text, 0, text.size(), text); }
+
+JournalStatus JournalWriter::compact(QByteArrayView text)
+{
+    if (!isOpen())
+        return {false, QStringLiteral("No recovery file is open.")};
+    const QString fresh = m_path + QLatin1String(journal::CompactingSuffix);
+    const QByteArray freshName = QFile::encodeName(fresh);
+    const int fd = ::open(freshName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    QByteArray bytes = m_header;
+    const qsizetype head = bytes.size();
+    put<quint32>(bytes, quint32(journal::RecordKind::Text));
+    put<quint64>(bytes, 0);
+    put<quint64>(bytes, quint64(text.size()));
+    put<quint32>(bytes, journal::crc32(QByteArrayView(bytes).sliced(head)));
+    bytes.append(text);
+    put<quint32>(bytes, journal::crc32(text));
+    int code = 0;
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, bytes.constData(), bytes.size(), 0)
+        || ::fdatasync(fd) != 0 || ::rename(freshName.constData(), QFile::encodeName(m_path).constData()) != 0)
+        code = errno;
+    else if (::fsync(m_dirFd) != 0) {
+        // In place all the same; a power cut now may bring back the old one, which is whole.
+    }
+    if (code != 0) {
+        if (fd >= 0) {
+            ::unlink(freshName.constData());
+            ::close(fd);
+        }
+        return {false, QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, reason(code))};
+    }
+    // The text replaces the file's, so the copy of it is no longer needed.
+    stopCopy();
+    ::unlink(QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)).constData());
+    ::close(m_fd);
+    m_fd = fd;
+    m_copyStarted = true;
+    m_dirSynced = true;
+    m_failing = false;
+    m_pending.clear();
+    m_timer.stop();
+    m_durableRecords = 1;
+    m_pendingRecords = 0;
+    m_durableSize = bytes.size();
+    emit flushed(m_durableRecords);
+    return {};
+}
 
 void JournalWriter::setDelays(int idleMs, int maxMs)
 {

@@ -45,6 +45,11 @@ public:
     void recordDelete(qint64 position, qint64 length);
     void recordText(QByteArrayView text);   // the whole text from here on
 
+    // Replaces the journal by one holding only text, the whole document now;
+    // for when size() has grown past about twice the document. The old
+    // journal stays whole until the new one is on disk in its place.
+    JournalStatus compact(QByteArrayView text);
+
     void setDelays(int idleMs, int maxMs);
     JournalStatus flush();
     // Removes the journal and its base copy (saved, closed without saving,
@@ -71,6 +76,7 @@ private:
 
     QString m_path;
     QString m_sourceName;
+    QByteArray m_header;
     std::optional<BaseIdentity> m_base;
     int m_fd = -1;
     int m_dirFd = -1;

@@ -407,3 +407,39 @@ TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
     RemoveJournal(left);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
+
+TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
+{
+    Journalled j;
+    j.folder = PrivateFolder(testenv::freshDir(QStringLiteral("compact-state"))).path;
+    j.fileName = testenv::writeFile(testenv::freshDir(QStringLiteral("compact")) + QStringLiteral("/c.txt"), sampleBase());
+    j.expected = sampleBase();
+    auto writer = std::make_unique<JournalWriter>(nullptr);
+    ASSERT_TRUE(writer->start(j.folder, {j.fileName, 0, false, IdentifyLoadedBytes(j.fileName, j.expected)}).ok);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        const Edit e = nextEdit(rng, j.expected.size());
+        record(e, *writer);
+        apply(e, j.expected);
+    }
+    ASSERT_TRUE(writer->flush().ok);
+    writer->waitForBaseCopy();
+    const qint64 before = writer->size();
+    ASSERT_TRUE(writer->compact(j.expected).ok);
+    EXPECT_LT(writer->size(), before);
+    EXPECT_FALSE(QFileInfo::exists(writer->path() + QLatin1String(journal::BaseSuffix)));
+    writer->recordInsert(0, "after ");
+    j.expected.prepend("after ");
+    const QString path = writer->path();
+    // A compaction cut short leaves a stray file that the next look removes.
+    const QString stray = testenv::writeFile(path + QLatin1String(journal::CompactingSuffix), "half");
+    EXPECT_EQ(FindJournals(j.folder), QStringList());   // still held
+    writer.reset();
+    EXPECT_EQ(FindJournals(j.folder), QStringList {path});
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    const JournalContents contents = ReadJournal(path);
+    EXPECT_EQ(contents.records.size(), 2u);
+    const RecoveredText r = Recover(contents);
+    EXPECT_EQ(r.kind, RecoveryKind::IntoFile);
+    EXPECT_EQ(r.text, j.expected);
+}
