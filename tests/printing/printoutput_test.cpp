@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace printing;
 
@@ -170,6 +172,54 @@ TEST(TextFileOutput, ManyLinesYieldAsManyLinesAndAFailureLeavesTheOldFile)
     QDir(dir).mkdir(QStringLiteral("taken"));
     EXPECT_EQ(PrintToTextFile(dir + QStringLiteral("/taken"), linesOf(text), layout).status, PrintStatus::WriteFailed);
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/taken")).isDir());
+}
+
+// Files may grow to a few hundred kilobytes while one lives, as on a disk
+// that fills up; a write beyond fails with EFBIG instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(TextFileOutput, ADiskThatFillsUpKeepsTheOldFileAndLeavesNothing)
+{
+    QByteArrayList text;
+    for (int i = 1; i <= 15000; ++i)
+        text << "a line of text to fill the disk, number " + QByteArray::number(i);
+    const QString dir = testenv::freshDir(QStringLiteral("full"));
+    const QString file = testenv::writeFile(dir + QStringLiteral("/out.txt"), "the old print\n");
+    const QString pdfName = dir + QStringLiteral("/out.pdf");
+    testenv::writeFile(pdfName, "%PDF old\n");
+    PrintResult text1, pdf1;
+    {
+        FileSizeLimit limit(128 * 1024);
+        text1 = PrintToTextFile(file, linesOf(text), PrintLayout{});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfName);
+        pdf1 = PrintToPrinter(printer, linesOf(text), PrintLayout{}, printFont());
+    }
+    EXPECT_EQ(text1.status, PrintStatus::WriteFailed);
+    EXPECT_EQ(pdf1.status, PrintStatus::WriteFailed);
+    EXPECT_EQ(testenv::readFile(file), "the old print\n");
+    EXPECT_EQ(testenv::readFile(pdfName), "%PDF old\n");
+    EXPECT_EQ(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 2);
 }
 
 TEST(PdfOutput, PagesFillInOrderAndPageBreaksStartNewOnes)
