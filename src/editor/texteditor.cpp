@@ -322,6 +322,13 @@ int TextEditor::appendParagraphBytes(const QByteArray& bytes)
     return 0;
 }
 
+int TextEditor::appendTextOf(const TextEditor& source)
+{
+    const long length = source.sci(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(source.sci(SCI_GETCHARACTERPOINTER));
+    return appendParagraphBytes(QByteArray::fromRawData(text, length));
+}
+
 const char* TextEditor::rangePointer(long pos, long length) const
 {
     return reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, (unsigned long)pos, length));

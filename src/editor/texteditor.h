@@ -102,6 +102,10 @@ public:
     int displayColumn(const TextPos& pos) const;   // with tabs expanded, from 1
     int appendParagraph(const QString& text);   // 0 on success
     int appendParagraphBytes(const QByteArray& bytes);   // the same, bytes kept as they are
+    // All of source's paragraphs appended, each with its own line break (so a
+    // file of mixed breaks, or in UTF-16, arrives as it is); trims while the
+    // trim flag is on, as appending does. 0 on success.
+    int appendTextOf(const TextEditor& source);
 
     // Caret and highlight.
     TextPos caretPos() const;

@@ -484,6 +484,30 @@ TEST_F(EditorTest, AppendParagraphBuildsTheSameText)
     EXPECT_EQ(held(), QByteArray("\nb\n"));
 }
 
+TEST_F(EditorTest, AppendTextOfCopiesEveryBreakAsItIs)
+{
+    struct Case { QByteArray source; bool trim; QByteArray target; };
+    const Case cases[] = {
+        {"a \r\nb\rc\t\n\n", false, "a \r\nb\rc\t\n\n"},
+        {"a \r\nb\rc\t\n\n", true, "a\r\nb\rc\n\n"},
+        {QByteArray("\xFF\xFE" "a\0 \0\r\0\n\0", 10), true, QByteArray("\xFF\xFE" "a\0 \0\r\0\n\0", 10)},
+    };
+    for (const Case& c : cases) {
+        load(c.source);
+        TextEditor target;
+        target.setTrimEnds(c.trim);
+        target.setLineBreaks(ed.lineBreaks());
+        ASSERT_EQ(target.appendTextOf(ed), 0);
+        const long n = target.SendScintilla(Sci::SCI_GETLENGTH);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(target.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n),
+                  c.target) << c.source.toHex().constData();
+    }
+    TextEditor small;
+    small.setByteLimit(3);
+    EXPECT_NE(small.appendTextOf(ed), 0);
+    EXPECT_TRUE(small.isEmpty());
+}
+
 TEST_F(EditorTest, SearchHighlightsTheNextMatchAndWordAtCaret)
 {
     load("foo food foo.bar\n");
