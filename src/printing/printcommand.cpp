@@ -1,5 +1,6 @@
 #include "printcommand.h"
 
+#include "core/document.h"
 #include "core/documentsbusy.h"
 
 #include <QCheckBox>
@@ -93,8 +94,9 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
     };
 
     printer.setCopyCount(1);
-    QString documentName = QFileInfo(editor.fileName()).fileName().trimmed();
-    if (documentName.isEmpty())
+    const QString fullName = request.documentName.isEmpty() ? editor.fileName() : request.documentName;
+    QString documentName = IsUntitledName(fullName) ? QString() : QFileInfo(fullName).fileName();
+    if (documentName.trimmed().isEmpty())
         documentName = QStringLiteral("Untitled");
     printer.setDocName(documentName);
     // Only while the PDF is already the choice: naming a file switches a printer to PDF.

@@ -47,6 +47,7 @@ private:
 // What the window gives a print run: the active tab's editor and its values.
 struct PrintRequest {
     const TextEditor* editor = nullptr;
+    QString documentName;       // Document::name(); the PDF and the print job are named after it
     int leftMargin = 0;         // EffectiveLeftMargin
     int tabSize = 8;            // EffectiveTabSize
     int paperWrapColumn = 0;    // PaperWrapColumn

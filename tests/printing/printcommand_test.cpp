@@ -1,3 +1,4 @@
+#include "core/document.h"
 #include "core/documentsbusy.h"
 #include "printing/printcommand.h"
 #include "support/scriptedprompts.h"
@@ -92,6 +93,13 @@ TEST_F(PrintCommandTest, CancelPrintsNothingAndTheDialogStartsAtOneCopy)
     editor.setHighlight({2, 2}, {4, 3});
     EXPECT_EQ(RunPrint(prompts, dialogs, printer, request), PrintOutcome::Cancelled);
     EXPECT_TRUE(dialogs.requests[1].selectionOffered);
+
+    // An untitled tab's PDF is "Untitled.pdf".
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    request.documentName = UntitledName(3);
+    EXPECT_EQ(RunPrint(prompts, dialogs, printer, request), PrintOutcome::Cancelled);
+    EXPECT_EQ(dialogs.pdfProposed, dir + QStringLiteral("/Untitled.pdf"));
 }
 
 TEST_F(PrintCommandTest, TheTextFileHoldsTheWholeTextWrappedAtThePaperColumn)

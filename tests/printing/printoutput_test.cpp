@@ -148,7 +148,7 @@ TEST(TextFileOutput, StreamedTextSplitsAtEveryKindOfLineBreak)
     EXPECT_EQ(testenv::readFile(dir + QStringLiteral("/pulled.txt")), " a\n b\n");
 }
 
-TEST(TextFileOutput, ManyLinesYieldAsManyLinesAndAFailureLeavesTheOldFile)
+TEST(TextFileOutput, ManyLinesYieldAsManyLinesAndAnUncreatableTargetIsRefused)
 {
     QByteArrayList text;
     for (int i = 1; i <= 40000; ++i)
