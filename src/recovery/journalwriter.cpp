@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -69,6 +70,21 @@ bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
         offset += n;
     }
     return true;
+}
+
+// Appends a batch at offset and syncs it (and the folder, the first time);
+// a batch that fails is cut off again, so a retry never follows torn bytes.
+int writeBatch(int fd, int dirFd, const QByteArray& batch, qint64 offset)
+{
+    int code = 0;
+    if (!writeAll(fd, batch.constData(), batch.size(), offset) || ::fdatasync(fd) != 0)
+        code = errno;
+    else if (dirFd >= 0 && ::fsync(dirFd) != 0)
+        code = errno;
+    if (code != 0 && ::ftruncate(fd, offset) != 0) {
+        // The retry then writes over the torn bytes from the same offset.
+    }
+    return code;
 }
 
 // Copies the base file beside the journal, so the edits can still be replayed
@@ -147,6 +163,7 @@ JournalWriter::~JournalWriter()
         const JournalStatus status = flush();
         Q_UNUSED(status);   // nobody is left to tell
     }
+    (void)finishFlush();
     stopCopy();
     closeFile();
 }
@@ -192,9 +209,13 @@ void JournalWriter::append(journal::RecordKind kind, qint64 position, qint64 len
     else if (!m_copyStarted && m_base) {
         m_copyStarted = true;
         m_cancelCopy = false;
-        m_copier = std::thread(copyBase, QFile::encodeName(m_sourceName),
-                               QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)), *m_base,
-                               std::cref(m_cancelCopy));
+        try {
+            m_copier = std::thread(copyBase, QFile::encodeName(m_sourceName),
+                                   QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)), *m_base,
+                                   std::cref(m_cancelCopy));
+        } catch (const std::system_error&) {
+            // No thread to spare: without the copy, only the unchanged file can take the edits.
+        }
     }
     const qsizetype head = m_pending.size();
     put<quint32>(m_pending, quint32(kind));
@@ -226,6 +247,7 @@ JournalStatus JournalWriter::compact(QByteArrayView text)
 {
     if (!isOpen())
         return {false, QStringLiteral("No recovery file is open.")};
+    (void)finishFlush();   // superseded by the text either way
     const QString fresh = m_path + QLatin1String(journal::CompactingSuffix);
     const QByteArray freshName = QFile::encodeName(fresh);
     const int fd = ::open(freshName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -283,49 +305,87 @@ void JournalWriter::onTimer()
     const qint64 idle = m_sinceEdit.elapsed();
     const qint64 oldest = m_pendingRecords > 0 ? m_sinceFirstPending.elapsed() : m_maxMs;
     if (idle >= m_idleMs || oldest >= m_maxMs) {
-        if (!flush().ok)
-            m_timer.start(m_maxMs);   // try again later
+        startBackgroundFlush();
         return;
     }
     m_timer.start(int(qMin<qint64>(m_idleMs - idle, m_maxMs - oldest)));
 }
 
-JournalStatus JournalWriter::flush()
+void JournalWriter::startBackgroundFlush()
 {
-    if (!isOpen() || m_pending.isEmpty())
+    if (m_flusher.joinable() || !isOpen() || m_pending.isEmpty())
+        return;   // one at a time: the end of the one running looks again
+    m_job = std::make_unique<FlushJob>();
+    m_job->id = ++m_jobs;
+    m_job->batch = std::exchange(m_pending, QByteArray());
+    m_job->records = std::exchange(m_pendingRecords, 0);
+    FlushJob* job = m_job.get();
+    const int fd = m_fd;
+    const int dirFd = m_dirSynced ? -1 : m_dirFd;
+    const qint64 offset = m_durableSize;
+    try {
+        m_flusher = std::thread([this, job, fd, dirFd, offset] {
+            job->code = writeBatch(fd, dirFd, job->batch, offset);
+            const quint64 id = job->id;
+            QMetaObject::invokeMethod(this, [this, id] { (void)finishFlush(id); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        std::unique_ptr<FlushJob> back = std::move(m_job);
+        (void)settle(writeBatch(fd, dirFd, back->batch, offset), std::move(back->batch), back->records);
+    }
+}
+
+// Takes in the flush running in the background (only job when given, so a
+// late notice never waits for a newer one).
+JournalStatus JournalWriter::finishFlush(quint64 job)
+{
+    if (!m_flusher.joinable() || !m_job || (job != 0 && m_job->id != job))
         return {};
-    int code = 0;
-    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), m_durableSize) || ::fdatasync(m_fd) != 0)
-        code = errno;
-    else if (!m_dirSynced && ::fsync(m_dirFd) != 0)
-        code = errno;
+    m_flusher.join();
+    std::unique_ptr<FlushJob> done = std::move(m_job);
+    const JournalStatus status = settle(done->code, std::move(done->batch), done->records);
+    if (!m_pending.isEmpty() && !m_timer.isActive())
+        m_timer.start(0);   // edits made meanwhile: the timer decides when
+    return status;
+}
+
+JournalStatus JournalWriter::settle(int code, QByteArray batch, qint64 records)
+{
     if (code != 0) {
-        // Cut back to the last whole flush, so a retry never follows a torn batch.
-        if (::ftruncate(m_fd, m_durableSize) != 0) {
-            // Then the next pwrite overwrites the torn bytes from the same offset.
-        }
+        m_pending.prepend(batch);
+        m_pendingRecords += records;
         const QString text = QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, reason(code));
         if (!m_failing) {
             m_failing = true;
             emit failed(text);
         }
+        m_timer.start(m_maxMs);   // try again later
         return {false, text};
     }
     m_dirSynced = true;
     m_failing = false;
-    m_durableSize += m_pending.size();
-    m_durableRecords += m_pendingRecords;
-    m_pending.clear();
-    m_pendingRecords = 0;
-    m_timer.stop();
+    m_durableSize += batch.size();
+    m_durableRecords += records;
     emit flushed(m_durableRecords);
     return {};
+}
+
+JournalStatus JournalWriter::flush()
+{
+    JournalStatus status = finishFlush();
+    if (!isOpen() || m_pending.isEmpty())
+        return status;
+    QByteArray batch = std::exchange(m_pending, QByteArray());
+    const qint64 records = std::exchange(m_pendingRecords, 0);
+    const int code = writeBatch(m_fd, m_dirSynced ? -1 : m_dirFd, batch, m_durableSize);
+    return settle(code, std::move(batch), records);
 }
 
 void JournalWriter::discard()
 {
     if (!isOpen())
         return;
+    (void)finishFlush();
     m_timer.stop();
     stopCopy();
     ::unlink(QFile::encodeName(m_path + QLatin1String(journal::BaseSuffix)).constData());

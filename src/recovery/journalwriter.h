@@ -2,7 +2,8 @@
 // Journals one tab's unsaved edits, so that a crash loses at most the last
 // moments of typing. Each edit is appended to a buffer in memory (cost: the
 // size of the edit); the buffer goes to the file with one write and an
-// fdatasync when typing pauses and at least every maxDelay while it goes on.
+// fdatasync when typing pauses and at least every maxDelay while it goes on,
+// on a thread of its own, so a slow disk never holds up the typing.
 // The file is locked while its writer lives, so a second look at the folder
 // never takes it for a crashed copy's.
 #include "recovery/journalformat.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -51,6 +53,7 @@ public:
     JournalStatus compact(QByteArrayView text);
 
     void setDelays(int idleMs, int maxMs);
+    // Writes everything pending and waits until it is on the disk.
     JournalStatus flush();
     // Removes the journal and its base copy (saved, closed without saving,
     // normal exit); the writer can start() again.
@@ -71,6 +74,9 @@ signals:
 private:
     void append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data);
     void onTimer();
+    void startBackgroundFlush();
+    JournalStatus finishFlush(quint64 job = 0);
+    JournalStatus settle(int code, QByteArray batch, qint64 records);
     void stopCopy();
     void closeFile();
 
@@ -92,6 +98,15 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sinceEdit;
     QElapsedTimer m_sinceFirstPending;
+    struct FlushJob {
+        quint64 id = 0;
+        QByteArray batch;
+        qint64 records = 0;
+        int code = 0;
+    };
+    std::unique_ptr<FlushJob> m_job;
+    quint64 m_jobs = 0;
+    std::thread m_flusher;
     std::thread m_copier;
     std::atomic<bool> m_cancelCopy {false};
 };

@@ -12,6 +12,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,32 +176,40 @@ TEST(Journal, WhereTheRecoveredTextGoes)
 
 TEST(Journal, FlushesWhenTypingPausesAndWhileItGoesOn)
 {
+    constexpr int idle = 100;
+    constexpr int longest = 400;
     const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("timing"))).path;
     JournalWriter writer(nullptr);
-    writer.setDelays(60, 300);
+    writer.setDelays(idle, longest);
     ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
     QSignalSpy flushed(&writer, &JournalWriter::flushed);
 
     writer.recordInsert(0, "a");
     EXPECT_EQ(writer.durableRecords(), 0);
     EXPECT_EQ(QFileInfo(writer.path()).size(), 0);   // nothing written per keystroke
-    QTest::qWait(150);
-    EXPECT_EQ(writer.durableRecords(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writer.durableRecords() == 1; }, 5000));
     EXPECT_EQ(ReadJournal(writer.path()).records.size(), 1u);
 
-    // Typing that never pauses for the idle delay is still flushed by the
-    // longest delay.
+    // Typing that never pauses for the idle delay is still flushed once the
+    // oldest edit is the longest delay old, not before.
     QElapsedTimer typing;
     typing.start();
     qint64 firstFlush = -1;
-    for (int i = 1; typing.elapsed() < 900; ++i) {
+    qint64 longestGap = 0;
+    for (int i = 1; typing.elapsed() < 3 * longest; ++i) {
         writer.recordInsert(i, "b");
+        const qint64 before = typing.elapsed();
         QTest::qWait(10);
         if (firstFlush < 0 && flushed.count() > 1)
             firstFlush = typing.elapsed();
+        else if (firstFlush < 0)
+            longestGap = qMax(longestGap, typing.elapsed() - before);
     }
-    EXPECT_GE(firstFlush, 250);
-    EXPECT_LT(firstFlush, 600);
+    ASSERT_GT(firstFlush, 0);
+    if (longestGap < idle) {   // a loaded machine may pause the typing itself
+        EXPECT_GE(firstFlush, longest - 20);
+    }
+    EXPECT_LT(firstFlush, longest + 500);
     EXPECT_GE(flushed.count(), 3);
 }
 
@@ -442,4 +453,43 @@ TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
     const RecoveredText r = Recover(contents);
     EXPECT_EQ(r.kind, RecoveryKind::IntoFile);
     EXPECT_EQ(r.text, j.expected);
+}
+
+TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("full"));
+    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount {QFile::encodeName(dir)};
+    const QString folder = PrivateFolder(dir).path;
+    ASSERT_FALSE(folder.isEmpty());
+    const QString filler = testenv::writeFile(dir + QStringLiteral("/filler"), QByteArray(40 * 1024, 'f'));
+
+    JournalWriter writer(nullptr);
+    QSignalSpy failed(&writer, &JournalWriter::failed);
+    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    writer.recordInsert(0, "kept");
+    ASSERT_TRUE(writer.flush().ok);
+    const qint64 onDisk = QFileInfo(writer.path()).size();
+
+    writer.recordInsert(4, QByteArray(48 * 1024, 'x'));
+    const JournalStatus full = writer.flush();
+    EXPECT_FALSE(full.ok);
+    EXPECT_TRUE(full.reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << full.reason.toStdString();
+    writer.recordInsert(0, "more ");
+    EXPECT_FALSE(writer.flush().ok);
+    EXPECT_EQ(failed.count(), 1);   // told once, not at every try
+    EXPECT_EQ(writer.durableRecords(), 1);
+    // What is on disk is still exactly the last whole flush.
+    EXPECT_EQ(QFileInfo(writer.path()).size(), onDisk);
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "kept");
+
+    QFile::remove(filler);
+    ASSERT_TRUE(writer.flush().ok);
+    EXPECT_EQ(writer.durableRecords(), 3);
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "more kept" + QByteArray(48 * 1024, 'x'));
+    writer.discard();
 }
