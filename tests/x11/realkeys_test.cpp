@@ -1,6 +1,5 @@
 // Real key presses through the X server's XTEST extension (xdotool) into the
 // running program: the keys take the same road as a user's.
-#include "support/mainwindowfixture.h"
 #include "support/testenv.h"
 #include "x11env.h"
 
@@ -54,38 +53,6 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5AndCtrlSInTheRunningProgram)
         program.kill();
     program.waitForFinished(1000);
     EXPECT_EQ(saved, QByteArray("\tbc\n"));
-}
-
-// Writes the README's picture of the main window when TABQUILL_SCREENSHOT
-// names a file.
-class Screenshot : public MainWindowTest {};
-
-TEST_F(Screenshot, MainWindow)
-{
-    const QString target = qEnvironmentVariable("TABQUILL_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set TABQUILL_SCREENSHOT to a file name to take the picture";
-    if (!x11env::available())
-        GTEST_SKIP() << x11env::skipReason;
-    const QString dir = testenv::freshDir(QStringLiteral("shot"));
-    const QString file = testenv::writeFile(dir + QStringLiteral("/shopping-list.txt"),
-        "Saturday market\n"
-        "\n"
-        "\tbread, two loaves\n"
-        "\tapples (the sour ones)\n"
-        "\tcheese\n"
-        "\n"
-        "Hardware shop\n"
-        "\n"
-        "\tpicture hooks\n"
-        "\tsandpaper, fine\n");
-    start({file});
-    window->resize(640, 400);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    editor(1)->setCaretPos(TextPos{4, 8});
-    window->RefreshControls();
-    QTest::qWait(300);
-    ASSERT_TRUE(window->grab().save(target, "PNG"));
 }
 
 }

@@ -1,8 +1,14 @@
 #pragma once
+#include <QString>
 #include <string>
 
 namespace x11env {
 // Empty when the X server runs; else why the tests are skipped.
 extern std::string skipReason;
 bool available();
+// Empty when a session bus and the accessibility bus run for the tests; else why not.
+extern std::string busSkipReason;
+bool accessibilityBus();
+// Writes a picture of the main window with a short file to target (PNG).
+bool takeScreenshot(const QString& target);
 }

@@ -1,0 +1,391 @@
+// Per-key cost of the real program on a real X server (Xvfb), where Qt
+// paints and talks to the accessibility bus as it does on a desktop: the
+// process CPU time per cursor key and per typed key with the caret at the end
+// of a 64 MB, 1,000,000-line file, against the same keys at its start. Runs
+// twice: with a session bus and the accessibility bus started for the program
+// (accessibility switched on, as while a screen reader runs), and without any
+// bus. Keys come through the X server's XTEST extension (xdotool).
+//
+//   build/bench/bench_display [path/to/tabquill]
+//
+// PASS when, in both runs, a key at the end costs at most 1.5 times the same
+// key at the start and at most 5 ms; exits 1 otherwise, 2 when the tools it
+// needs (Xvfb, xdotool, dbus-daemon, at-spi2-core) are missing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int bigLines = 1000000;
+constexpr qint64 bigBytes = 64LL * 1024 * 1024;
+constexpr int keysPerRound = 200;
+constexpr int rounds = 3;
+constexpr double ratioLimit = 1.5;
+constexpr double msLimit = 5.0;
+
+// Lines of varied length, to exactly `bytes`.
+bool writeTextFile(const QString& path, int lines, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
+                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
+    QByteArray chunk;
+    qint64 written = 0;
+    quint32 seed = 12345;
+    for (int i = 0; i < lines; ++i) {
+        const qint64 left = bytes - written - chunk.size();
+        const int length = int(left / (lines - i));
+        QByteArray line = QByteArray::number(i + 1) + ' ';
+        int target = length - 1 + int(seed % 21) - 10;
+        seed = seed * 1103515245u + 12345u;
+        if (i == lines - 1 || target < 8)
+            target = length - 1;
+        while (line.size() < target) {
+            line += words[(seed >> 8) % 12];
+            line += ' ';
+            seed = seed * 1103515245u + 12345u;
+        }
+        line.truncate(target);
+        chunk += line;
+        chunk += '\n';
+        if (chunk.size() > (1 << 20)) {
+            if (file.write(chunk) != chunk.size())
+                return false;
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) == chunk.size();
+}
+
+// User plus system CPU time of a process and all its threads, in ms.
+double cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The command name may hold blanks; the fields count from its closing parenthesis.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+QString tool(const QString& name)
+{
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
+    return path;
+}
+
+// One helper process that lives as long as the benchmark needs it.
+struct Daemon {
+    QProcess process;
+    ~Daemon() { stop(); }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(1000);
+        }
+    }
+};
+
+// First line a process writes to its standard output.
+QString firstLine(QProcess& process, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < timeoutMs)
+        process.waitForReadyRead(100);
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    process.waitForFinished(timeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+struct Figures {
+    double cursorStart = 0, cursorEnd = 0, typedStart = 0, typedEnd = 0;
+};
+
+class Session {
+public:
+    Session(QProcessEnvironment env, QString binary, QString file)
+        : env_(std::move(env)), binary_(std::move(binary)), file_(std::move(file))
+    {
+    }
+    ~Session()
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(3000);
+        }
+    }
+
+    bool start(QString& why)
+    {
+        program_.setProcessEnvironment(env_);
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.start(binary_, {file_});
+        if (!program_.waitForStarted(10000)) {
+            why = QStringLiteral("the program did not start");
+            return false;
+        }
+        window_ = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--name"), QStringLiteral("Tabquill")})
+                      .section(QLatin1Char('\n'), 0, 0);
+        if (window_.isEmpty()) {
+            why = QStringLiteral("the window did not appear");
+            return false;
+        }
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
+        waitIdle(60000);
+        return program_.state() == QProcess::Running;
+    }
+
+    // CPU ms per key of one batch of keys, idle CPU taken off.
+    double perKey(const QStringList& keys, bool typed)
+    {
+        const double idleRate = idleCpuRate();
+        const double before = cpuMs(program_.processId());
+        QElapsedTimer clock;
+        clock.start();
+        QStringList arguments{typed ? QStringLiteral("type") : QStringLiteral("key"), QStringLiteral("--delay"),
+                              QStringLiteral("10")};
+        if (typed)
+            arguments << keys.join(QString());
+        else
+            arguments << keys;
+        xdo(arguments);
+        waitIdle(120000);
+        const double spent = cpuMs(program_.processId()) - before;
+        // The wait for quiet at the end is part of the clock but not of the keys.
+        const double idle = idleRate * double(clock.elapsed());
+        return qMax(0.0, spent - idle) / double(keys.size());
+    }
+
+    void key(const QString& combination)
+    {
+        xdo({QStringLiteral("key"), combination});
+        waitIdle(60000);
+    }
+
+private:
+    QString xdo(const QStringList& arguments) { return run(QStringLiteral("xdotool"), arguments, env_); }
+
+    // CPU ms per wall ms while nothing happens (the caret blinks).
+    double idleCpuRate()
+    {
+        const double before = cpuMs(program_.processId());
+        QThread::msleep(1000);
+        return qMax(0.0, cpuMs(program_.processId()) - before) / 1000.0;
+    }
+
+    // Until the program has spent no more than a blink's worth in 300 ms twice running.
+    void waitIdle(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int quiet = 0;
+        double last = cpuMs(program_.processId());
+        while (quiet < 2 && clock.elapsed() < timeoutMs) {
+            QThread::msleep(300);
+            const double now = cpuMs(program_.processId());
+            quiet = now - last <= 20.0 ? quiet + 1 : 0;
+            last = now;
+        }
+    }
+
+    QProcessEnvironment env_;
+    QString binary_, file_;
+    QProcess program_;
+    QString window_;
+};
+
+QStringList repeated(const QStringList& pattern, int count)
+{
+    QStringList keys;
+    while (keys.size() < count)
+        keys << pattern;
+    return keys.mid(0, count);
+}
+
+bool measure(const QProcessEnvironment& env, const QString& binary, const QString& file, Figures& best, QString& why)
+{
+    best = {1e9, 1e9, 1e9, 1e9};
+    Session session(env, binary, file);
+    if (!session.start(why))
+        return false;
+    const QStringList downUp = repeated({QStringLiteral("Down"), QStringLiteral("Up")}, keysPerRound);
+    const QStringList upDown = repeated({QStringLiteral("Up"), QStringLiteral("Down")}, keysPerRound);
+    const QStringList letters = repeated({QStringLiteral("x")}, keysPerRound);
+    for (int round = 0; round < rounds; ++round) {
+        session.key(QStringLiteral("ctrl+Home"));
+        best.cursorStart = qMin(best.cursorStart, session.perKey(downUp, false));
+        best.typedStart = qMin(best.typedStart, session.perKey(letters, true));
+        session.key(QStringLiteral("ctrl+End"));
+        best.cursorEnd = qMin(best.cursorEnd, session.perKey(upDown, false));
+        best.typedEnd = qMin(best.typedEnd, session.perKey(letters, true));
+    }
+    return true;
+}
+
+bool report(const char* run, const char* what, double start, double end)
+{
+    // Below a tenth of a millisecond the clock's ticks decide the ratio, not the program.
+    const double ratio = end / qMax(start, 0.1);
+    const bool pass = ratio <= ratioLimit && end <= msLimit;
+    std::printf("%-14s %-12s start %7.3f ms  end %7.3f ms  ratio %5.2f (limit %.1f, %.0f ms)  %s\n", run, what, start,
+                end, ratio, ratioLimit, msLimit, pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
+    const QString launcher = tool(QStringLiteral("at-spi-bus-launcher"));
+    for (const QString& needed : {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")}) {
+        if (tool(needed).isEmpty()) {
+            std::printf("%s is not installed (scripts/deps.sh installs it)\n", qPrintable(needed));
+            return 2;
+        }
+    }
+    if (launcher.isEmpty()) {
+        std::printf("at-spi-bus-launcher is not installed (scripts/deps.sh installs at-spi2-core)\n");
+        return 2;
+    }
+    if (!QFileInfo(binary).isExecutable()) {
+        std::printf("no program at %s\n", qPrintable(binary));
+        return 2;
+    }
+
+    // A private home, so that neither the settings nor the buses are the user's.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const QString home = dir.path() + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    QDir().mkpath(dir.path() + QStringLiteral("/run"));
+    QFile::setPermissions(dir.path() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString bigFile = dir.path() + QStringLiteral("/big.txt");
+    if (!writeTextFile(bigFile, bigLines, bigBytes)) {
+        std::printf("cannot write the test file\n");
+        return 2;
+    }
+
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.insert(QStringLiteral("HOME"), home);
+    base.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
+    for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
+        base.remove(QString::fromLatin1(name));
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    Daemon xvfb;
+    xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+    const QString display = firstLine(xvfb.process, 20000);
+    if (display.isEmpty()) {
+        std::printf("Xvfb did not start\n");
+        return 2;
+    }
+    base.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+
+    std::printf("Tabquill on Xvfb :%s, %d lines of %lld bytes; best of %d rounds of %d keys\n", qPrintable(display),
+                bigLines, bigBytes, rounds, keysPerRound);
+    bool pass = true;
+
+    // Without any bus: the session bus address leads nowhere, so none is started either.
+    {
+        QProcessEnvironment env = base;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        Figures f;
+        QString why;
+        if (!measure(env, binary, bigFile, f, why)) {
+            std::printf("without a bus: %s\n", qPrintable(why));
+            return 1;
+        }
+        pass &= report("no bus", "cursor key", f.cursorStart, f.cursorEnd);
+        pass &= report("no bus", "typed key", f.typedStart, f.typedEnd);
+    }
+
+    // With a session bus and the accessibility bus, accessibility switched on.
+    {
+        Daemon session;
+        session.process.setProcessEnvironment(base);
+        session.process.start(QStringLiteral("dbus-daemon"),
+                              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        const QString address = firstLine(session.process, 10000);
+        if (address.isEmpty()) {
+            std::printf("the session bus did not start\n");
+            return 2;
+        }
+        QProcessEnvironment env = base;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        Daemon a11y;
+        a11y.process.setProcessEnvironment(env);
+        a11y.process.start(launcher, {QStringLiteral("--launch-immediately")});
+        QElapsedTimer clock;
+        clock.start();
+        QString busAddress;
+        while (busAddress.isEmpty() && clock.elapsed() < 10000) {
+            busAddress = run(QStringLiteral("dbus-send"),
+                             {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"), QStringLiteral("--dest=org.a11y.Bus"),
+                              QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")},
+                             env, 2000);
+            if (busAddress.isEmpty())
+                QThread::msleep(100);
+        }
+        if (busAddress.isEmpty()) {
+            std::printf("the accessibility bus did not start\n");
+            return 2;
+        }
+        // What a screen reader does when it starts.
+        run(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--type=method_call"), QStringLiteral("--dest=org.a11y.Bus"),
+             QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+             QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"), QStringLiteral("variant:boolean:true")},
+            env, 5000);
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        Figures f;
+        QString why;
+        if (!measure(env, binary, bigFile, f, why)) {
+            std::printf("with the accessibility bus: %s\n", qPrintable(why));
+            return 1;
+        }
+        pass &= report("a11y bus", "cursor key", f.cursorStart, f.cursorEnd);
+        pass &= report("a11y bus", "typed key", f.typedStart, f.typedEnd);
+        a11y.stop();
+        session.stop();
+    }
+    std::printf("%s\n", pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
