@@ -96,3 +96,11 @@ RecoveredText Recover(const JournalContents& contents)
     }
     return r;
 }
+
+QString RefuseJournal(const QString& path, const QString& reason)
+{
+    const SetAsideResult aside = SetJournalAside(path);
+    if (aside.ok)
+        return QStringLiteral("%1 It is kept as %2.").arg(reason, aside.keptAs);
+    return QStringLiteral("%1 It cannot be moved aside (%2).").arg(reason, aside.reason);
+}

@@ -27,3 +27,6 @@ struct [[nodiscard]] RecoveredText {
 QString RecoveryQuestion(const JournalContents& contents);
 // Replays contents (ok()) as the rule above says.
 RecoveredText Recover(const JournalContents& contents);
+// Sets a refused journal aside; the message to show says why (reason, else
+// the journal's own message) and where it is kept.
+QString RefuseJournal(const QString& path, const QString& reason);

@@ -354,8 +354,9 @@ TEST(Journal, StrangersAndNewerProgramsAreRefusedAndKeptAside)
     EXPECT_TRUE(QFileInfo::exists(aside.keptAs + QLatin1String(journal::BaseSuffix)));
     EXPECT_FALSE(QFileInfo::exists(j.journal));
     EXPECT_FALSE(FindJournals(j.folder).contains(aside.keptAs));
-    const SetAsideResult again = SetJournalAside(loose);
-    EXPECT_TRUE(again.ok);
+    const QString refused = RefuseJournal(loose, ReadJournal(loose).message);
+    EXPECT_TRUE(refused.contains(QStringLiteral("other users"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(loose + QLatin1String(journal::RefusedSuffix))) << refused.toStdString();
     EXPECT_EQ(FindJournals(j.folder), QStringList());
 }
 
