@@ -8,10 +8,19 @@ install(TARGETS tabquill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/${TQ_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${TQ_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES data/tabquill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages are installed gzipped, as Debian wants them; -n keeps the
+# archive the same from build to build.
+set(TQ_MANPAGE_GZ ${CMAKE_BINARY_DIR}/tabquill.1.gz)
+add_custom_command(OUTPUT ${TQ_MANPAGE_GZ}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/tabquill.1 > ${TQ_MANPAGE_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/tabquill.1
+  VERBATIM)
+add_custom_target(tq_manpage ALL DEPENDS ${TQ_MANPAGE_GZ})
+install(FILES ${TQ_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The desktop tests install this very build tree into a temporary prefix.
 if(TARGET tabquill_desktop_tests)
+  add_dependencies(tabquill_desktop_tests tq_manpage)
   target_compile_definitions(tabquill_desktop_tests PRIVATE
     TQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TQ_BUILD_DIR="${CMAKE_BINARY_DIR}"

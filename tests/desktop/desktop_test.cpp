@@ -92,7 +92,7 @@ QStringList expectedFiles()
         share + QStringLiteral("/applications/%1.desktop").arg(AppId),
         share + QStringLiteral("/metainfo/%1.metainfo.xml").arg(AppId),
         share + QStringLiteral("/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
-        QStringLiteral(TQ_INSTALL_MANDIR "/man1/tabquill.1"),
+        QStringLiteral(TQ_INSTALL_MANDIR "/man1/tabquill.1.gz"),
     };
     for (int size : IconSizes)
         expected += share + QStringLiteral("/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
@@ -234,6 +234,13 @@ TEST(Install, PutsExactlyTheDesktopFilesInTheirPlacesAndTheProgramRuns)
         run(prefix + QStringLiteral("/" TQ_INSTALL_BINDIR "/tabquill"), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.trimmed(), QStringLiteral("Tabquill ") + Version);
+
+    if (hasTool("man")) {
+        const Outcome page = run(QStringLiteral("man"),
+                                 {QStringLiteral("-l"), prefix + QStringLiteral("/" TQ_INSTALL_MANDIR "/man1/tabquill.1.gz")},
+                                 {{QStringLiteral("MANPAGER"), QStringLiteral("cat")}});
+        EXPECT_TRUE(page.out.contains(QLatin1String("TABQUILL(1)"))) << page.err.toStdString();
+    }
 
     // The installed entry names an installed icon.
     const DesktopEntry entry =
