@@ -453,7 +453,9 @@ void EditorAccessible::settleInsertion()
         return;
     const long pos = pendingPos_, length = pendingLength_;
     pendingLength_ = 0;
-    if (length > announcedLimit || pos + length > sci(QsciScintillaBase::SCI_GETLENGTH))
+    // A load may have swapped in another document since.
+    if (sci(QsciScintillaBase::SCI_GETDOCPOINTER) != pendingDocument_ || length > announcedLimit
+        || pos + length > sci(QsciScintillaBase::SCI_GETLENGTH))
         return;
     QAccessibleTextInsertEvent event(editor(), pendingOffset_, bytesAsText(pos, pos + length));
     QAccessible::updateAccessibility(&event);
@@ -468,6 +470,7 @@ void EditorAccessible::noteModified(int position, int type, int length)
         // The text before the insertion point stays as it is, so its offset is known now.
         pendingPos_ = position;
         pendingLength_ = length;
+        pendingDocument_ = sci(QsciScintillaBase::SCI_GETDOCPOINTER);
         pendingOffset_ = offsetOfPosition(position);
         if (!flushQueued_) {
             flushQueued_ = true;

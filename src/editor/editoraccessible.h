@@ -80,6 +80,7 @@ private:
     // next notice, or on the next turn of the event loop.
     long pendingPos_ = 0;
     long pendingLength_ = 0;
+    long pendingDocument_ = 0;
     int pendingOffset_ = 0;
     bool flushQueued_ = false;
     int lastCursor_ = -1;

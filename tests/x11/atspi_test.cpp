@@ -76,21 +76,27 @@ TEST_F(EditorOnScreen, AScreenReaderReadsNameTextLineAndCaretOverTheBus)
                             .trimmed();
     ASSERT_FALSE(bus.isEmpty());
     const QString address = QStringLiteral("--bus=") + bus;
-    // The applications the registry knows; ours is the one that has the editor's path.
-    const QString apps = dbusSend({address, QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.atspi.Registry"),
-                                   QStringLiteral("/org/a11y/atspi/accessible/root"),
-                                   QStringLiteral("org.a11y.atspi.Accessible.GetChildren")});
-    QString text, app;
-    for (const QString& line : apps.split(QLatin1Char('\n'))) {
-        const QString name = line.trimmed().section(QLatin1Char('"'), 1, 1);
-        if (!name.startsWith(QLatin1Char(':')))
-            continue;
-        text = dbusSend({address, QStringLiteral("--print-reply=literal"), QStringLiteral("--dest=") + name, path,
-                         QStringLiteral("org.a11y.atspi.Text.GetText"), QStringLiteral("int32:0"), QStringLiteral("int32:-1")});
-        if (!text.isEmpty()) {
-            app = name;
-            break;
+    // The applications the registry knows; ours is the one that has the editor's
+    // path. The bridge joins the registry shortly after start-up.
+    QString apps, text, app;
+    QElapsedTimer clock;
+    clock.start();
+    while (app.isEmpty() && clock.elapsed() < 10000) {
+        apps = dbusSend({address, QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.atspi.Registry"),
+                         QStringLiteral("/org/a11y/atspi/accessible/root"), QStringLiteral("org.a11y.atspi.Accessible.GetChildren")});
+        for (const QString& line : apps.split(QLatin1Char('\n'))) {
+            const QString name = line.trimmed().section(QLatin1Char('"'), 1, 1);
+            if (!name.startsWith(QLatin1Char(':')))
+                continue;
+            text = dbusSend({address, QStringLiteral("--print-reply=literal"), QStringLiteral("--dest=") + name, path,
+                             QStringLiteral("org.a11y.atspi.Text.GetText"), QStringLiteral("int32:0"), QStringLiteral("int32:-1")});
+            if (!text.isEmpty()) {
+                app = name;
+                break;
+            }
         }
+        if (app.isEmpty())
+            QTest::qWait(100);
     }
     ASSERT_FALSE(app.isEmpty()) << "no application on the bus has the editor; registry said: " << apps.toStdString()
                                 << lastError.toStdString();
