@@ -178,8 +178,9 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const QString path = folder + QLatin1Char('/') + name + QLatin1String(journal::Suffix);
     m_dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0 || m_dirFd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (m_dirFd >= 0)
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         if (m_fd >= 0)
             ::unlink(QFile::encodeName(path).constData());

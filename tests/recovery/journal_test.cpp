@@ -398,6 +398,13 @@ TEST(Journal, FolderIsPrivate)
 TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
 {
     const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("live"))).path;
+    {
+        JournalWriter nowhere(nullptr);
+        const JournalStatus status = nowhere.start(folder + QStringLiteral("/missing"), {});
+        EXPECT_FALSE(status.ok);
+        EXPECT_TRUE(status.reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << status.reason.toStdString();
+        EXPECT_FALSE(nowhere.isOpen());
+    }
     const QString fileName = testenv::writeFile(testenv::freshDir(QStringLiteral("livefile")) + QStringLiteral("/a.txt"), sampleBase());
     QString left;
     {
