@@ -1,6 +1,7 @@
 #include "app/prompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -143,3 +144,11 @@ bool QtPrompts::askValue(const QString& caption, const QString& prompt, const QS
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
+
+int Prompts::showDialog(QDialog&) { return QDialog::Rejected; }
+
+int QtPrompts::showDialog(QDialog& dialog)
+{
+    ArrowCursor arrow;
+    return dialog.exec();
+}

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QFont>
 
+class QDialog;
 class QWidget;
 
 class Prompts {
@@ -39,6 +40,10 @@ public:
     virtual bool askValue(const QString& caption, const QString& prompt, const QStringList& history,
                           QString& value) = 0;
     virtual void beep() = 0;
+    // A dialog of Tabquill's own (find and replace, the replace question, the
+    // macro editor), shown modally; returns its result code. Prompts that show
+    // no dialogs leave it cancelled (QDialog::Rejected).
+    virtual int showDialog(QDialog& dialog);
 };
 
 // Shows real dialogs, parented to the main window.
@@ -53,6 +58,7 @@ public:
     bool askValue(const QString& caption, const QString& prompt, const QStringList& history,
                   QString& value) override;
     void beep() override;
+    int showDialog(QDialog& dialog) override;
 
 private:
     QWidget* parent_;

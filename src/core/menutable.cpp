@@ -125,7 +125,7 @@ void editMenu(Table& t)
         .hidden("replace2", "(replace)", "Ctrl+R", "Replace1Click")
         .sep("N5")
         .item("GoTo1", "&Go To...", "Ctrl+G", "Go to line number or line starting with text [F5]", "GoTo1Click")
-        // goto2 only takes F5 away from the editor.
+        // goto2 carries F5 for Go To.
         .hidden("goto2", "(goto)", "F5", "goto2Click")
         .item("GoToNext1", "G&o To Next", "Alt+F3", "Go to next line starting with text", "GoToNext1Click")
         .sub("hidden1", "(hidden)", "", Invisible)

@@ -203,6 +203,37 @@ public:
         int saved_;
     };
 
+    // Search and replace
+    struct SearchOptions {
+        bool matchCase = false;
+        bool wholeWord = false;   // the neighbours are word delimiters or line ends
+    };
+    enum class FindResult { Found, NotFound };
+    // From the caret to the end, never around; a match becomes the highlight
+    // with the caret at its end. An empty text counts as found and changes nothing.
+    [[nodiscard]] FindResult findForward(const QString& text, const SearchOptions& options);
+    enum class ReplaceStep {
+        FindNext,         // highlight the next occurrence from the caret
+        ReplaceCurrent,   // replace the highlight if it is one, then highlight the next
+        ReplaceAll,       // the highlighted occurrence and every later one, one undo step
+    };
+    struct [[nodiscard]] ReplaceResult {
+        // -1: nothing found (FindNext), no occurrence highlighted afterwards
+        // (ReplaceCurrent), nothing replaced (ReplaceAll); else how many were replaced.
+        qint64 value = -1;
+        bool tooLarge = false;    // refused whole: the text would outgrow the byte limit
+    };
+    // Text inserted by a replacement is not searched again.
+    ReplaceResult replaceText(const QString& text, const QString& with, const SearchOptions& options,
+                              ReplaceStep step);
+    static bool isWordDelimiter(char c);
+    int caretLine() const;               // screen line
+    void gotoLine(int line);             // caret to column 1 of a screen line
+    // The first screen line from `from` on whose text, tabs expanded and cut to
+    // 255 characters, starts with upperPhrase after its leading characters of
+    // code 32 and below, a to z read as A to Z; 0 when none does.
+    [[nodiscard]] int findLineStartingWith(int from, const QString& upperPhrase) const;
+
 Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor

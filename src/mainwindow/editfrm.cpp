@@ -8,6 +8,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
+#include "search/searchcommands.h"
 #include "core/documentsbusy.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
@@ -65,6 +66,9 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     tabCommands_ = std::make_unique<TabCommands>(ctx_);
     fileCommands_ = std::make_unique<FileCommands>(ctx_);
     viewCommands_ = std::make_unique<ViewCommands>(ctx_, menus_, *BtnPnl, *Panel1);
+    searchCommands_ = std::make_unique<SearchCommands>(ctx_);
+    sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
+    sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
@@ -127,7 +131,6 @@ void TEditfrm::buildControls()
 void TEditfrm::registerWindowCommands()
 {
     commands_.add(QStringLiteral("Close1Click"), [this](int) { close(); });
-    commands_.add(QStringLiteral("goto2Click"), [](int) {});
 }
 
 void TEditfrm::buildMenus()

@@ -26,6 +26,7 @@ class TabSlots;
 class TextEditor;
 class Toolbar;
 class ViewCommands;
+class SearchCommands;
 
 class TEditfrm : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -70,6 +71,7 @@ public:
     FileCommands& fileCommands() { return *fileCommands_; }
     TabCommands& tabCommands() { return *tabCommands_; }
     ViewCommands& viewCommands() { return *viewCommands_; }
+    SearchCommands& searchCommands() { return *searchCommands_; }
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
@@ -136,4 +138,5 @@ private:
     std::unique_ptr<TabCommands> tabCommands_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<ViewCommands> viewCommands_;
+    std::unique_ptr<SearchCommands> searchCommands_;
 };

@@ -130,11 +130,11 @@ TEST_F(MenuTest, UnbuiltCommandsStayDisabledWhateverTheirRule)
     start();
     QTest::keyClicks(editor(1), "abc");
     window->RefreshControls();
-    EXPECT_FALSE(item("Find1")->isEnabled());   // text is there, but no find command yet
-    EXPECT_FALSE(button("sbFind")->isEnabled());
-    record("Find1Click");
-    EXPECT_TRUE(item("Find1")->isEnabled());
-    EXPECT_TRUE(button("sbFind")->isEnabled());
+    EXPECT_FALSE(item("Print1")->isEnabled());   // text is there, but no print command yet
+    EXPECT_FALSE(button("sbPrint")->isEnabled());
+    record("Print1Click");
+    EXPECT_TRUE(item("Print1")->isEnabled());
+    EXPECT_TRUE(button("sbPrint")->isEnabled());
 }
 
 TEST_F(MenuTest, MarginCaptionsWhenTheOptionsMenuOpens)

@@ -3,7 +3,9 @@
 // (Cancel/Ok when the queue is empty) and is recorded for the test to check.
 #include "app/prompts.h"
 
+#include <QDialog>
 #include <QFont>
+#include <functional>
 #include <deque>
 #include <vector>
 
@@ -21,6 +23,10 @@ public:
     std::deque<FileDialogResult> saveResults;
     std::deque<QString> values;          // askValue answers; empty queue = cancel
     std::deque<QFont> fonts;             // chooseFont answers; empty queue = cancel
+    // showDialog answers: each script gets the shown dialog and works its
+    // controls; a dialog still open afterwards is closed with Rejected.
+    std::deque<std::function<void(QDialog&)>> dialogs;
+    std::vector<QString> dialogTitles;   // every dialog shown, by its caption
     std::vector<Asked> asked;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
@@ -68,6 +74,19 @@ public:
         return true;
     }
     void beep() override { ++beeps; }
+    int showDialog(QDialog& dialog) override
+    {
+        dialogTitles.push_back(dialog.windowTitle());
+        dialog.show();
+        if (!dialogs.empty()) {
+            const auto script = std::move(dialogs.front());
+            dialogs.pop_front();
+            script(dialog);
+        }
+        if (dialog.isVisible())
+            dialog.done(QDialog::Rejected);
+        return dialog.result();
+    }
 
     QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
 

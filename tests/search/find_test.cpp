@@ -1,0 +1,276 @@
+// Find, Find Next and Replace through the real window, with the dialogs
+// answered by scripts.
+#include "core/historylist.h"
+#include "searchfixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using Opt = TextEditor::SearchOptions;
+
+TEST_F(SearchTest, FindForwardMatchesByTheDesignsRules)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* find;
+        Opt options;
+        int skip;              // matches passed over before the one checked
+        int expectedStart;     // byte offset of the match, -1: none
+        const char* expected;  // the highlighted text
+    };
+    const Case cases[] = {
+        {"plain, no case", "xx ABC abc", "abc", {false, false}, 0, 3, "ABC"},
+        {"match case passes the other case", "xx ABC abc", "abc", {true, false}, 0, 7, "abc"},
+        {"whole word not inside abc or xab", "abc xab ab, ab", "ab", {false, true}, 0, 8, "ab"},
+        {"whole word before a comma, then at a line end", "abc ab,\nxab ab\nab_", "ab", {false, true}, 1, 12, "ab"},
+        {"underscore is a word character", "ab_ x", "ab", {false, true}, 0, -1, ""},
+        {"accented letters without case", "Une ÉCOLE", "école", {false, false}, 0, 4, "ÉCOLE"},
+        {"Greek final sigma folds like sigma", "ΣΊΣΥΦΟΣ", "σίσυφος", {false, false}, 0, 0, "ΣΊΣΥΦΟΣ"},
+        {"Kelvin sign is a k", "\xE2\x84\xAAilo", "kilo", {false, false}, 0, 0, "\xE2\x84\xAAilo"},
+        {"past bytes that are not UTF-8", "a\xFF\xFE" "b foo\xC3", "foo", {false, false}, 0, 5, "foo"},
+        {"a letter after a cut sequence", "\xE2\x82" "abc", "ABC", {false, false}, 0, 2, "abc"},
+        {"no wrap-around", "abc", "zzz", {false, false}, 0, -1, ""},
+        {"blanks only", "a   b", "  ", {false, false}, 0, 1, "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.text);
+        TextEditor::FindResult result = TextEditor::FindResult::Found;
+        for (int i = 0; i <= c.skip; ++i)
+            result = ed().findForward(QString::fromUtf8(c.find), c.options);
+        if (c.expectedStart < 0) {
+            EXPECT_EQ(result, TextEditor::FindResult::NotFound);
+            EXPECT_FALSE(ed().hasHighlight());
+            continue;
+        }
+        ASSERT_EQ(result, TextEditor::FindResult::Found);
+        EXPECT_EQ(selected(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), c.expectedStart);
+        // The caret ends behind the match.
+        EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+                  ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    }
+    // An empty text counts as found and changes nothing.
+    load("abc");
+    EXPECT_EQ(ed().findForward(QString(), {}), TextEditor::FindResult::Found);
+    EXPECT_FALSE(ed().hasHighlight());
+}
+
+TEST_F(SearchTest, FindStartsWithTheWordAtTheCaretOrAShortHighlight)
+{
+    load("alpha beta-gamma\n" + QByteArray(41, 'x') + " tail");
+    ed().setCaretPos({1, 8});   // inside beta
+    window->runCommand(QStringLiteral("Find1Click"));   // cancelled
+    EXPECT_EQ(search().LastFindText, "beta");
+    ASSERT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(prompts.dialogTitles.back(), "Find Text");
+
+    // A highlight of up to 40 characters is taken, trimmed; 41 are not.
+    ed().setHighlight({1, 5}, {1, 12});   // "a beta-"
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), "a beta-");
+    ed().setHighlight({1, 6}, {1, 11});   // " beta"
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), "beta");
+    ed().setHighlight({2, 1}, {2, 42}, false);
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), QString(41, QLatin1Char('x')));   // the word at the caret
+    ed().setHighlight({2, 3}, {2, 43});
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), QString(39, QLatin1Char('x')));
+    ed().setCaretPos({1, 11});   // on the hyphen: a delimiter
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), "");
+    ed().setCaretPos({2, 48});   // at the line's end
+    EXPECT_EQ(SearchCommands::initialFindText(tab()), "");
+}
+
+TEST_F(SearchTest, TheFindDialogEnablesOkOnlyWithATextAndSavesItsHistory)
+{
+    load("one two one two");
+    bool okWhileEmpty = true, okWithText = false;
+    int maxLength = 0;
+    prompts.dialogs.push_back([&](QDialog& d) {
+        auto* field = d.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        auto* ok = d.findChild<QPushButton*>(QStringLiteral("OKbtn"));
+        EXPECT_EQ(field->currentText(), "one");           // the word at the caret
+        EXPECT_FALSE(d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->isVisible());
+        EXPECT_EQ(d.size(), QSize(336, 130));
+        maxLength = field->lineEdit()->maxLength();
+        field->setEditText(QString());
+        okWhileEmpty = ok->isEnabled();
+        field->setEditText(QStringLiteral("TWO"));
+        okWithText = ok->isEnabled();
+        ok->click();
+    });
+    window->runCommand(QStringLiteral("Find1Click"));
+    EXPECT_FALSE(okWhileEmpty);
+    EXPECT_TRUE(okWithText);
+    EXPECT_EQ(maxLength, 255);
+    EXPECT_EQ(selected(), "two");
+    EXPECT_EQ(search().LastFindText, "TWO");
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Finder History")), QStringList{"TWO"});
+
+    // Find Next repeats it; past the last one it says so and the highlight stays.
+    window->runCommand(QStringLiteral("FindNext1Click"));
+    EXPECT_EQ(ed().caretPos(), (TextPos{1, 16}));
+    window->runCommand(QStringLiteral("FindNext1Click"));
+    EXPECT_EQ(prompts.lastText(), "\"TWO\" not found.");
+    EXPECT_EQ(prompts.asked.back().icon, Prompts::Icon::Information);
+    EXPECT_EQ(selected(), "two");
+
+    // The same text in another case adds nothing; Esc keeps the history as it was.
+    prompts.dialogs.push_back(answer(QStringLiteral("two"), false, true));
+    window->runCommand(QStringLiteral("Find1Click"));
+    EXPECT_TRUE(search().LastMatchCase);
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Finder History")), QStringList{"TWO"});
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("three"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    window->runCommand(QStringLiteral("Find1Click"));
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Finder History")), QStringList{"TWO"});
+    // The close box is no Cancel: the typed text is kept, nothing is searched.
+    ed().setCaretPos({1, 1});
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("three"));
+        d.close();
+    });
+    window->runCommand(QStringLiteral("Find1Click"));
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Finder History")), (QStringList{"three", "TWO"}));
+    EXPECT_FALSE(ed().hasHighlight());
+}
+
+TEST_F(SearchTest, FindNextFollowsTheMenuRule)
+{
+    load("abc");
+    window->Edit1Click();
+    EXPECT_FALSE(window->item(QStringLiteral("FindNext1"))->isEnabled());
+    prompts.dialogs.push_back(answer(QStringLiteral("b")));
+    window->runCommand(QStringLiteral("Find1Click"));
+    window->Edit1Click();
+    EXPECT_TRUE(window->item(QStringLiteral("FindNext1"))->isEnabled());
+    EXPECT_TRUE(window->item(QStringLiteral("Find1"))->isEnabled());
+}
+
+TEST_F(SearchTest, ReplaceAsksAboutEachOccurrence)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* find;
+        const char* with;
+        std::vector<const char*> answers;
+        QByteArray expected;
+        bool notFoundShown;
+    };
+    const Case cases[] = {
+        {"Yes on every one ends with the message", "a b a b a", "a", "X", {"Yesbtn", "Yesbtn", "Yesbtn"}, "X b X b X", true},
+        {"No passes one over", "a b a b a", "a", "X", {"Nobtn", "Yesbtn", "Nobtn"}, "a b X b a", true},
+        {"All replaces from the highlighted one on, no message", "a b a b a", "a", "X", {"Nobtn", "Allbtn"}, "a b X b X", false},
+        {"Cancel stops without a message", "a b a b a", "a", "X", {"Yesbtn", "Cancelbtn"}, "X b a b a", false},
+        {"an empty replacement deletes", "xay", "a", "", {"Yesbtn"}, "xy", true},
+        {"a replacement holding the text is not searched again", "a a", "a", "aa", {"Yesbtn", "Yesbtn"}, "aa aa", true},
+        {"All with a replacement holding the text", "a a", "a", "aa", {"Allbtn"}, "aa aa", false},
+        {"All keeps the bytes around the matches", QByteArray("\xFF" "ab\xC3(ab)\x00z", 10), "AB", "\xC3\xA9", {"Allbtn"},
+         QByteArray("\xFF\xC3\xA9\xC3(\xC3\xA9)\x00z", 10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.asked.clear();
+        load(c.text);
+        prompts.dialogs.push_back(answer(QString::fromUtf8(c.find), false, false, QString::fromUtf8(c.with)));
+        for (const char* b : c.answers)
+            prompts.dialogs.push_back(click(b));
+        window->runCommand(QStringLiteral("Replace1Click"));
+        EXPECT_TRUE(prompts.dialogs.empty()) << "the question came fewer times than answered";
+        EXPECT_EQ(bytes(), c.expected);
+        EXPECT_EQ(messages().contains(QLatin1Char('"') + QString::fromUtf8(c.find) + "\" not found."), c.notFoundShown);
+        prompts.dialogs.clear();
+    }
+}
+
+TEST_F(SearchTest, ReplaceAllIsOneUndoStepAndKeepsHistories)
+{
+    load("cat cat\ncat concat cat");
+    prompts.dialogs.push_back(answer(QStringLiteral("CAT"), true, false, QStringLiteral("dog")));
+    replaceAnswers({"Allbtn"});
+    window->runCommand(QStringLiteral("Replace1Click"));
+    EXPECT_EQ(bytes(), "dog dog\ndog concat dog");
+    ed().undoEdit();
+    EXPECT_EQ(bytes(), "cat cat\ncat concat cat");
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Finder History")), QStringList{"CAT"});
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Replacer History")), QStringList{"dog"});
+
+    // The replacement field starts with the newest replacement; an empty one
+    // leaves the history alone; a question's position is remembered.
+    QString offered;
+    ed().setCaretPos({1, 1});
+    prompts.dialogs.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Find And Replace Text");
+        offered = d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->currentText();
+        answer(QStringLiteral("cat"), false, false, QString())(d);
+    });
+    replaceAnswers({"Cancelbtn"});
+    window->runCommand(QStringLiteral("Replace1Click"));
+    EXPECT_EQ(offered, "dog");
+    EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Replacer History")), QStringList{"dog"});
+    EXPECT_TRUE(window->ini().hasKey(QStringLiteral("Asker"), QStringLiteral("Position")));
+}
+
+TEST_F(SearchTest, ReplaceNotFoundAndEmptyTextsChangeNothing)
+{
+    load("abc");
+    prompts.dialogs.push_back(answer(QStringLiteral("zz"), false, false, QStringLiteral("y")));
+    window->runCommand(QStringLiteral("Replace1Click"));
+    EXPECT_EQ(prompts.lastText(), "\"zz\" not found.");
+    EXPECT_EQ(prompts.dialogTitles.size(), 1u);   // no question
+    EXPECT_EQ(bytes(), "abc");
+    // The editor's rules: an empty text counts as found; -1 when nothing was replaced.
+    EXPECT_EQ(ed().replaceText(QString(), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceAll).value, 0);
+    EXPECT_EQ(ed().replaceText(QStringLiteral("q"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceAll).value, -1);
+    EXPECT_EQ(ed().replaceText(QStringLiteral("b"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceCurrent).value, 0);
+    EXPECT_EQ(bytes(), "abc");   // the highlight was no match: only found
+    EXPECT_EQ(ed().replaceText(QStringLiteral("b"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceCurrent).value, -1);
+    EXPECT_EQ(bytes(), "axc");
+}
+
+TEST_F(SearchTest, AReplacementThatWouldOutgrowTheByteLimitIsRefusedWhole)
+{
+    load("a a a a");
+    ed().setByteLimit(12);
+    prompts.dialogs.push_back(answer(QStringLiteral("a"), false, false, QStringLiteral("bbb")));
+    replaceAnswers({"Allbtn"});
+    window->runCommand(QStringLiteral("Replace1Click"));
+    EXPECT_EQ(bytes(), "a a a a");
+    EXPECT_TRUE(prompts.lastText().startsWith("Unable to replace"));
+    EXPECT_FALSE(ed().canUndo());
+    // One at a time, up to the limit.
+    ed().setCaretPos({1, 1});
+    prompts.dialogs.push_back(answer(QStringLiteral("a"), false, false, QStringLiteral("bbb")));
+    replaceAnswers({"Yesbtn", "Yesbtn", "Yesbtn"});
+    window->runCommand(QStringLiteral("Replace1Click"));
+    EXPECT_EQ(bytes(), "bbb bbb a a");
+    EXPECT_TRUE(prompts.lastText().startsWith("Unable to replace"));
+}
+
+TEST_F(SearchTest, WholeWordReplaceAllJudgesNeighboursByTheTextAsItWas)
+{
+    // "-a" at 3 follows "a" (no delimiter) and is no whole word; replacing the
+    // first occurrence by "," must not make it one.
+    load(" -a-a ");
+    EXPECT_EQ(ed().replaceText(QStringLiteral("-a"), QStringLiteral(","), {false, true},
+                               TextEditor::ReplaceStep::ReplaceAll).value, 1);
+    EXPECT_EQ(bytes(), " ,-a ");
+}
+
+TEST_F(SearchTest, F5RunsGoToWhenTheTextHasMoreThanOneLine)
+{
+    load("one");
+    window->runCommand(QStringLiteral("goto2Click"));
+    EXPECT_TRUE(prompts.asked.empty());
+    load("one\ntwo\nthree");
+    prompts.values.push_back(QStringLiteral("3"));
+    window->runCommand(QStringLiteral("goto2Click"));
+    EXPECT_EQ(ed().caretPos(), (TextPos{3, 1}));
+}
+
+}  // namespace
