@@ -93,8 +93,9 @@ TEST_F(NamesTest, ItemNamesAreUniqueAndEveryRuleAndHintNamesAnItem)
 
     for (const view::ToolbarControl& c : view::toolbarControls()) {
         EXPECT_NE(w.toolbar().findChild<QWidget*>(QString::fromLatin1(c.name)), nullptr) << c.name;
-        if (*c.longHintFrom)
+        if (*c.longHintFrom) {
             EXPECT_NE(w.menus().action(QString::fromLatin1(c.longHintFrom)), nullptr)
                 << c.name << " takes its hint from the unknown item " << c.longHintFrom;
+        }
     }
 }
