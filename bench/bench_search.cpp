@@ -1,0 +1,180 @@
+// Search figures on a 1,000,000-line file of 64 MB:
+//  (a) Find Next that finds nothing from the top against a memmem scan of the
+//      same bytes in the same run: at most 3x, without regard to case at most 6x;
+//  (b) Replace All of 100,000 occurrences in at most 1 s, as one undo step,
+//      with peak memory growing by no more than the file's size;
+//  (c) Go To Next over 1,000,000 lines that do not match in at most 0.5 s.
+// Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "editor/texteditor.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int lines = 1000000;
+constexpr qint64 bytes = 64LL * 1024 * 1024;
+constexpr int occurrences = 100000;
+
+qint64 statusField(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Lowercase words, every tenth line holding "target" once, to exactly `bytes`.
+QByteArray makeText()
+{
+    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
+                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
+    QByteArray text;
+    text.reserve(bytes);
+    quint32 seed = 12345;
+    for (int i = 0; i < lines; ++i) {
+        const qint64 left = bytes - text.size();
+        const int length = int(left / (lines - i)) - 1;
+        QByteArray line = QByteArray::number(i + 1) + ' ';
+        if (i % 10 == 5)
+            line += "target ";
+        while (line.size() < length) {
+            line += words[(seed >> 8) % 12];
+            line += ' ';
+            seed = seed * 1103515245u + 12345u;
+        }
+        line.truncate(length);
+        if (line.endsWith("targe") || line.endsWith("targ") || line.endsWith("tar"))
+            line.chop(3);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+template <typename F>
+double bestSeconds(int rounds, F&& run)
+{
+    double best = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        best = std::min(best, clock.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+bool report(const char* what, double value, double limit, const char* unit)
+{
+    const bool pass = value <= limit;
+    std::printf("%-58s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    const QByteArray text = makeText();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 2;
+        }
+    }
+    TextEditor ed;
+    ed.resize(800, 600);
+    ed.setTrimEnds(false);
+    ed.show();
+    if (!ed.loadFile(path)) {
+        std::fprintf(stderr, "cannot load the file\n");
+        return 2;
+    }
+    std::printf("file: %lld bytes, %d lines\n", (long long)text.size(), ed.paragraphCount());
+    bool ok = true;
+
+    // (a) Nothing to find: the whole text is scanned.
+    const QByteArray absent = "Zeta Omega";
+    // Called through a pointer the compiler cannot see through, so the scan is made.
+    void* (*volatile scanner)(const void*, size_t, const void*, size_t) = memmem;
+    const void* hit = nullptr;
+    const double scan = bestSeconds(5, [&] {
+        hit = scanner(text.constData(), size_t(text.size()), absent.constData(), size_t(absent.size()));
+    });
+    if (hit)
+        std::fprintf(stderr, "memmem found what is not there\n");
+    std::printf("memmem over the same bytes: %.4f s\n", scan);
+    const auto findNothing = [&](bool matchCase) {
+        return bestSeconds(5, [&] {
+            ed.setCaretPos({1, 1});
+            if (ed.findForward(QString::fromLatin1(absent), {matchCase, false}) != TextEditor::FindResult::NotFound)
+                std::fprintf(stderr, "found what is not there\n");
+        });
+    };
+    const double exact = findNothing(true);
+    const double anyCase = findNothing(false);
+    std::printf("Find Next, match case: %.4f s; without case: %.4f s\n", exact, anyCase);
+    ok &= report("Find Next finding nothing, match case (x memmem)", exact / scan, 3.0, "x");
+    ok &= report("Find Next finding nothing, without case (x memmem)", anyCase / scan, 6.0, "x");
+    // The same after an edit at the top, which leaves the control's gap there.
+    ed.setCaretPos({1, 1});
+    ed.replaceHighlight(QStringLiteral("x"));
+    const double afterEdit = findNothing(true);
+    std::printf("Find Next, match case, after an edit at the top: %.4f s (%.2fx memmem)\n", afterEdit,
+                afterEdit / scan);
+    ed.undoEdit();
+
+    // (b) Replace All of 100,000 occurrences.
+    ed.setCaretPos({1, 1});
+    const qint64 sizeBefore = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 residentBefore = statusField("VmRSS:");
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");   // the peak starts again from here
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const TextEditor::ReplaceResult replaced =
+        ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"), {true, true},
+                       TextEditor::ReplaceStep::ReplaceAll);
+    const double replaceSeconds = clock.nsecsElapsed() / 1e9;
+    const qint64 peakGrowth = statusField("VmHWM:") - residentBefore;
+    std::printf("Replace All: %lld replaced in %.3f s, peak memory +%.1f MB\n", (long long)replaced.value,
+                replaceSeconds, peakGrowth / 1048576.0);
+    if (replaced.value != occurrences) {
+        std::printf("Replace All replaced %lld, not %d  FAIL\n", (long long)replaced.value, occurrences);
+        ok = false;
+    }
+    ok &= report("Replace All of 100,000 occurrences", replaceSeconds, 1.0, "s");
+    ok &= report("Replace All peak memory growth (MB)", peakGrowth / 1048576.0, text.size() / 1048576.0, "MB");
+    ed.undoEdit();
+    const bool oneStep = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore && !ed.canUndo();
+    std::printf("%-58s %10s %-3s              %s\n", "Replace All undone in one step", oneStep ? "yes" : "no", "",
+                oneStep ? "PASS" : "FAIL");
+    ok &= oneStep;
+
+    // (c) Go To Next over every line, none of which matches.
+    int found = -1;
+    const double gotoSeconds = bestSeconds(3, [&] { found = ed.findLineStartingWith(2, QStringLiteral("NOWHERE")); });
+    if (found != 0) {
+        std::printf("Go To Next found line %d  FAIL\n", found);
+        ok = false;
+    }
+    ok &= report("Go To Next over 1,000,000 lines that do not match", gotoSeconds, 0.5, "s");
+    return ok ? 0 : 1;
+}
