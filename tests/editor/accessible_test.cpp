@@ -236,4 +236,16 @@ TEST_F(AccessibleTest, CharacterRectAndOffsetAtPointMeet)
     EXPECT_EQ(t->offsetAtPoint(fifth.center()), 5);
 }
 
+TEST_F(AccessibleTest, BytesThatAreNotUtf8CountAsOneCharacterEach)
+{
+    // A Latin-1 letter and a cut-off sequence, as a file may hold them.
+    const QByteArray bytes = "caf\xE9 ok\n\xE2\x82 x\n";
+    load(bytes);
+    const QString whole = QString::fromUtf8(bytes);
+    ASSERT_EQ(text()->characterCount(), whole.size());
+    EXPECT_EQ(text()->text(0, whole.size()), whole);
+    for (int offset = 0; offset <= whole.size(); ++offset)
+        EXPECT_EQ(text()->text(offset, whole.size()), whole.mid(offset)) << offset;
+}
+
 }  // namespace
