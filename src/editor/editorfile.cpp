@@ -49,8 +49,9 @@ int chunkSize = 4 << 20;
 // The control holds at most 2^31 - 1 bytes in a document (positions are
 // 32-bit in its line index); past that it aborts or crashes.
 constexpr qint64 controlLimit = 2047LL << 20;
-// Beyond this, laying out one line costs the control seconds per paint and
-// per key; measured with bench_longlines.
+// The control lays out a whole line to show or change any of it, about half
+// a microsecond per byte: at this length half a second per key, and growing
+// (bench_longlines).
 constexpr int lineLimit = 1 << 20;
 // What the control takes in memory for each byte of a file, with its line
 // index and gap buffer.
