@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString PositionKey = QStringLiteral("Position");
-
 bool isResizable(const QWidget& window)
 {
     return window.minimumSize() != window.maximumSize();
@@ -33,26 +31,26 @@ GlobalOptions readGlobalOptions(IniFile& ini)
 {
     const QString& s = SettingsKeys::Section;
     GlobalOptions o;
-    o.installed = ini.readBool(s, QStringLiteral("Installed"), o.installed);
-    o.toolbar = ini.readBool(s, QStringLiteral("Toolbar"), o.toolbar);
-    o.statusbar = ini.readBool(s, QStringLiteral("Statusbar"), o.statusbar);
-    o.largeButtons = ini.readBool(s, QStringLiteral("LargeButtons"), o.largeButtons);
-    o.displayHints = ini.readBool(s, QStringLiteral("DisplayHints"), o.displayHints);
-    o.trimEnds = ini.readBool(s, QStringLiteral("TrimEnds"), o.trimEnds);
-    o.realTabs = ini.readBool(s, QStringLiteral("RealTabs"), o.realTabs);
-    o.ownFont = ini.readBool(s, QStringLiteral("OwnFont"), o.ownFont);
-    o.lazyKeys = ini.readBool(s, QStringLiteral("LazyKeys"), o.lazyKeys);
-    o.shiftTabs = ini.readBool(s, QStringLiteral("ShiftTabs"), o.shiftTabs);
-    o.shiftNum = ini.readInteger(s, QStringLiteral("ShiftNum"), o.shiftNum);
-    o.saveAs = normaliseSaveAsDirectory(ini.readString(s, QStringLiteral("SaveAs"), o.saveAs));
-    o.defFontName = ini.readString(s, QStringLiteral("DefFontName"), o.defFontName).left(40);
-    o.defFontSize = ini.readInteger(s, QStringLiteral("DefFontSize"), o.defFontSize);
-    o.defFontStyle = ini.readInteger(s, QStringLiteral("DefFontStyle"), o.defFontStyle);
-    o.workspace = ini.readBool(s, QStringLiteral("Workspace"), o.workspace);
-    o.maxBigState = ini.readBool(s, QStringLiteral("MaxBigState"), o.maxBigState);
-    o.globalLeftMargin = ini.readInteger(s, QStringLiteral("GlobalLeftMargin"), o.globalLeftMargin);
-    o.globalRightMargin = ini.readInteger(s, QStringLiteral("GlobalRightMargin"), o.globalRightMargin);
-    o.globalTabSize = ini.readInteger(s, QStringLiteral("GlobalTabSize"), o.globalTabSize);
+    o.installed = ini.readBool(s, SettingsKeys::Installed, o.installed);
+    o.toolbar = ini.readBool(s, SettingsKeys::Toolbar, o.toolbar);
+    o.statusbar = ini.readBool(s, SettingsKeys::Statusbar, o.statusbar);
+    o.largeButtons = ini.readBool(s, SettingsKeys::LargeButtons, o.largeButtons);
+    o.displayHints = ini.readBool(s, SettingsKeys::DisplayHints, o.displayHints);
+    o.trimEnds = ini.readBool(s, SettingsKeys::TrimEnds, o.trimEnds);
+    o.realTabs = ini.readBool(s, SettingsKeys::RealTabs, o.realTabs);
+    o.ownFont = ini.readBool(s, SettingsKeys::OwnFont, o.ownFont);
+    o.lazyKeys = ini.readBool(s, SettingsKeys::LazyKeys, o.lazyKeys);
+    o.shiftTabs = ini.readBool(s, SettingsKeys::ShiftTabs, o.shiftTabs);
+    o.shiftNum = ini.readInteger(s, SettingsKeys::ShiftNum, o.shiftNum);
+    o.saveAs = normaliseSaveAsDirectory(ini.readString(s, SettingsKeys::SaveAs, o.saveAs));
+    o.defFontName = ini.readString(s, SettingsKeys::DefFontName, o.defFontName).left(40);
+    o.defFontSize = ini.readInteger(s, SettingsKeys::DefFontSize, o.defFontSize);
+    o.defFontStyle = ini.readInteger(s, SettingsKeys::DefFontStyle, o.defFontStyle);
+    o.workspace = ini.readBool(s, SettingsKeys::Workspace, o.workspace);
+    o.maxBigState = ini.readBool(s, SettingsKeys::MaxBigState, o.maxBigState);
+    o.globalLeftMargin = ini.readInteger(s, SettingsKeys::GlobalLeftMargin, o.globalLeftMargin);
+    o.globalRightMargin = ini.readInteger(s, SettingsKeys::GlobalRightMargin, o.globalRightMargin);
+    o.globalTabSize = ini.readInteger(s, SettingsKeys::GlobalTabSize, o.globalTabSize);
     return o;
 }
 
@@ -163,7 +161,7 @@ void RestoreWindowPosition(QWidget& window, IniFile& ini, const QString& section
     const auto screen = screenOf(window);
     if (!screen)
         return;
-    const auto place = positionFromRecord(ini.readString(section, PositionKey), window.size(),
+    const auto place = positionFromRecord(ini.readString(section, SettingsKeys::Position), window.size(),
                                           isResizable(window), defaults, *screen);
     if (place)
         window.setGeometry(*place);
@@ -173,7 +171,7 @@ void SaveWindowPosition(QWidget& window, IniFile& ini, const QString& section)
 {
     if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    ini.writeString(section, PositionKey, positionRecord(window.geometry(), isResizable(window)));
+    ini.writeString(section, SettingsKeys::Position, positionRecord(window.geometry(), isResizable(window)));
 }
 
 void KeepOnScreen(QWidget& window)

@@ -1,6 +1,8 @@
 #pragma once
 // The [Settings] options, read once at start; commands that change one update
 // memory and write the key at once.
+#include "app/settingskeys.h"
+
 #include <QString>
 #include <QRect>
 #include <QSize>
@@ -9,9 +11,6 @@
 class IniFile;
 class QWidget;
 
-namespace SettingsKeys {
-inline const QString Section = QStringLiteral("Settings");
-}
 
 struct GlobalOptions {
     bool installed = false;

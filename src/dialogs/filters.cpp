@@ -4,7 +4,7 @@
 #include "app/settings.h"
 
 namespace {
-const QString filtersSection = QStringLiteral("Filters");
+const QString& filtersSection = SettingsKeys::Filters;
 constexpr int maxFilters = 16;
 }
 
@@ -15,7 +15,7 @@ void WriteDefaultFilters(IniFile& ini)
     ini.writeString(filtersSection, QStringLiteral("2"), QStringLiteral("Ini Files|*.ini"));
     ini.writeString(filtersSection, QStringLiteral("3"), QStringLiteral("Html Files|*.htm*;*.stm*"));
     ini.writeString(filtersSection, QStringLiteral("4"), QStringLiteral("All Files|*.*"));
-    ini.writeString(SettingsKeys::Section, QStringLiteral("FilterDefault"), QStringLiteral("1"));
+    ini.writeString(SettingsKeys::Section, SettingsKeys::FilterDefault, QStringLiteral("1"));
     batch.commit();
 }
 

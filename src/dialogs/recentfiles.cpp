@@ -1,12 +1,13 @@
 #include "dialogs/recentfiles.h"
 
 #include "app/inifile.h"
+#include "app/settingskeys.h"
 #include "fileio/filenames.h"
 
 #include <QAction>
 
 namespace {
-const QString recentSection = QStringLiteral("Recent Files");
+const QString& recentSection = SettingsKeys::RecentFiles;
 constexpr qsizetype shortLength = 35;
 
 QString recentKey(int n) { return QStringLiteral("Recent") + QString::number(n); }

@@ -35,7 +35,7 @@
 
 namespace {
 const QString appTitle = QStringLiteral("Tabquill");
-const QString editSection = QStringLiteral("Edit");
+const QString& editSection = SettingsKeys::EditWindow;
 constexpr PositionDefaults mainWindowDefaults{-1, -1, 590, 360};
 
 bool shiftIsDown()
@@ -455,11 +455,11 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     if (!options_.installed) {
         step([this] {
             WriteDefaultFilters(ini_);
-            ini_.writeBool(SettingsKeys::Section, QStringLiteral("Installed"), true);
+            ini_.writeBool(SettingsKeys::Section, SettingsKeys::Installed, true);
         });
         options_.installed = true;
     }
-    options_.filterDefault = ini_.readInteger(SettingsKeys::Section, QStringLiteral("FilterDefault"), 1);
+    options_.filterDefault = ini_.readInteger(SettingsKeys::Section, SettingsKeys::FilterDefault, 1);
     // The Quick list is loaded by its feature.
     fileCommands_->LoadRecentFiles();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
@@ -541,7 +541,7 @@ bool TEditfrm::FormCloseQuery()
     // A settings file that cannot be written never keeps the program from closing.
     (void)keepGoing([this] {
         SaveWindowPosition(*this, ini_, editSection);
-        ini_.writeBool(SettingsKeys::Section, QStringLiteral("MaxBigState"), isMaximized());
+        ini_.writeBool(SettingsKeys::Section, SettingsKeys::MaxBigState, isMaximized());
         fileCommands_->WriteWorkspace();
     });
     reportSettingsProblem();

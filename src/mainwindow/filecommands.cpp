@@ -21,7 +21,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString workspaceSection = QStringLiteral("PrevStatus");
+const QString& workspaceSection = SettingsKeys::PrevStatus;
 const QString saveQuestion = QStringLiteral("has changed; save it?");
 const QString threeBlanks = QStringLiteral("   ");
 // The reason a name that lost its bytes is refused.
@@ -447,7 +447,7 @@ void FileCommands::WriteWorkspace()
     TabSlots& tabs = ctx_.tabs;
     IniFile::Batch batch(ctx_.ini);
     ctx_.ini.eraseSection(workspaceSection);
-    ctx_.ini.writeInteger(workspaceSection, QStringLiteral("LastTab"), tabs.activeSlot());
+    ctx_.ini.writeInteger(workspaceSection, SettingsKeys::LastTab, tabs.activeSlot());
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
         if (!tabs.IsUntitled(slot) && !tabs.document(slot).name().isEmpty())
             ctx_.ini.writeString(workspaceSection, QString::number(slot), tabs.document(slot).name());
@@ -457,7 +457,7 @@ void FileCommands::WriteWorkspace()
 void FileCommands::RestoreWorkspace()
 {
     TabSlots& tabs = ctx_.tabs;
-    const int last = ctx_.ini.readInteger(workspaceSection, QStringLiteral("LastTab"), 0);
+    const int last = ctx_.ini.readInteger(workspaceSection, SettingsKeys::LastTab, 0);
     if (last == 0)
         return;
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {

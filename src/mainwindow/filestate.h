@@ -1,6 +1,8 @@
 #pragma once
 // The per-file record of [Status]: how a file was last shown, written when it
 // is saved or its tab closed and applied when it is loaded again.
+#include "app/settingskeys.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,7 +31,7 @@ QString formatFileState(const FileStateRecord& record);
 // that is not a number; a tab size of 0 reads as -1.
 std::optional<FileStateRecord> parseFileState(const QString& value);
 
-inline const QString StatusSection = QStringLiteral("Status");
+inline const QString& StatusSection = SettingsKeys::Status;
 
 // Records how the tab shows its file (nothing for an untitled tab); key = its full name.
 void WriteFileState(AppContext& ctx, const Document& tab);
