@@ -9,6 +9,7 @@
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
 #include "search/searchcommands.h"
+#include "textcmds/macrocommands.h"
 #include "core/documentsbusy.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
@@ -69,6 +70,7 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     searchCommands_ = std::make_unique<SearchCommands>(ctx_);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
     sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
+    macroCommands_ = std::make_unique<MacroCommands>(ctx_, [this](const QPoint& at) { PopupMenu3->popup(at); });
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());

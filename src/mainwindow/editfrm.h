@@ -27,6 +27,7 @@ class TextEditor;
 class Toolbar;
 class ViewCommands;
 class SearchCommands;
+class MacroCommands;
 
 class TEditfrm : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -72,6 +73,7 @@ public:
     TabCommands& tabCommands() { return *tabCommands_; }
     ViewCommands& viewCommands() { return *viewCommands_; }
     SearchCommands& searchCommands() { return *searchCommands_; }
+    MacroCommands& macroCommands() { return *macroCommands_; }
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
@@ -139,4 +141,5 @@ private:
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<ViewCommands> viewCommands_;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<MacroCommands> macroCommands_;
 };

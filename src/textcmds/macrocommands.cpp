@@ -1,0 +1,101 @@
+#include "textcmds/macrocommands.h"
+
+#include "app/prompts.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/document.h"
+#include "core/tabslots.h"
+#include "editor/texteditor.h"
+#include "textcmds/macrostore.h"
+#include "textcmds/tmeditfrm.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+MacroCommands::MacroCommands(AppContext& context, std::function<void(const QPoint&)> showPopup)
+    : ctx_(context), showPopup_(std::move(showPopup))
+{
+    CommandRegistry& r = ctx_.commands;
+    const auto modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    r.add(QStringLiteral("RunQMacroClick"), [this](int tag) { RunQMacroClick(tag); });
+    r.add(QStringLiteral("RunMacroClick"), [this, modifiers](int tag) { RunMacroClick(tag, modifiers()); });
+    r.add(QStringLiteral("Macro1Click"), [this, modifiers](int) { Macro1Click(modifiers()); });
+    r.add(QStringLiteral("EditMacroDo"), [this](int) { EditMacroDo(); });
+    r.add(QStringLiteral("PopupMenu3Popup"), [this](int) { PopupMenu3Popup(); });
+}
+
+MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)
+{
+    if (n < 1 || n > macros::count)
+        return MacroOutcome::Missing;
+    current_ = n;
+    const macros::MacroText macro = macros::load(ctx_.ini, n);
+    if (!macro.ok()) {
+        ctx_.prompts.beep();
+        return MacroOutcome::Missing;
+    }
+    if (!macro.text.isEmpty())
+        tab.editor().replaceHighlight(macro.text);
+    return MacroOutcome::Inserted;
+}
+
+MacroOutcome MacroCommands::CopyMacro(int n)
+{
+    if (n < 1 || n > macros::count)
+        return MacroOutcome::Missing;
+    current_ = n;
+    const macros::MacroText macro = macros::load(ctx_.ini, n);
+    if (!macro.ok()) {
+        ctx_.prompts.beep();
+        return MacroOutcome::Missing;
+    }
+    QGuiApplication::clipboard()->setText(macro.text);
+    return MacroOutcome::Copied;
+}
+
+MacroOutcome MacroCommands::EditMacros(int n)
+{
+    current_ = std::clamp(n, 1, macros::count);
+    TMEditfrm dialog(ctx_.ini, ctx_.prompts, current_, ctx_.window.mainWidget());
+    (void)ctx_.prompts.showDialog(dialog);
+    dialog.FormClose();
+    return MacroOutcome::Edited;
+}
+
+void MacroCommands::RunQMacroClick(int tag) { (void)InsertMacro(ctx_.tabs.active(), tag); }
+
+void MacroCommands::RunMacroClick(int tag, Qt::KeyboardModifiers modifiers)
+{
+    if (tag == 0 || (modifiers & Qt::ShiftModifier)) {
+        (void)EditMacros(tag == 0 ? 1 : tag);
+        return;
+    }
+    if (modifiers & Qt::ControlModifier)
+        (void)CopyMacro(tag);
+    else
+        (void)InsertMacro(ctx_.tabs.active(), tag);
+}
+
+void MacroCommands::Macro1Click(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ShiftModifier)
+        (void)EditMacros(1);
+    else if (showPopup_)
+        showPopup_(QPoint(20, 20));
+}
+
+void MacroCommands::EditMacroDo() { (void)EditMacros(1); }
+
+void MacroCommands::PopupMenu3Popup()
+{
+    for (int n = 1; n <= macros::count; ++n) {
+        QAction* item = ctx_.window.menuItem(QStringLiteral("mac") + QString::number(n));
+        if (!item)
+            continue;
+        QString name = macros::name(ctx_.ini, n);
+        if (name.isEmpty() || !macros::fileExists(ctx_.ini, n))
+            name = QString(20, QLatin1Char(' '));
+        item->setText(QLatin1Char('&') + macros::letter(n) + QLatin1Char(' ') + name);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Inserting, copying and editing the text macros, and the captions of the
+// macro pop-up menu. A macro goes into the text directly: the clipboard
+// keeps what it held, unless the user asked for the copy.
+#include <QPoint>
+#include <Qt>
+#include <functional>
+
+struct AppContext;
+class Document;
+
+enum class MacroOutcome {
+    Inserted,    // into the text (an empty macro inserts nothing)
+    Copied,      // onto the clipboard
+    Edited,      // the macro editor was shown
+    Missing,     // no file, or one that cannot be read or is too large: a beep
+};
+
+class MacroCommands {
+public:
+    // showPopup opens the macro pop-up menu at a screen position.
+    MacroCommands(AppContext& context, std::function<void(const QPoint&)> showPopup);
+
+    [[nodiscard]] MacroOutcome InsertMacro(Document& tab, int n);
+    [[nodiscard]] MacroOutcome CopyMacro(int n);
+    MacroOutcome EditMacros(int n);
+
+    void RunQMacroClick(int tag);                                     // Ctrl+Alt+A..Z
+    void RunMacroClick(int tag, Qt::KeyboardModifiers modifiers);     // a pop-up item
+    void Macro1Click(Qt::KeyboardModifiers modifiers);
+    void EditMacroDo();
+    void PopupMenu3Popup();
+
+    int currentMacro() const { return current_; }
+
+private:
+    AppContext& ctx_;
+    std::function<void(const QPoint&)> showPopup_;
+    int current_ = 1;
+};

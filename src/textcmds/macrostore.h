@@ -1,0 +1,44 @@
+#pragma once
+// The 26 text macros: macro n (1 = A ... 26 = Z) keeps its text in the file
+// TABQUILL.<letter> beside the settings file, and its name under key n of
+// the [Macros] section.
+#include <QString>
+
+class IniFile;
+
+namespace macros {
+
+inline constexpr int count = 26;
+inline constexpr qint64 maxFileBytes = 32758;
+inline const QString namesSection = QStringLiteral("Macros");
+inline const QString nameHistory = QStringLiteral("Macro History");
+
+inline QChar letter(int n) { return QChar(char16_t(u'A' + n - 1)); }
+// The macro's file in the folder of the settings file.
+QString fileName(const IniFile& ini, int n);
+bool fileExists(const IniFile& ini, int n);
+QString name(IniFile& ini, int n);
+
+enum class LoadStatus {
+    Ok,
+    Missing,      // no such file
+    Unreadable,   // not a file, or it cannot be read
+    TooLarge,     // more than maxFileBytes
+};
+struct [[nodiscard]] MacroText {
+    LoadStatus status = LoadStatus::Missing;
+    QString text;   // lines separated by "\n"; CR LF, a lone CR and a lone LF are all breaks
+    bool ok() const { return status == LoadStatus::Ok; }
+};
+MacroText load(const IniFile& ini, int n);
+
+struct [[nodiscard]] FileChange {
+    bool ok = true;
+    QString message;   // what failed, with the file's name and the reason
+};
+// Written as documents are: a new file renamed over the old one; LF line ends.
+FileChange save(const IniFile& ini, int n, const QString& text);
+// A file that is not there is no failure.
+FileChange remove(const IniFile& ini, int n);
+
+}  // namespace macros
