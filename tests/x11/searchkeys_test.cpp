@@ -1,0 +1,67 @@
+// Find, Find Next and a macro by real key presses (xdotool) into the running
+// program, read back from the file it saved.
+#include "support/testenv.h"
+#include "x11env.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
+
+QString xdo(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(xdotool(), arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void keys(const QStringList& names)
+{
+    xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
+    QTest::qWait(400);
+}
+
+TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
+{
+    if (!x11env::available())
+        GTEST_SKIP() << x11env::skipReason;
+    if (xdotool().isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    testenv::writeFile(testenv::configDir() + QStringLiteral("/TABQUILL.M"), "MACRO");
+    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("searchkeys")) + QStringLiteral("/find.txt"),
+                                            "alpha beta\nbeta gamma\n");
+    QProcess program;
+    program.start(QStringLiteral(TABQUILL_BINARY), {file});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("Tabquill")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QTest::qWait(300);
+    // The dialog opens on the word at the caret; its field is replaced by "beta".
+    keys({QStringLiteral("ctrl+f")});
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("b"), QStringLiteral("e"), QStringLiteral("t"), QStringLiteral("a"),
+          QStringLiteral("Return")});
+    // Enter found the first beta; F3 the second, which the macro then replaces.
+    keys({QStringLiteral("F3")});
+    keys({QStringLiteral("ctrl+alt+m"), QStringLiteral("ctrl+s")});
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray saved;
+    while (clock.elapsed() < 5000 && (saved = testenv::readFile(file)) == "alpha beta\nbeta gamma\n")
+        QTest::qWait(100);
+    program.terminate();
+    if (!program.waitForFinished(3000))
+        program.kill();
+    program.waitForFinished(1000);
+    EXPECT_EQ(saved, QByteArray("alpha beta\nMACRO gamma\n"));
+}
+
+}  // namespace
