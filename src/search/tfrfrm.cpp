@@ -122,9 +122,9 @@ void TFRfrm::FormClose()
     if (cancelled_)
         return;
     IniFile::Batch batch(ini_);
+    // Both fields, also in find mode, where the hidden one holds the newest replacement.
     saveField(ini_, findHistory, ComboBox1);
-    if (mode_ == Mode::Replace)
-        saveField(ini_, replaceHistory, ComboBox2);
+    saveField(ini_, replaceHistory, ComboBox2);
     batch.commit();
 }
 

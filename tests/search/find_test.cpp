@@ -53,6 +53,15 @@ TEST_F(SearchTest, FindForwardMatchesByTheDesignsRules)
         EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
                   ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
     }
+    // A NUL and a line break typed into the field are searched for as they are.
+    load(QByteArray("ab\0cd\r\nef", 9));
+    EXPECT_EQ(ed().findForward(QString::fromUtf8("\0cd", 3), {}), TextEditor::FindResult::Found);
+    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2);
+    ed().setLineBreaks(LineBreaks::CRLF);
+    EXPECT_EQ(ed().findForward(QStringLiteral("d\ne"), {}), TextEditor::FindResult::NotFound);   // from the caret on
+    ed().setCaretPos({1, 1});
+    EXPECT_EQ(ed().findForward(QStringLiteral("d\ne"), {}), TextEditor::FindResult::Found);
+    EXPECT_EQ(ed().highlightedLength(), 4);
     // An empty text counts as found and changes nothing.
     load("abc");
     EXPECT_EQ(ed().findForward(QString(), {}), TextEditor::FindResult::Found);
