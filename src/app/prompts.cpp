@@ -1,10 +1,12 @@
 #include "app/prompts.h"
 
+#include "app/inputfrm.h"
+#include "app/settings.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -128,18 +130,15 @@ bool QtPrompts::askValue(const QString& caption, const QString& prompt, const QS
                          QString& value)
 {
     ArrowCursor arrow;
-    QInputDialog dialog(parent_);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setComboBoxEditable(true);
-    QStringList items = history;
-    if (!value.isEmpty() && !items.contains(value))
-        items.prepend(value);
-    dialog.setComboBoxItems(items);
-    dialog.setTextValue(value);
-    if (dialog.exec() != QDialog::Accepted)
+    TInputfrm dialog(parent_);
+    dialog.setup(caption, prompt, history, value);
+    // Centred over the window, even where that leaves it partly off the screen.
+    dialog.adjustSize();
+    if (parent_)
+        CentreOver(dialog, *parent_);
+    if (dialog.exec() != QDialog::Accepted || !dialog.confirmed())
         return false;
-    value = dialog.textValue();
+    value = dialog.text();
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include "view/statuspanels.h"
 #include "view/toolbar.h"
 #include "view/viewcommands.h"
+#include "view/fontcommands.h"
+#include "view/optionscommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +69,8 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     tabCommands_ = std::make_unique<TabCommands>(ctx_);
     fileCommands_ = std::make_unique<FileCommands>(ctx_);
     viewCommands_ = std::make_unique<ViewCommands>(ctx_, menus_, *BtnPnl, *Panel1);
+    fontCommands_ = std::make_unique<FontCommands>(ctx_);
+    optionsCommands_ = std::make_unique<OptionsCommands>(ctx_, *viewCommands_, *fontCommands_);
     searchCommands_ = std::make_unique<SearchCommands>(ctx_);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
     sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
@@ -471,8 +475,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         tab.setLeftMargin(-1);
         tab.setRightMargin(-1);
         tab.setTabSize(-1, options_.globalTabSize);
-        (void)tab.setFont(DefaultFont(options_));
     }
+    fontCommands_->ApplyDefaultFont(true);
     tabs_->SelectTab(1);
     // Toolbar hints, toolbar and status bar visibility, button size.
     viewApplied_ = true;
@@ -493,6 +497,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         setWindowState(windowState() | Qt::WindowMaximized);
     RefreshStatus();
     RefreshControls();
+    fontCommands_->startupComplete();
     if (!notKept.isEmpty())
         prompts_->message(notKept, Prompts::Icon::Error, Prompts::Buttons::Ok);
     reportSettingsProblem();

@@ -26,6 +26,8 @@ class TabSlots;
 class TextEditor;
 class Toolbar;
 class ViewCommands;
+class FontCommands;
+class OptionsCommands;
 class SearchCommands;
 class MacroCommands;
 
@@ -72,6 +74,8 @@ public:
     FileCommands& fileCommands() { return *fileCommands_; }
     TabCommands& tabCommands() { return *tabCommands_; }
     ViewCommands& viewCommands() { return *viewCommands_; }
+    FontCommands& fontCommands() { return *fontCommands_; }
+    OptionsCommands& optionsCommands() { return *optionsCommands_; }
     SearchCommands& searchCommands() { return *searchCommands_; }
     MacroCommands& macroCommands() { return *macroCommands_; }
     AppContext& context() { return ctx_; }
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<TabCommands> tabCommands_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<ViewCommands> viewCommands_;
+    std::unique_ptr<FontCommands> fontCommands_;
+    std::unique_ptr<OptionsCommands> optionsCommands_;
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<MacroCommands> macroCommands_;
 };

@@ -2,12 +2,13 @@
 
 #include "app/settings.h"
 
+bool fontPointsAccepted(int points) { return points >= smallestFontPoints && points <= largestFontPoints; }
+
 QFont fontFromStyle(const QString& name, int pointSize, int styleBits)
 {
     QFont font(name);
     font.setStyleHint(QFont::TypeWriter);
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    font.setPointSize(fontPointsAccepted(pointSize) ? pointSize : fallbackFontPoints);
     font.setBold(styleBits & 1);
     font.setItalic(styleBits & 2);
     font.setUnderline(styleBits & 4);

@@ -58,7 +58,9 @@ void StatusPanels::RefreshStatus()
     const int column = highlighted > 0 ? 0 : editor->displayColumn(caret);
     // No forced repaint: the editor reports from inside its own painting, and
     // the label repaints with the next frame anyway.
-    setPanelText(Panel2, view::positionPanelText(caret.line, column, highlighted));
+    // With word wrap on, lines are counted on the screen, as Go To counts them.
+    const int line = tab.wordWrap() ? editor->caretLine() : caret.line;
+    setPanelText(Panel2, view::positionPanelText(line, column, highlighted));
     const int left = view::effectiveValue(tab.leftMargin(), options_.globalLeftMargin);
     const int right = view::effectiveValue(tab.rightMargin(), options_.globalRightMargin);
     const int tabSize = view::effectiveValue(tab.tabSize(), options_.globalTabSize);

@@ -30,6 +30,14 @@ public:
     std::vector<Asked> asked;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
+    struct ValueAsked {
+        QString caption;
+        QString label;
+        QStringList history;
+        QString initial;
+    };
+    std::vector<ValueAsked> valueRequests;   // every input dialog shown
+    std::vector<std::pair<QFont, bool>> fontRequests;   // font shown, fixed pitch only
     int beeps = 0;
 
     Answer message(const QString& text, Icon icon, Buttons buttons) override
@@ -57,16 +65,19 @@ public:
         saveRequests.push_back(request);
         return pop(saveResults);
     }
-    bool chooseFont(QFont& font, bool) override
+    bool chooseFont(QFont& font, bool fixedPitchOnly) override
     {
+        fontRequests.push_back({font, fixedPitchOnly});
         if (fonts.empty())
             return false;
         font = fonts.front();
         fonts.pop_front();
         return true;
     }
-    bool askValue(const QString&, const QString&, const QStringList&, QString& value) override
+    bool askValue(const QString& caption, const QString& label, const QStringList& history,
+                  QString& value) override
     {
+        valueRequests.push_back({caption, label, history, value});
         if (values.empty())
             return false;
         value = values.front();

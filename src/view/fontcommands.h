@@ -1,0 +1,42 @@
+#pragma once
+// The default font and each file's own font: the font dialogs, Bold, Italic,
+// Reset Font and the toolbar's size arrows.
+#include <QFont>
+#include <memory>
+
+struct AppContext;
+class Document;
+class TextEditor;
+
+class FontCommands {
+public:
+    // Registers its handlers.
+    explicit FontCommands(AppContext& context);
+    ~FontCommands();
+
+    // The default font to every tab (all) or to the untitled, unchanged ones.
+    // A default the editor refuses becomes the editor's fallback in memory;
+    // after start-up the user is told.
+    void ApplyDefaultFont(bool all);
+    // From now on a refused default font gets its warning.
+    void startupComplete() { starting_ = false; }
+
+    void SetDefaultFont1Click();
+    void SetFont1Click(Document& tab);
+    void bold1Click(Document& tab) { toggleStyle(tab, true); }
+    void italic1Click(Document& tab) { toggleStyle(tab, false); }
+    void ResetFont1Click(Document& tab);
+    void sbSizeUpClick(Document& tab);     // smaller, down to 5 points
+    void sbSizeDownClick(Document& tab);   // larger, up to 24 points
+
+private:
+    void toggleStyle(Document& tab, bool bold);
+    void resize(Document& tab, int points);
+    void fontChanged(Document& tab);
+    void fallBack();
+
+    AppContext& ctx_;
+    // Hidden: tries the default font before any tab gets it.
+    std::unique_ptr<TextEditor> Memo0;
+    bool starting_ = true;
+};

@@ -1,0 +1,301 @@
+#include "view/optionscommands.h"
+
+#include "app/inifile.h"
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "app/settingskeys.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/document.h"
+#include "core/historylist.h"
+#include "core/tabslots.h"
+#include "editor/texteditor.h"
+#include "view/fontcommands.h"
+#include "view/statusbar.h"
+#include "view/viewcommands.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+int EffectiveLeftMargin(const AppContext& ctx, const Document& tab)
+{
+    return view::effectiveValue(tab.leftMargin(), ctx.options.globalLeftMargin);
+}
+
+int EffectiveRightMargin(const AppContext& ctx, const Document& tab)
+{
+    return view::effectiveValue(tab.rightMargin(), ctx.options.globalRightMargin);
+}
+
+int EffectiveTabSize(const AppContext& ctx, const Document& tab)
+{
+    return view::effectiveValue(tab.tabSize(), ctx.options.globalTabSize);
+}
+
+int PaperWrapColumn(const AppContext& ctx, const Document& tab)
+{
+    return view::paperWrapColumn(tab.font().pointSize(), EffectiveLeftMargin(ctx, tab), EffectiveRightMargin(ctx, tab));
+}
+
+void ApplyWrapColumn(const AppContext& ctx, Document& tab)
+{
+    const int column = tab.paperWrap() ? PaperWrapColumn(ctx, tab) : tab.editor().visibleColumns() - 1;
+    // An unchanged column would only make the editor lay out every line again.
+    if (column >= 1 && column != tab.editor().wrapColumn())
+        tab.setWrapColumn(column);
+}
+
+bool DirectoryExists(const QString& path)
+{
+    QString name = path;
+    if (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    if (name.isEmpty())
+        return false;
+    return QFileInfo(name).isDir();
+}
+
+namespace {
+
+struct ValueTexts {
+    const char* caption;
+    const char* label;
+    const char* section;
+};
+
+ValueTexts tabTexts(LayoutValue which)
+{
+    switch (which) {
+    case LayoutValue::LeftMargin: return {"Left Margin", "&Margin [0-20] (-1=Use Def):", "Left History"};
+    case LayoutValue::RightMargin: return {"Right Margin", "&Margin [0-20] (-1=Use Def):", "Right History"};
+    case LayoutValue::TabSize: return {"Tab Size", "&Size [1-40] (-1=Use Def):", "Tab History"};
+    }
+    return {};
+}
+
+ValueTexts defaultTexts(LayoutValue which)
+{
+    switch (which) {
+    case LayoutValue::LeftMargin: return {"Default Left Margin", "&Margin [0-20]:", "Left History"};
+    case LayoutValue::RightMargin: return {"Default Right Margin", "&Margin [0-20]:", "Right History"};
+    case LayoutValue::TabSize: return {"Default Tab Size", "&Size [1-40]:", "Tab History"};
+    }
+    return {};
+}
+
+}
+
+OptionsCommands::OptionsCommands(AppContext& context, ViewCommands& view, FontCommands& fonts)
+    : ctx_(context), view_(view), fonts_(fonts)
+{
+    CommandRegistry& c = ctx_.commands;
+    const auto active = [this]() -> Document& { return ctx_.tabs.active(); };
+    c.add(QStringLiteral("Wordwrap1Click"), [this, active](int) { Wordwrap1Click(active()); });
+    c.add(QStringLiteral("ColumnWrap1Click"), [this, active](int) { ColumnWrap1Click(active()); });
+    c.add(QStringLiteral("AutoIndent1Click"), [this, active](int) { AutoIndent1Click(active()); });
+    const std::pair<const char*, LayoutValue> values[] = {
+        {"LeftMargin", LayoutValue::LeftMargin},
+        {"RightMargin", LayoutValue::RightMargin},
+        {"TabSize", LayoutValue::TabSize},
+    };
+    for (const auto& [name, which] : values) {
+        const LayoutValue value = which;
+        c.add(QString::fromLatin1(name) + QStringLiteral("1Click"),
+              [this, active, value](int) { (void)askTabValue(active(), value); });
+        c.add(QStringLiteral("Default") + QString::fromLatin1(name) + QStringLiteral("1Click"),
+              [this, value](int) { (void)askDefaultValue(value); });
+    }
+    c.add(QStringLiteral("Global1Click"), [this](int) { Global1Click(); });
+    c.add(QStringLiteral("LazyKeys1Click"), [this](int) { LazyKeys1Click(); });
+    c.add(QStringLiteral("RealTabs1Click"), [this](int) { RealTabs1Click(); });
+    c.add(QStringLiteral("TrimLineEnds1Click"), [this](int) { TrimLineEnds1Click(); });
+    c.add(QStringLiteral("AllDocumentsUseDefaultFont1Click"), [this](int) { AllDocumentsUseDefaultFont1Click(); });
+    c.add(QStringLiteral("Workspace1Click"), [this](int) { Workspace1Click(); });
+    c.add(QStringLiteral("DefaultSaveAs1Click"), [this](int) { (void)DefaultSaveAs1Click(); });
+    c.add(QStringLiteral("ClearFileInfo1Click"), [this](int) { ClearFileInfo1Click(); });
+}
+
+void OptionsCommands::Wordwrap1Click(Document& tab)
+{
+    tab.setWordWrap(!tab.wordWrap());
+    ApplyWrapColumn(ctx_, tab);
+    ctx_.window.RefreshControls();
+    ctx_.window.RefreshStatus();
+}
+
+void OptionsCommands::ColumnWrap1Click(Document& tab)
+{
+    tab.setPaperWrap(!tab.paperWrap());
+    // A window wrap follows the window by itself; paper wrap needs its column,
+    // and switches word wrap on where it was off.
+    if (tab.paperWrap()) {
+        if (tab.wordWrap())
+            ApplyWrapColumn(ctx_, tab);
+        else
+            Wordwrap1Click(tab);
+    }
+    ctx_.window.RefreshControls();
+    ctx_.window.RefreshStatus();
+}
+
+void OptionsCommands::AutoIndent1Click(Document& tab)
+{
+    tab.setAutoIndent(!tab.autoIndent());
+    ctx_.window.RefreshStatus();
+}
+
+ValueOutcome OptionsCommands::askNumber(const QString& caption, const QString& label, const QString& section,
+                                        int current, int lowest, int highest, bool allowDefault, int& value)
+{
+    QString text = QString::number(current);
+    if (!AskValue(ctx_, caption, label, section, text))
+        return ValueOutcome::Cancelled;
+    // Blanks around the number are allowed; a number too large for 64 bits
+    // is no integer at all, any other is tested for its range whole.
+    bool isNumber = false;
+    const qlonglong typed = text.trimmed().toLongLong(&isNumber);
+    if (!isNumber) {
+        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(text), Prompts::Icon::Error,
+                             Prompts::Buttons::Ok);
+        return ValueOutcome::NotANumber;
+    }
+    if (!((allowDefault && typed == -1) || (typed >= lowest && typed <= highest))) {
+        ctx_.prompts.beep();
+        return ValueOutcome::OutOfRange;
+    }
+    value = int(typed);
+    return ValueOutcome::Set;
+}
+
+ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
+{
+    const ValueTexts t = tabTexts(which);
+    const bool isTab = which == LayoutValue::TabSize;
+    const int current = which == LayoutValue::LeftMargin ? tab.leftMargin()
+                        : which == LayoutValue::RightMargin ? tab.rightMargin() : tab.tabSize();
+    int value = 0;
+    const ValueOutcome outcome = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+                                           QString::fromLatin1(t.section), current, isTab ? 1 : 0,
+                                           isTab ? 40 : 20, true, value);
+    if (outcome != ValueOutcome::Set)
+        return outcome;
+    switch (which) {
+    case LayoutValue::LeftMargin: tab.setLeftMargin(value); break;
+    case LayoutValue::RightMargin: tab.setRightMargin(value); break;
+    case LayoutValue::TabSize: tab.setTabSize(value, ctx_.options.globalTabSize); break;
+    }
+    ApplyWrapColumn(ctx_, tab);
+    ctx_.window.RefreshStatus();
+    return outcome;
+}
+
+ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
+{
+    const ValueTexts t = defaultTexts(which);
+    const bool isTab = which == LayoutValue::TabSize;
+    GlobalOptions& o = ctx_.options;
+    int& stored = which == LayoutValue::LeftMargin ? o.globalLeftMargin
+                  : which == LayoutValue::RightMargin ? o.globalRightMargin : o.globalTabSize;
+    const QString& key = which == LayoutValue::LeftMargin ? SettingsKeys::GlobalLeftMargin
+                         : which == LayoutValue::RightMargin ? SettingsKeys::GlobalRightMargin
+                                                             : SettingsKeys::GlobalTabSize;
+    int value = 0;
+    const ValueOutcome outcome = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+                                           QString::fromLatin1(t.section), stored, isTab ? 1 : 0,
+                                           isTab ? 40 : 20, false, value);
+    if (outcome != ValueOutcome::Set)
+        return outcome;
+    stored = value;
+    ctx_.ini.writeInteger(SettingsKeys::Section, key, value);
+    // Tabs that use the default follow it at once: their status bar shows the
+    // new value, so their editors show it too.
+    for (int slot = 1; slot <= TabSlots::Count; ++slot) {
+        Document& tab = ctx_.tabs.document(slot);
+        if (isTab && tab.tabSize() == -1)
+            tab.setTabSize(-1, o.globalTabSize);
+        if (tab.wordWrap() && tab.paperWrap())
+            ApplyWrapColumn(ctx_, tab);
+    }
+    ctx_.window.RefreshStatus();
+    return outcome;
+}
+
+void OptionsCommands::Global1Click()
+{
+    const GlobalOptions& o = ctx_.options;
+    const std::pair<const char*, bool> marks[] = {
+        {"ToolBar1", o.toolbar},     {"StatBar1", o.statusbar},          {"LargeButtons1", o.largeButtons},
+        {"HelpHints1", o.displayHints}, {"LazyKeys1", o.lazyKeys},       {"RealTabs1", o.realTabs},
+        {"TrimLineEnds1", o.trimEnds}, {"AllDocumentsUseDefaultFont1", o.ownFont}, {"Workspace1", o.workspace},
+    };
+    for (const auto& [name, on] : marks)
+        if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(name)))
+            action->setChecked(on);
+    if (QAction* large = ctx_.window.menuItem(QStringLiteral("LargeButtons1")))
+        large->setEnabled(o.toolbar);
+    if (QAction* hints = ctx_.window.menuItem(QStringLiteral("HelpHints1")))
+        hints->setEnabled(o.toolbar || o.statusbar);
+}
+
+void OptionsCommands::flip(bool& option, const QString& key, const char* item)
+{
+    option = !option;
+    ctx_.ini.writeBool(SettingsKeys::Section, key, option);
+    if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(item)))
+        action->setChecked(option);
+}
+
+void OptionsCommands::LazyKeys1Click() { flip(ctx_.options.lazyKeys, SettingsKeys::LazyKeys, "LazyKeys1"); }
+
+void OptionsCommands::RealTabs1Click()
+{
+    flip(ctx_.options.realTabs, SettingsKeys::RealTabs, "RealTabs1");
+    ctx_.window.FormResize();
+}
+
+void OptionsCommands::TrimLineEnds1Click()
+{
+    flip(ctx_.options.trimEnds, SettingsKeys::TrimEnds, "TrimLineEnds1");
+    ctx_.window.FormResize();
+}
+
+void OptionsCommands::AllDocumentsUseDefaultFont1Click()
+{
+    if (ctx_.options.ownFont
+        && ctx_.prompts.message(QStringLiteral("Specific fonts for opened files will be lost.  Continue?"),
+                                Prompts::Icon::Warning, Prompts::Buttons::YesNo)
+               != Prompts::Answer::Yes)
+        return;
+    flip(ctx_.options.ownFont, SettingsKeys::OwnFont, "AllDocumentsUseDefaultFont1");
+    view_.ApplyFontButtonsVisibility();
+    ctx_.window.FormResize();
+    if (!ctx_.options.ownFont)
+        fonts_.ApplyDefaultFont(true);
+}
+
+void OptionsCommands::Workspace1Click() { flip(ctx_.options.workspace, SettingsKeys::Workspace, "Workspace1"); }
+
+SaveAsOutcome OptionsCommands::DefaultSaveAs1Click()
+{
+    QString answer = ctx_.options.saveAs;
+    if (!AskValue(ctx_, QStringLiteral("Save As Directory"), QStringLiteral("&Directory:"),
+                  QStringLiteral("SaveAs History"), answer))
+        return SaveAsOutcome::Cancelled;
+    const QString directory = normaliseSaveAsDirectory(answer);
+    if (!TrimTyped(directory).isEmpty() && !DirectoryExists(directory)) {
+        ctx_.prompts.message(QLatin1Char('"') + directory + QStringLiteral("\" does not exist."),
+                             Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        return SaveAsOutcome::Refused;
+    }
+    ctx_.options.saveAs = directory;
+    ctx_.ini.writeString(SettingsKeys::Section, SettingsKeys::SaveAs, directory);
+    return SaveAsOutcome::Stored;
+}
+
+void OptionsCommands::ClearFileInfo1Click()
+{
+    if (ctx_.prompts.message(QStringLiteral("Clear file setup information history list?"),
+                             Prompts::Icon::Confirmation, Prompts::Buttons::YesNo)
+        == Prompts::Answer::Yes)
+        ctx_.ini.eraseSection(SettingsKeys::Status);
+}

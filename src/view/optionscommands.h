@@ -1,0 +1,67 @@
+#pragma once
+// The Options menu's per-file layout (word wrap, paper wrap, auto indent,
+// margins, tab size), the New File Defaults values and the Global Defaults
+// switches, with the wrap-column rule the status bar, fonts and printing use.
+#include <QString>
+
+struct AppContext;
+class Document;
+class FontCommands;
+class ViewCommands;
+
+// The slot's own value, or the default where the slot uses it (-1).
+int EffectiveLeftMargin(const AppContext& ctx, const Document& tab);
+int EffectiveRightMargin(const AppContext& ctx, const Document& tab);
+int EffectiveTabSize(const AppContext& ctx, const Document& tab);
+// 960 / the font's points minus both margins; 0 when negative.
+int PaperWrapColumn(const AppContext& ctx, const Document& tab);
+// The column the tab's wrap mode needs; a column below 1 keeps the editor's.
+// Nothing is wrapped here: the editor lays out the visible lines first and
+// the rest while idle.
+void ApplyWrapColumn(const AppContext& ctx, Document& tab);
+
+// True when the path names an existing directory (one trailing "/" ignored).
+bool DirectoryExists(const QString& path);
+
+enum class ValueOutcome {
+    Cancelled,
+    NotANumber,   // the conversion error box was shown
+    OutOfRange,   // beeped
+    Set,
+};
+
+// Which of the three values a value command asks for.
+enum class LayoutValue { LeftMargin, RightMargin, TabSize };
+
+enum class SaveAsOutcome { Cancelled, Refused, Stored };
+
+class OptionsCommands {
+public:
+    // Registers its handlers.
+    OptionsCommands(AppContext& context, ViewCommands& view, FontCommands& fonts);
+
+    void Wordwrap1Click(Document& tab);
+    void ColumnWrap1Click(Document& tab);
+    void AutoIndent1Click(Document& tab);
+    [[nodiscard]] ValueOutcome askTabValue(Document& tab, LayoutValue which);
+    [[nodiscard]] ValueOutcome askDefaultValue(LayoutValue which);
+
+    void Global1Click();
+    void LazyKeys1Click();
+    void RealTabs1Click();
+    void TrimLineEnds1Click();
+    void AllDocumentsUseDefaultFont1Click();
+    void Workspace1Click();
+    [[nodiscard]] SaveAsOutcome DefaultSaveAs1Click();
+    void ClearFileInfo1Click();
+
+private:
+    // Asks with the input dialog and checks the answer; the value on Set.
+    [[nodiscard]] ValueOutcome askNumber(const QString& caption, const QString& label, const QString& section,
+                                         int current, int lowest, int highest, bool allowDefault, int& value);
+    void flip(bool& option, const QString& key, const char* item);
+
+    AppContext& ctx_;
+    ViewCommands& view_;
+    FontCommands& fonts_;
+};
