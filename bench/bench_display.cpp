@@ -270,6 +270,7 @@ bool report(const char* run, const char* what, double start, double end)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come, also when stopped early
     const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
     const QString launcher = tool(QStringLiteral("at-spi-bus-launcher"));
