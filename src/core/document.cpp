@@ -3,6 +3,9 @@
 #include "core/documentsbusy.h"
 #include "fileio/safesave.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace {
 const QString threeBlanks = QStringLiteral("   ");
 constexpr int storedCaptionLength = 12;
@@ -28,6 +31,21 @@ TabCaption TabCaptionFor(const QString& fileName)
     if (part.size() > shownCaptionLength)
         part = part.left(storedCaptionLength) + QStringLiteral("..");
     return {part.left(storedCaptionLength), part};
+}
+
+DiskStamp StampOf(const QString& fileName)
+{
+    struct stat info {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    DiskStamp stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(info.st_mode);
+    stamp.size = info.st_size;
+    stamp.mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.inode = info.st_ino;
+    stamp.device = info.st_dev;
+    return stamp;
 }
 
 Document::Document(int slot, TextEditor& editor, QObject* parent)
@@ -57,6 +75,13 @@ void Document::makeUntitled() { setName(UntitledName(slot_)); }
 
 void Document::nameSet()
 {
+    // A name that is not the file last read or written takes that file as it is now.
+    if (name_ != stampName_) {
+        stampName_ = name_;
+        stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
+        matchesDisk_ = editor_.isEmpty() && stamp_.size == 0;
+        suggestedName_.clear();
+    }
     // Screen readers name the editor after its file.
     editor_.setAccessibleName(name_);
     Q_EMIT nameChanged();
@@ -80,11 +105,20 @@ IoResult Document::load(const QString& fileName, const TextEditor::Progress& pro
     if (DocumentsBusy::active())
         return {IoStatus::Busy, {}};
     IoResult result;
+    // Taken before reading, so that a change made meanwhile still shows.
+    const DiskStamp before = StampOf(fileName);
     {
         DocumentsBusy busy;
         const LoadResult loaded = editor_.loadFile(fileName, progress);
         if (!loaded.ok())
             result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.error};
+    }
+    if (result.done()) {
+        stamp_ = before;
+        stampName_ = fileName;
+        matchesDisk_ = editor_.textBytes().size() == before.size;
+        suggestedName_.clear();
+        Q_EMIT textReplaced();
     }
     Q_EMIT modifiedChanged();
     return result;
@@ -107,13 +141,49 @@ IoResult Document::save(const QString& fileName, bool backup, const TextEditor::
         if (!saved.ok)
             result = {IoStatus::Failed, saved.reason};
     }
-    if (result.done())
+    if (result.done()) {
+        stamp_ = StampOf(fileName);
+        stampName_ = fileName;
+        matchesDisk_ = editor_.textBytes().size() == stamp_.size;
         setModified(false);
+        Q_EMIT saved();
+    }
     return result;
 }
 
 void Document::clear()
 {
+    replacing_ = true;
     editor_.newFile();
+    replacing_ = false;
+    stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
+    stampName_ = name_;
+    matchesDisk_ = true;
+    suggestedName_.clear();
+    Q_EMIT textReplaced();
     Q_EMIT modifiedChanged();
 }
+
+bool Document::changedOnDisk() const
+{
+    if (isUntitled())
+        return false;
+    const DiskStamp now = StampOf(name_);
+    // A file that went away is written back by Save; one that appeared or changed is someone's.
+    return now.exists && now != stamp_;
+}
+
+bool Document::appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp)
+{
+    replacing_ = true;
+    const qint64 before = editor_.textBytes().size();
+    const bool appended = editor_.appendLoadedBytes(bytes);
+    replacing_ = false;
+    if (!appended)
+        return false;
+    stamp_ = stamp;
+    matchesDisk_ = matchesDisk_ && editor_.textBytes().size() - before == bytes.size();
+    return true;
+}
+
+void Document::replaceText(QByteArrayView bytes) { editor_.replaceAllBytes(bytes); }

@@ -31,6 +31,20 @@ struct [[nodiscard]] IoResult {
     bool done() const { return status == IoStatus::Done; }
 };
 
+// What a file on disk was when it was last read or written: when any of it
+// differs now, another program has written, replaced or removed the file.
+struct DiskStamp {
+    bool exists = false;
+    bool regular = false;       // a plain file, not a directory or device
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const DiskStamp&) const = default;
+};
+// stat(2) of the name, links followed; a name that cannot be stat'ed does not exist.
+DiskStamp StampOf(const QString& fileName);
+
 class Document : public QObject {
     Q_OBJECT
 public:
@@ -89,10 +103,39 @@ public:
     // Empty text, no undo history, not modified, new-file line breaks.
     void clear();
 
+    // The file as this tab last read or wrote it (a name given otherwise
+    // takes the file as it is then).
+    const DiskStamp& diskStamp() const { return stamp_; }
+    // The user keeps the text over the file as it is now.
+    void acceptDiskStamp(const DiskStamp& stamp)
+    {
+        stamp_ = stamp;
+        matchesDisk_ = false;
+    }
+    // The file has been written, replaced or created by someone else since.
+    bool changedOnDisk() const;
+    // The editor holds exactly the file's bytes as of diskStamp() (nothing
+    // trimmed on loading, no line break added on saving).
+    bool textMatchesDisk() const { return matchesDisk_; }
+    // The text is being replaced whole (cleared): its edits are no user's.
+    bool replacingText() const { return replacing_; }
+    // Bytes the file grew by, appended as a load would read them; the tab
+    // stays unmodified and takes stamp. false when the editor refuses them.
+    [[nodiscard]] bool appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp);
+    // The whole text becomes bytes, as one undo step.
+    void replaceText(QByteArrayView bytes);
+    // The name Save As offers for an untitled tab (a recovered text's).
+    const QString& suggestedName() const { return suggestedName_; }
+    void setSuggestedName(const QString& name) { suggestedName_ = name; }
+
 Q_SIGNALS:
     void nameChanged();
     // The modified flag may have changed (typing, undo, save, load, clearing).
     void modifiedChanged();
+    // The text was replaced by a load or cleared, or written by a save: it is
+    // the file's (or empty) again.
+    void textReplaced();
+    void saved();
 
 private:
     void nameSet();
@@ -104,4 +147,9 @@ private:
     int leftMargin_ = -1;
     int rightMargin_ = -1;
     int tabSize_ = -1;
+    DiskStamp stamp_;
+    QString stampName_;
+    bool matchesDisk_ = true;
+    bool replacing_ = false;
+    QString suggestedName_;
 };

@@ -63,10 +63,15 @@ TextEditor::TextEditor(QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 onModified(position, type, length);
+                // Reported as they happen, undo and redo included, for the recovery journal.
+                if ((type & SC_MOD_INSERTTEXT) && length > 0)
+                    Q_EMIT textInserted(position, QByteArrayView(text, length));
+                else if ((type & SC_MOD_DELETETEXT) && length > 0)
+                    Q_EMIT textDeleted(position, length);
             });
-    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_CONTENT)
             Q_EMIT textChanged();   // the base's own one needs the notices turned off above
@@ -140,6 +145,13 @@ qint64 TextEditor::textSize() const
 }
 
 bool TextEditor::isEmpty() const { return sci(SCI_GETLENGTH) == 0; }
+
+QByteArrayView TextEditor::textBytes() const
+{
+    const long length = sci(SCI_GETLENGTH);
+    return length > 0 ? QByteArrayView(reinterpret_cast<const char*>(sci(SCI_GETCHARACTERPOINTER)), length)
+                      : QByteArrayView();
+}
 
 int TextEditor::lineCount() const
 {
@@ -320,6 +332,33 @@ int TextEditor::appendParagraphBytes(const QByteArray& bytes)
     SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
     appendStarted_ = true;
     return 0;
+}
+
+bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
+{
+    const long length = sci(SCI_GETLENGTH);
+    const bool wide = startsWithWideMark(length > 0 ? rangePointer(0, qMin(length, 4L)) : bytes.data(),
+                                         size_t(length > 0 ? qMin(length, 4L) : bytes.size()));
+    const QByteArray add = trimEnds_ && !wide ? trimmedLines(bytes.toByteArray()) : bytes.toByteArray();
+    if (length + add.size() > maxFileBytes() || (byteLimit_ > 0 && length + add.size() > byteLimit_))
+        return false;
+    const bool readOnly = isReadOnly();
+    sci(SCI_SETREADONLY, 0);
+    sci(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
+    sci(SCI_EMPTYUNDOBUFFER);
+    sci(SCI_SETUNDOCOLLECTION, 1);
+    sci(SCI_SETSAVEPOINT);
+    sci(SCI_SETREADONLY, readOnly ? 1 : 0);
+    forcedModified_ = false;
+    return true;
+}
+
+void TextEditor::replaceAllBytes(QByteArrayView bytes)
+{
+    UndoGroup group(*this);
+    sci(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
 }
 
 int TextEditor::appendTextOf(const TextEditor& source)

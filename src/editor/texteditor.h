@@ -77,6 +77,14 @@ public:
     // that starts with a UTF-16 or UTF-32 byte-order mark is written as it is.
     bool writeText(QIODevice& device) const;
     void newFile();                      // empty text, empty name
+    // The bytes the control holds, valid until the next change.
+    QByteArrayView textBytes() const;
+    // Bytes a file grew by, put at the end as a load reads them (trimmed
+    // while the trim flag is on); no undo step, and the save point moves
+    // behind them. false when the text would outgrow the control.
+    bool appendLoadedBytes(QByteArrayView bytes);
+    // The whole text becomes these bytes as they are, one undo step.
+    void replaceAllBytes(QByteArrayView bytes);
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
     bool modified() const;
@@ -238,6 +246,10 @@ Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor
     void editorMousePressed();
+    // Every change of the text, in bytes, right after it was made; a load
+    // that swaps in another document reports none.
+    void textInserted(qint64 position, QByteArrayView bytes);
+    void textDeleted(qint64 position, qint64 length);
 
 protected:
     bool event(QEvent* event) override;

@@ -6,6 +6,8 @@
 #include "dialogs/filters.h"
 #include "editor/texteditor.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/filewatch.h"
+#include "mainwindow/recoverycommands.h"
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
 #include "search/searchcommands.h"
@@ -72,6 +74,8 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     fontCommands_ = std::make_unique<FontCommands>(ctx_);
     optionsCommands_ = std::make_unique<OptionsCommands>(ctx_, *viewCommands_, *fontCommands_);
     searchCommands_ = std::make_unique<SearchCommands>(ctx_);
+    recoveryCommands_ = std::make_unique<RecoveryCommands>(ctx_, this);
+    fileWatch_ = new FileWatch(ctx_, this);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
     sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
     macroCommands_ = std::make_unique<MacroCommands>(ctx_, [this](const QPoint& at) { PopupMenu3->popup(at); });
@@ -492,6 +496,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
             fileCommands_->RestoreWorkspace();
         }
     });
+    // The unsaved work of a run that did not end normally, once the files are back.
+    step([this] { (void)recoveryCommands_->RecoverAtStart(*fileCommands_); });
     setAcceptDrops(true);
     if (options_.maxBigState)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -578,5 +584,6 @@ void TEditfrm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    recoveryCommands_->DiscardAll();
     QApplication::quit();
 }

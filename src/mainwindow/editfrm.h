@@ -29,6 +29,8 @@ class ViewCommands;
 class FontCommands;
 class OptionsCommands;
 class SearchCommands;
+class RecoveryCommands;
+class FileWatch;
 class MacroCommands;
 
 class TEditfrm : public QMainWindow, public WindowServices {
@@ -78,6 +80,8 @@ public:
     OptionsCommands& optionsCommands() { return *optionsCommands_; }
     SearchCommands& searchCommands() { return *searchCommands_; }
     MacroCommands& macroCommands() { return *macroCommands_; }
+    RecoveryCommands& recoveryCommands() { return *recoveryCommands_; }
+    FileWatch& fileWatch() { return *fileWatch_; }
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
@@ -147,5 +151,7 @@ private:
     std::unique_ptr<FontCommands> fontCommands_;
     std::unique_ptr<OptionsCommands> optionsCommands_;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<RecoveryCommands> recoveryCommands_;
+    FileWatch* fileWatch_ = nullptr;
     std::unique_ptr<MacroCommands> macroCommands_;
 };

@@ -286,6 +286,15 @@ SaveOutcome FileCommands::Save(Document& tab, bool backup)
     if (tab.isUntitled())
         return SaveAs(tab);
     const QString name = tab.name();
+    // Another program's change to the file is not overwritten unasked.
+    if (tab.changedOnDisk()
+        && ctx_.prompts.message(name + QStringLiteral("\nhas been changed by another program since it was opened "
+                                                      "or last saved. Save over those changes?"),
+                                Prompts::Icon::Warning, Prompts::Buttons::YesNo)
+               != Prompts::Answer::Yes) {
+        ctx_.window.RefreshControls();
+        return SaveOutcome::Cancelled;
+    }
     SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
         const IoResult written = writeTab(ctx_, tab, name, backup);
@@ -318,6 +327,8 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     prepareFilters(ctx_, request);
     if (!tab.isUntitled())
         request.fileName = tab.name();
+    else if (!tab.suggestedName().isEmpty())
+        request.fileName = tab.suggestedName();   // a recovered text, beside its changed file
     request.defaultSuffix = QStringLiteral("txt");
     const Prompts::FileDialogResult result = ctx_.prompts.saveFile(request);
     if (result.files.isEmpty()) {

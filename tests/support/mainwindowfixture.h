@@ -14,7 +14,12 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     // Removes TABQUILL.INI so each test starts as a first run.
-    static void freshSettings() { QFile::remove(testenv::configDir() + QStringLiteral("/TABQUILL.INI")); }
+    // Recovery journals of an earlier test's window are not this test's.
+    static void freshSettings()
+    {
+        QFile::remove(testenv::configDir() + QStringLiteral("/TABQUILL.INI"));
+        QDir(testenv::stateDir()).removeRecursively();
+    }
 
     void SetUp() override { freshSettings(); }
     void TearDown() override { window.reset(); }

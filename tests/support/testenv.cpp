@@ -30,11 +30,14 @@ void setUpPrivateHome()
     qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (home + QStringLiteral("/state")).toLocal8Bit());
 }
 
 QString homeDir() { return root() ? root()->path() : QString(); }
 
 QString configDir() { return homeDir() + QStringLiteral("/config/tabquill"); }
+
+QString stateDir() { return homeDir() + QStringLiteral("/state/tabquill"); }
 
 QString freshDir(const QString& name)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Every test process runs with HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a
+// Every test process runs with HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR in a
 // private temporary folder, so nothing touches the real home directory.
 #include <QString>
 
@@ -8,6 +8,7 @@ namespace testenv {
 void setUpPrivateHome();
 QString homeDir();
 QString configDir();   // $XDG_CONFIG_HOME/tabquill
+QString stateDir();    // $XDG_STATE_HOME/tabquill: recovery journals
 // A fresh empty directory below the private home.
 QString freshDir(const QString& name);
 // Writes bytes to a file (creating directories); returns its path.

@@ -1,0 +1,62 @@
+#pragma once
+// Watches the files of the tabs for changes made by other programs. An
+// unmodified tab reads its file again in place (a file that only grew gets
+// just the new bytes); a modified one asks once, when the user is at that
+// tab; a file that went away is only reported. Notifications only start a
+// check, so a storm of them costs one look at each file per round.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <optional>
+
+#include "core/tabslots.h"
+
+struct AppContext;
+
+class FileWatch : public QObject {
+    Q_OBJECT
+public:
+    FileWatch(AppContext& context, QObject* parent);
+
+    // Looks at every tab's file now (also done when the window is activated,
+    // for file systems that send no notifications).
+    void checkAll();
+    // Time between a notification and the look it starts.
+    void setDelay(int milliseconds) { delayMs_ = milliseconds; }
+    [[nodiscard]] int checks() const { return checks_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TabState {
+        std::optional<DiskStamp> noted;   // the change last reported, asked about or tried
+        bool questionDue = false; // a modified tab's file changed: ask when the user is there
+        bool asking = false;
+        // The file's last bytes as of tailStamp, to tell a file that only grew.
+        QByteArray tail;
+        qint64 tailOffset = 0;
+        DiskStamp tailStamp;
+        bool tailValid = false;
+    };
+
+    void rewatch();
+    void schedule();
+    void check(Document& tab);
+    void reload(Document& tab, const DiskStamp& now);
+    [[nodiscard]] bool follow(Document& tab, const DiskStamp& now);
+    void askIfDue(Document& tab);
+    void readTail(Document& tab);
+    TabState& state(const Document& tab) { return states_[size_t(tab.slot() - 1)]; }
+
+    AppContext& ctx_;
+    QFileSystemWatcher watcher_;
+    QTimer timer_;
+    std::array<TabState, TabSlots::Count> states_{};
+    int delayMs_ = 50;
+    int lastReloadMs_ = 0;
+    int checks_ = 0;
+};

@@ -1,0 +1,222 @@
+// Files that other programs change while they are open: real files changed
+// by a shell process, the window's event loop running meanwhile.
+#include "filetestutil.h"
+#include "mainwindow/filewatch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class FileWatchTest : public FileTest {
+protected:
+    TEditfrm& startActive()
+    {
+        start();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get(), 2000);
+        return *window;
+    }
+    // A command line run by another process, with the files' folder as its working directory.
+    void shell(const QString& script)
+    {
+        QProcess sh;
+        sh.setWorkingDirectory(dir());
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        ASSERT_TRUE(sh.waitForFinished(30000));
+        ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    }
+    QByteArray text(int slot) { return editor(slot)->textBytes().toByteArray(); }
+    bool waitForText(int slot, const QByteArray& wanted, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return text(slot) == wanted; }, ms);
+    }
+    QString notice() { return window->statusPanel(6)->text(); }
+    static QByteArray numbered(int lines, const char* word)
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= lines; ++i)
+            bytes += word + QByteArray::number(i) + '\n';
+        return bytes;
+    }
+};
+
+TEST_F(FileWatchTest, AnUnmodifiedTabReadsItsFileAgainInPlace)
+{
+    struct Case {
+        const char* name;
+        const char* script;   // changes w.txt
+    };
+    const Case cases[] = {
+        {"written in place", "sed 's/^line/LINE/' w.txt > w.new && cat w.new > w.txt && rm w.new"},
+        {"renamed over", "sed 's/^line/LINE/' w.txt > w.new && mv w.new w.txt"},
+        {"renamed over twice", "sed 's/^line/LINE/' w.txt > w.new && mv w.new w.txt && cp w.txt w.2 && mv w.2 w.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = makeFile(QStringLiteral("w.txt"), numbered(200, "line"));
+        const QString other = makeFile(QStringLiteral("o.txt"), "other\n");
+        startActive();
+        ASSERT_EQ(openInto(2, file), OpenOutcome::Loaded);
+        ASSERT_EQ(openInto(1, other), OpenOutcome::Loaded);
+        editor(2)->setCaretPos({50, 3});
+        editor(2)->setTopLine(40);
+        shell(QString::fromLatin1(c.script));
+        EXPECT_TRUE(waitForText(2, numbered(200, "LINE")));
+        EXPECT_EQ(tabs().activeSlot(), 1);
+        EXPECT_EQ(editor(2)->caretPos(), (TextPos{50, 3}));
+        EXPECT_EQ(editor(2)->topLine(), 40);
+        EXPECT_FALSE(tabs().document(2).modified());
+        EXPECT_TRUE(notice().contains(QStringLiteral("was read again"))) << notice().toStdString();
+        // Watched still after the rename: the next change comes in too.
+        shell(QStringLiteral("printf 'again\\n' > w.new && mv w.new w.txt"));
+        EXPECT_TRUE(waitForText(2, "again\n"));
+        EXPECT_TRUE(prompts.asked.empty());
+        window.reset();
+        QDir(dir()).removeRecursively();
+    }
+}
+
+TEST_F(FileWatchTest, AModifiedTabAsksOnceWhenTheUserIsAtIt)
+{
+    const QString file = makeFile(QStringLiteral("m.txt"), "mine\n");
+    startActive();
+    ASSERT_EQ(openInto(2, file), OpenOutcome::Loaded);
+    type(2, QStringLiteral("edit"));
+    tabs().SelectTab(1);
+    for (int i = 0; i < 20; ++i)
+        shell(QStringLiteral("printf 'theirs %1\\n' > m.txt").arg(i));
+    QTest::qWait(400);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.lastText().toStdString();
+    EXPECT_EQ(text(2), "mine\nedit");
+
+    prompts.answers = {Prompts::Answer::No};
+    tabs().SelectTab(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.asked.empty(); }, 3000));
+    QTest::qWait(300);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith(file + QStringLiteral("\nhas been changed by another program")));
+    EXPECT_EQ(text(2), "mine\nedit");
+    EXPECT_TRUE(tabs().document(2).modified());
+    // Kept over that change: Save writes without asking again.
+    EXPECT_EQ(files().Save(tabs().document(2)), SaveOutcome::Saved);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(testenv::readFile(file), "mine\nedit\n");
+}
+
+TEST_F(FileWatchTest, YesToTheQuestionReadsTheFileAgain)
+{
+    const QString file = makeFile(QStringLiteral("y.txt"), "mine\n");
+    startActive();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    type(1, QStringLiteral("edit"));
+    prompts.answers = {Prompts::Answer::Yes};
+    shell(QStringLiteral("printf 'theirs\\n' > y.txt"));
+    EXPECT_TRUE(waitForText(1, "theirs\n"));
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_FALSE(tabs().document(1).modified());
+}
+
+// Saving over someone else's change asks first; No writes nothing.
+TEST_F(FileWatchTest, SaveAsksBeforeOverwritingAnotherProgramsChange)
+{
+    const QString file = makeFile(QStringLiteral("s.txt"), "first\n");
+    start();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    type(1, QStringLiteral("mine"));
+    shell(QStringLiteral("printf 'theirs\\n' > s.txt"));
+    prompts.answers = {Prompts::Answer::No};
+    EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Cancelled);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.lastText().contains(QStringLiteral("Save over those changes?")));
+    EXPECT_EQ(testenv::readFile(file), "theirs\n");
+    EXPECT_TRUE(tabs().document(1).modified());
+
+    prompts.answers = {Prompts::Answer::Yes};
+    EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
+    EXPECT_EQ(testenv::readFile(file), "first\nmine\n");
+    // Our own save is no one else's change.
+    type(1, QStringLiteral("more"));
+    EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+TEST_F(FileWatchTest, AFileThatGoesAwayKeepsItsTextAndSaveWritesItBack)
+{
+    const QString file = makeFile(QStringLiteral("g.txt"), "kept\n");
+    startActive();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    shell(QStringLiteral("rm g.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice().contains(QStringLiteral("was deleted or moved away")); }, 5000))
+        << notice().toStdString();
+    EXPECT_EQ(text(1), "kept\n");
+    EXPECT_EQ(tabs().document(1).name(), file);
+    EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(testenv::readFile(file), "kept\n");
+
+    // Back under its name from another program: read again.
+    shell(QStringLiteral("rm g.txt && sleep 0.2 && printf 'back\\n' > g.txt"));
+    EXPECT_TRUE(waitForText(1, "back\n"));
+}
+
+TEST_F(FileWatchTest, AStormOfChangesAndADirectoryInTheFilesPlaceNeitherHangNorAsk)
+{
+    const QString file = makeFile(QStringLiteral("storm.txt"), "0\n");
+    startActive();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    QProcess writer;
+    writer.setWorkingDirectory(dir());
+    writer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("i=0; while [ $i -lt 500 ]; do echo $i > storm.txt; "
+                                                       "i=$((i+1)); done")});
+    ASSERT_TRUE(writer.waitForStarted());
+    QElapsedTimer alive;
+    while (writer.state() != QProcess::NotRunning) {
+        alive.start();
+        QTest::qWait(20);
+        EXPECT_LT(alive.elapsed(), 1000);   // the event loop keeps turning
+    }
+    EXPECT_TRUE(waitForText(1, "499\n"));
+    EXPECT_LT(window->fileWatch().checks(), 200);
+    shell(QStringLiteral("rm storm.txt && mkdir storm.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice().contains(QStringLiteral("no longer a file")); }, 5000))
+        << notice().toStdString();
+    EXPECT_EQ(text(1), "499\n");
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
+{
+    const QString file = makeFile(QStringLiteral("app.log"), numbered(300, "start "));
+    startActive();
+    window->options().trimEnds = true;
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    editor(1)->setCaretPos({editor(1)->paragraphCount(), 1});
+    const int topBefore = editor(1)->topLine();
+    for (int i = 0; i < 5; ++i) {
+        shell(QStringLiteral("printf 'more %1  \\n' >> app.log").arg(i));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("more " + QByteArray::number(i) + "\n"); }, 5000));
+    }
+    EXPECT_EQ(text(1), numbered(300, "start ") + "more 0\nmore 1\nmore 2\nmore 3\nmore 4\n");
+    EXPECT_FALSE(tabs().document(1).modified());
+    EXPECT_FALSE(editor(1)->canUndo());
+    EXPECT_EQ(editor(1)->caretPos().line, editor(1)->paragraphCount());
+    EXPECT_GE(editor(1)->topLine(), topBefore);
+
+    // Earlier bytes changed as well: the whole file is read again.
+    shell(QStringLiteral("sed -i 's/^start 1$/first/' app.log && printf 'end\\n' >> app.log"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).startsWith("first\n"); }, 5000));
+    EXPECT_TRUE(text(1).endsWith("more 4\nend\n"));
+
+    // A caret elsewhere stays where it is while the log grows.
+    editor(1)->setCaretPos({10, 2});
+    const QByteArray before = text(1);
+    shell(QStringLiteral("printf 'tail\\n' >> app.log"));
+    EXPECT_TRUE(waitForText(1, before + "tail\n"));
+    EXPECT_EQ(editor(1)->caretPos(), (TextPos{10, 2}));
+}
+
+} // namespace

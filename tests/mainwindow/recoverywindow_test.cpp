@@ -1,0 +1,189 @@
+// Crash recovery through the real window: a window process is killed after
+// typing, and the next start asks about each journal it left.
+#include "filetestutil.h"
+#include "mainwindow/recoverycommands.h"
+#include "recovery/journalreader.h"
+#include "recovery/journalwriter.h"
+#include "recovery/recovery.h"
+#include "windowhelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+QStringList journals()
+{
+    return QDir(testenv::stateDir()).entryList({QStringLiteral("*.tqj")}, QDir::Files);
+}
+
+class RecoveryWindowTest : public FileTest {
+protected:
+    // A window process opens file, types text (and untitled into tab 2) and is killed with SIGKILL.
+    void typeAndKill(const QString& file, const QString& text, const QString& untitled = {})
+    {
+        QProcess child;
+        child.setProcessEnvironment(windowhelper::environment(file, text, untitled));
+        child.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer wait;
+        wait.start();
+        while (!out.contains("ready\n") && child.state() == QProcess::Running && wait.elapsed() < 30000) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
+    QByteArray text(int slot) { return editor(slot)->textBytes().toByteArray(); }
+    QString notice() { return window->statusPanel(6)->text(); }
+};
+
+TEST_F(RecoveryWindowTest, YesReplaysTheEditsOntoTheUnchangedFileAndSavingRemovesTheJournal)
+{
+    const QString file = makeFile(QStringLiteral("notes.txt"), "one\ntwo\n");
+    typeAndKill(file, QStringLiteral("three"), QStringLiteral("draft"));
+    ASSERT_EQ(journals().size(), 2);
+
+    prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
+    start();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    const bool fileFirst = prompts.asked[0].text.contains(file);
+    EXPECT_TRUE(prompts.asked[fileFirst ? 1 : 0].text.contains(QStringLiteral("untitled")));
+    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::YesNo);
+
+    const int fileTab = files().FindOpenTab(file);
+    ASSERT_NE(fileTab, 0);
+    EXPECT_EQ(text(fileTab), "one\ntwo\nthree");
+    EXPECT_TRUE(tabs().document(fileTab).modified());
+    int draftTab = 0;
+    for (int slot = 1; slot <= TabSlots::Count; ++slot)
+        if (slot != fileTab && text(slot) == "draft")
+            draftTab = slot;
+    ASSERT_NE(draftTab, 0);
+    EXPECT_TRUE(tabs().document(draftTab).isUntitled());
+    EXPECT_TRUE(tabs().document(draftTab).modified());
+    // The crashed run's journals are gone; the recovered texts have journals of their own.
+    EXPECT_EQ(journals().size(), 2);
+    EXPECT_TRUE(window->recoveryCommands().journal(fileTab).isOpen());
+
+    EXPECT_EQ(files().Save(tabs().document(fileTab)), SaveOutcome::Saved);
+    EXPECT_EQ(testenv::readFile(file), "one\ntwo\nthree\n");
+    EXPECT_EQ(journals().size(), 1);
+}
+
+TEST_F(RecoveryWindowTest, AFileChangedSinceOpensInItsOwnTabThatSaveAsPutsBesideIt)
+{
+    const QString file = makeFile(QStringLiteral("plan.txt"), "alpha\n");
+    typeAndKill(file, QStringLiteral("beta"));
+    testenv::writeFile(file, "someone else's\n");
+
+    prompts.answers = {Prompts::Answer::Yes};
+    start();
+    int recovered = 0;
+    for (int slot = 1; slot <= TabSlots::Count; ++slot)
+        if (text(slot) == "alpha\nbeta")
+            recovered = slot;
+    ASSERT_NE(recovered, 0);
+    Document& tab = tabs().document(recovered);
+    EXPECT_TRUE(tab.isUntitled());
+    EXPECT_TRUE(tab.modified());
+    EXPECT_TRUE(notice().contains(QStringLiteral("has changed since"))) << notice().toStdString();
+    EXPECT_EQ(testenv::readFile(file), "someone else's\n");
+
+    (void)files().SaveAs(tab);   // cancelled: only the offered name matters
+    ASSERT_EQ(prompts.saveRequests.size(), 1u);
+    EXPECT_EQ(prompts.saveRequests[0].fileName, dir() + QStringLiteral("/plan (recovered).txt"));
+}
+
+TEST_F(RecoveryWindowTest, NoRemovesTheJournalAndTheNextStartAsksNothing)
+{
+    const QString file = makeFile(QStringLiteral("a.txt"), "a\n");
+    typeAndKill(file, QStringLiteral("b"));
+    prompts.answers = {Prompts::Answer::No};
+    start();
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(files().FindOpenTab(file), 0);
+    window.reset();
+    prompts.asked.clear();
+    start();
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(testenv::readFile(file), "a\n");
+}
+
+TEST_F(RecoveryWindowTest, ADamagedJournalIsRefusedAndSetAside)
+{
+    const QString file = makeFile(QStringLiteral("d.txt"), "d\n");
+    typeAndKill(file, QStringLiteral("e"));
+    const QString journal = testenv::stateDir() + QLatin1Char('/') + journals().first();
+    QByteArray bytes = testenv::readFile(journal);
+    bytes[20] = char(bytes[20] ^ 0x5a);   // inside the header
+    testenv::writeFile(journal, bytes);
+    start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::Ok);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral(".refused"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(files().FindOpenTab(file), 0);
+}
+
+// The ways a tab's unsaved changes stop mattering remove its journal.
+TEST_F(RecoveryWindowTest, SaveCloseWithoutSavingUndoAndExitRemoveTheJournal)
+{
+    enum class End { Save, CloseNo, Undo, ExitNo };
+    const std::pair<End, const char*> cases[] = {
+        {End::Save, "Save"}, {End::CloseNo, "Close, No"}, {End::Undo, "Undo to the saved text"}, {End::ExitNo, "Exit, No"}};
+    for (const auto& [end, name] : cases) {
+        SCOPED_TRACE(name);
+        QDir(testenv::stateDir()).removeRecursively();
+        const QString file = makeFile(QStringLiteral("x.txt"), "x\n");
+        start();
+        ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+        type(1, QStringLiteral("y"));
+        ASSERT_TRUE(window->recoveryCommands().journal(1).writer().flush().ok);
+        ASSERT_EQ(journals().size(), 1);
+        switch (end) {
+        case End::Save:
+            EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
+            break;
+        case End::CloseNo:
+            prompts.answers = {Prompts::Answer::No};
+            EXPECT_EQ(files().Close(tabs().document(1)), Proceed::Go);
+            break;
+        case End::Undo:
+            editor(1)->undoEdit();
+            break;
+        case End::ExitNo:
+            prompts.answers = {Prompts::Answer::No};
+            EXPECT_TRUE(window->close());
+            break;
+        }
+        EXPECT_TRUE(journals().isEmpty());
+        window.reset();
+    }
+}
+
+// A trimmed load is not the file's bytes: its journal starts from the text shown.
+TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadReplaysToTheTextShown)
+{
+    const QString file = makeFile(QStringLiteral("t.txt"), "a  \nb\n");
+    start();
+    window->options().trimEnds = true;
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    ASSERT_EQ(text(1), "a\nb\n");
+    type(1, QStringLiteral("c"));
+    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    ASSERT_TRUE(writer.flush().ok);
+    const RecoveredText r = Recover(ReadJournal(writer.path()));
+    EXPECT_EQ(r.kind, RecoveryKind::IntoFile) << r.message.toStdString();
+    EXPECT_EQ(r.text, "a\nb\nc");
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "windowhelper.h"
+
+#include "editor/texteditor.h"
+#include "mainwindow/editfrm.h"
+#include "mainwindow/filecommands.h"
+#include "mainwindow/recoverycommands.h"
+#include "core/tabslots.h"
+#include "recovery/journalwriter.h"
+#include "support/scriptedprompts.h"
+
+#include <QThread>
+#include <cstdio>
+
+namespace windowhelper {
+
+namespace {
+void typeAtEnd(TextEditor& editor, const QString& text)
+{
+    const int last = editor.paragraphCount();
+    editor.setCaretPos({last, editor.paragraphLength(last) + 1});
+    editor.replaceHighlight(text);
+}
+}
+
+int run()
+{
+    ScriptedPrompts prompts;
+    TEditfrm window(&prompts);
+    window.FormCreate({});
+    window.show();
+    const QString file = qEnvironmentVariable("TQ_FILE");
+    const QString text = qEnvironmentVariable("TQ_TEXT");
+    const QString untitled = qEnvironmentVariable("TQ_UNTITLED");
+    TabSlots& tabs = window.tabs();
+    if (!file.isEmpty()) {
+        Document& tab = tabs.document(1);
+        if (window.fileCommands().OpenIntoActiveTab(tab, file, {tab.name()}) != OpenOutcome::Loaded)
+            return 2;
+        typeAtEnd(tab.editor(), text);
+        JournalWriter& writer = window.recoveryCommands().journal(1).writer();
+        writer.waitForBaseCopy();
+        if (!writer.flush().ok)
+            return 3;
+    }
+    if (!untitled.isEmpty()) {
+        typeAtEnd(tabs.document(2).editor(), untitled);
+        if (!window.recoveryCommands().journal(2).writer().flush().ok)
+            return 3;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::msleep(100);   // killed here
+}
+
+QProcessEnvironment environment(const QString& file, const QString& text, const QString& untitled)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(Variable), QStringLiteral("window"));
+    env.insert(QStringLiteral("TQ_FILE"), file);
+    env.insert(QStringLiteral("TQ_TEXT"), text);
+    env.insert(QStringLiteral("TQ_UNTITLED"), untitled);
+    return env;
+}
+
+}
