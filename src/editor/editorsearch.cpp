@@ -228,7 +228,8 @@ TextEditor::FindResult TextEditor::findForward(const QString& text, const Search
 }
 
 TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QString& with,
-                                                  const SearchOptions& options, ReplaceStep step)
+                                                  const SearchOptions& options, ReplaceStep step,
+                                                  const Progress& progress)
 {
     ReplaceResult result;
     if (text.isEmpty()) {
@@ -328,7 +329,10 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     long editedEnd = -1;
     char before = 0;
     qint64 replaced = 0;
+    const qint64 total = sci(SCI_GETLENGTH) - start;
     for (; replaced < count; ++replaced) {
+        if (progress && replaced % 256 == 0)
+            progress(qMin<qint64>(at - start, total), total);
         const Match m = scanFor(*this, pattern, at, sci(SCI_GETLENGTH), editedEnd, before);
         if (!m.found())
             break;
@@ -337,6 +341,8 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         at = editedEnd = m.start + replacement.size();
     }
     sci(SCI_GOTOPOS, (unsigned long)at);
+    if (progress)
+        progress(total, total);
     result.value = replaced;
     return result;
 }

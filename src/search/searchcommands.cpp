@@ -6,6 +6,8 @@
 #include "core/appcontext.h"
 #include "core/commandregistry.h"
 #include "core/document.h"
+#include "core/documentsbusy.h"
+#include "core/progressdisplay.h"
 #include "core/historylist.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -126,8 +128,13 @@ SearchOutcome SearchCommands::Replace(Document& tab)
             break;
         }
         case TFRAskfrm::AllResult: {
+            // A long Replace All shows how far it got and lets the window repaint;
+            // whatever could change a document meanwhile waits.
             WaitCursor hourglass;
-            const TextEditor::ReplaceResult r = editor.replaceText(find, with, options, Step::ReplaceAll);
+            DocumentsBusy busy;
+            ProgressDisplay shown(ctx_.window, QStringLiteral("Replacing"));
+            const TextEditor::ReplaceResult r =
+                editor.replaceText(find, with, options, Step::ReplaceAll, std::ref(shown));
             outcome = r.tooLarge ? SearchOutcome::TooLarge : SearchOutcome::Stopped;
             next = -1;
             break;
