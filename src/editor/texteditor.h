@@ -231,9 +231,10 @@ public:
         qint64 value = -1;
         bool tooLarge = false;    // refused whole: the text would outgrow the byte limit
     };
-    // Text inserted by a replacement is not searched again.
+    // Text inserted by a replacement is not searched again. Replace All reports
+    // how far it got through progress(done, total) now and then.
     ReplaceResult replaceText(const QString& text, const QString& with, const SearchOptions& options,
-                              ReplaceStep step);
+                              ReplaceStep step, const Progress& progress = {});
     static bool isWordDelimiter(char c);
     int caretLine() const;               // screen line
     void gotoLine(int line);             // caret to column 1 of a screen line
