@@ -8,7 +8,6 @@
 namespace menu {
 
 inline constexpr std::array pendingHandlers = {
-    "About1Click",
     "AddClear1Click",
     "AddCopy1Click",
     "AddPaste1Click",
@@ -18,18 +17,11 @@ inline constexpr std::array pendingHandlers = {
     "Date1Click",
     "Date2Click",
     "Delete1Click",
-    "DeleteThisFileClick",
-    "FileFilters1Click",
     "IndentUndentClick",
-    "Notes1Click",
     "PageBreak1Click",
     "PasteClick",
-    "Print1Click",
-    "PrintSetup1Click",
-    "QuickAdd1Click",
     "Redo1Click",
     "Remove1Click",
-    "RunExtraClick",
     "SelectAll1Click",
     "ShiftSizeClick",
     "ShiftTypeClick",

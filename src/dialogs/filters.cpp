@@ -19,15 +19,30 @@ void WriteDefaultFilters(IniFile& ini)
     batch.commit();
 }
 
-QString BuildFilterString(IniFile& ini, int& filterDefault)
+bool IsFilterLine(const QString& line)
 {
-    QStringList parts;
+    const QStringList parts = line.split(QLatin1Char('|'));
+    return parts.size() == 2 && !parts.at(0).trimmed().isEmpty() && !parts.at(1).trimmed().isEmpty();
+}
+
+QStringList ReadFilters(IniFile& ini)
+{
+    QStringList filters;
     for (int n = 1; n <= maxFilters; ++n) {
         const QString value = ini.readString(filtersSection, QString::number(n));
         if (value.isEmpty())
             break;
-        parts.append(value);
+        // A hand-written line that is not "Name|patterns" would shift every
+        // later name onto the wrong patterns.
+        if (IsFilterLine(value))
+            filters.append(value);
     }
+    return filters;
+}
+
+QString BuildFilterString(IniFile& ini, int& filterDefault)
+{
+    const QStringList parts = ReadFilters(ini);
     if (parts.isEmpty())
         return QStringLiteral("All Files|*.*");
     if (filterDefault > parts.size())

@@ -6,6 +6,10 @@
 #include "dialogs/filters.h"
 #include "editor/texteditor.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/printcommands.h"
+#include "mainwindow/quickcommands.h"
+#include "dialogs/popupmenus.h"
+#include "dialogs/dialogcommands.h"
 #include "mainwindow/filewatch.h"
 #include "mainwindow/recoverycommands.h"
 #include "mainwindow/shortcutdispatch.h"
@@ -74,6 +78,11 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     fontCommands_ = std::make_unique<FontCommands>(ctx_);
     optionsCommands_ = std::make_unique<OptionsCommands>(ctx_, *viewCommands_, *fontCommands_);
     searchCommands_ = std::make_unique<SearchCommands>(ctx_);
+    printCommands_ = std::make_unique<PrintCommands>(ctx_);
+    fileCommands_->PrintDocument = [this](Document& tab) { (void)printCommands_->Print(tab); };
+    quickCommands_ = std::make_unique<QuickCommands>(ctx_, *fileCommands_);
+    popupMenus_ = std::make_unique<PopupMenus>(ctx_);
+    dialogCommands_ = std::make_unique<DialogCommands>(ctx_);
     recoveryCommands_ = std::make_unique<RecoveryCommands>(ctx_, this);
     fileWatch_ = new FileWatch(ctx_, this);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
@@ -115,6 +124,7 @@ void TEditfrm::buildControls()
     TabSet1->setDrawBase(false);
     TabSet1->setExpanding(false);
     TabSet1->setStatusTip(QStringLiteral("Select another tab"));
+    TabSet1->setCursor(Qt::PointingHandCursor);   // TabSet1MouseMove
     Panel1 = new StatusPanels(central, *tabs_, options_);
     clipboardHasText_ = clipboardHoldsText();
     // Followed from the change signal: no question to the clipboard's owner per keystroke.
@@ -470,7 +480,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         options_.installed = true;
     }
     options_.filterDefault = ini_.readInteger(SettingsKeys::Section, SettingsKeys::FilterDefault, 1);
-    // The Quick list is loaded by its feature.
+    step([this] { quickCommands_->LoadQuickList(); });
     fileCommands_->LoadRecentFiles();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Document& tab = tabs_->document(slot);
@@ -585,5 +595,6 @@ void TEditfrm::closeEvent(QCloseEvent* event)
     }
     event->accept();
     recoveryCommands_->DiscardAll();
+    dialogCommands_->closeNotes();   // FormClose
     QApplication::quit();
 }

@@ -29,6 +29,10 @@ class ViewCommands;
 class FontCommands;
 class OptionsCommands;
 class SearchCommands;
+class PrintCommands;
+class QuickCommands;
+class PopupMenus;
+class DialogCommands;
 class RecoveryCommands;
 class FileWatch;
 class MacroCommands;
@@ -79,6 +83,9 @@ public:
     FontCommands& fontCommands() { return *fontCommands_; }
     OptionsCommands& optionsCommands() { return *optionsCommands_; }
     SearchCommands& searchCommands() { return *searchCommands_; }
+    PrintCommands& printCommands() { return *printCommands_; }
+    QuickCommands& quickCommands() { return *quickCommands_; }
+    DialogCommands& dialogCommands() { return *dialogCommands_; }
     MacroCommands& macroCommands() { return *macroCommands_; }
     RecoveryCommands& recoveryCommands() { return *recoveryCommands_; }
     FileWatch& fileWatch() { return *fileWatch_; }
@@ -151,6 +158,10 @@ private:
     std::unique_ptr<FontCommands> fontCommands_;
     std::unique_ptr<OptionsCommands> optionsCommands_;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<PrintCommands> printCommands_;
+    std::unique_ptr<QuickCommands> quickCommands_;
+    std::unique_ptr<PopupMenus> popupMenus_;
+    std::unique_ptr<DialogCommands> dialogCommands_;
     std::unique_ptr<RecoveryCommands> recoveryCommands_;
     FileWatch* fileWatch_ = nullptr;
     std::unique_ptr<MacroCommands> macroCommands_;

@@ -195,11 +195,27 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         }
     }
     ctx_.window.RefreshControls();
-    if (options.print && (outcome == OpenOutcome::Loaded || outcome == OpenOutcome::NewFile)) {
-        ctx_.commands.run(QStringLiteral("Print1Click"), 0);
-        (void)Close(tab);
-    }
+    if (options.print)
+        printAndClose(tab, outcome);
     return outcome;
+}
+
+// "/P": the file is printed with the dialog shown and its tab closed again.
+// A name with no file behind it has nothing to print; it gives its tab back.
+void FileCommands::printAndClose(Document& tab, OpenOutcome outcome)
+{
+    if (outcome == OpenOutcome::NewFile) {
+        notOpened(tab.name(), QStringLiteral("No such file."), false);
+        tab.makeUntitled();
+        ResetTabOptions(ctx_, tab);
+        ctx_.window.RefreshControls();
+        return;
+    }
+    if (outcome != OpenOutcome::Loaded)
+        return;
+    if (PrintDocument)
+        PrintDocument(tab);
+    (void)Close(tab);
 }
 
 void FileCommands::Open1Click()
@@ -491,6 +507,12 @@ void FileCommands::MoveToClick(int tag)
     const int d = tag;
     if (d < 1 || d > TabSlots::Count || d == s)
         return;
+    // Only an untitled tab can take a file: one holding a file would lose it
+    // without its record, and an untitled source has no file to move.
+    if (!tabs.IsUntitled(d) || tabs.IsUntitled(s)) {
+        ctx_.prompts.beep();
+        return;
+    }
     Document& source = tabs.document(s);
     Document& target = tabs.document(d);
     // The question about the target's text shows the target.

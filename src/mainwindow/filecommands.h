@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -76,6 +77,8 @@ public:
     void MoveToClick(int tag);
 
     RecentFiles& recent() { return *recent_; }
+    // What "/P" prints a freshly opened tab with.
+    std::function<void(Document&)> PrintDocument;
     void LoadRecentFiles();
 
 private:
@@ -84,6 +87,7 @@ private:
     void emptyTab(Document& tab);
     void openSeveral(const QStringList& files);
     void notOpened(const QString& fullName, const QString& reason, bool report);
+    void printAndClose(Document& tab, OpenOutcome outcome);
 
     AppContext& ctx_;
     std::unique_ptr<RecentFiles> recent_;

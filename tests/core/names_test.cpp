@@ -63,8 +63,13 @@ TEST_F(NamesTest, EveryRegisteredHandlerIsNamedByARowOrAButton)
 {
     TEditfrm& w = start();
     const QMap<QString, QString> named = namedHandlers();
+    // Menus that bring their items up to date as they open run these.
+    const QSet<QString> onOpening{QStringLiteral("Quick1Click"),     QStringLiteral("SystemFiles1Click"),
+                                  QStringLiteral("Global1Click"),    QStringLiteral("PopupMenu1Popup"),
+                                  QStringLiteral("PopupMenu2Popup"), QStringLiteral("PopupMenu3Popup")};
     for (const QString& name : w.commands().names())
-        EXPECT_TRUE(named.contains(name)) << "registered handler " << name.toStdString() << " is named nowhere";
+        EXPECT_TRUE(named.contains(name) || onOpening.contains(name))
+            << "registered handler " << name.toStdString() << " is named nowhere";
 }
 
 TEST_F(NamesTest, ItemNamesAreUniqueAndEveryRuleAndHintNamesAnItem)

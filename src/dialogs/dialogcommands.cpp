@@ -1,0 +1,136 @@
+#include "dialogs/dialogcommands.h"
+
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "dialogs/filterdialogs.h"
+#include "dialogs/filters.h"
+#include "dialogs/notesabout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString withReason(const QString& sentence, const QString& reason)
+{
+    return reason.isEmpty() ? sentence : sentence + QLatin1Char('\n') + reason;
+}
+
+bool writableFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+// The nearest folder at or above path that exists.
+QString existingAbove(QString path)
+{
+    while (!QFileInfo::exists(path) && path != QStringLiteral("/"))
+        path = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}
+
+bool TrashCanTake(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QString folder = file.absolutePath();
+    if (!file.exists() || !writableFolder(folder))
+        return false;
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || storage.isReadOnly())
+        return false;
+    // The home trash takes files of its own file system.
+    const QString homeTrash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString homeTrashBase = existingAbove(homeTrash);
+    if (deviceOf(folder) == deviceOf(homeTrashBase))
+        return QFileInfo(homeTrash).exists() ? writableFolder(homeTrash) : writableFolder(homeTrashBase);
+    // Elsewhere a trash folder at the top of that file system.
+    const QString top = storage.rootPath();
+    const QString uid = QString::number(::getuid());
+    const QString shared = top + QStringLiteral("/.Trash");
+    struct stat st {};
+    if (::lstat(QFile::encodeName(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+        const QString own = shared + QLatin1Char('/') + uid;
+        if (QFileInfo::exists(own) ? writableFolder(own) : writableFolder(shared))
+            return true;
+    }
+    const QString own = top + QStringLiteral("/.Trash-") + uid;
+    return QFileInfo::exists(own) ? writableFolder(own) : writableFolder(top);
+}
+
+DialogCommands::DialogCommands(AppContext& context) : ctx_(context)
+{
+    CommandRegistry& c = ctx_.commands;
+    c.add(QStringLiteral("FileFilters1Click"), [this](int) { FileFilters1Click(ctx_); });
+    c.add(QStringLiteral("DeleteThisFileClick"), [this](int) { DeleteThisFileClick(); });
+    c.add(QStringLiteral("Notes1Click"), [this](int) { Notes1Click(); });
+    c.add(QStringLiteral("About1Click"), [this](int) { About1Click(); });
+}
+
+DialogCommands::~DialogCommands() = default;
+
+TNotesFrm& DialogCommands::notes()
+{
+    if (!notes_)
+        notes_ = std::make_unique<TNotesFrm>(ctx_.ini, ctx_.window.mainWidget());
+    return *notes_;
+}
+
+void DialogCommands::Notes1Click() { notes().showNotes(); }
+
+void DialogCommands::closeNotes()
+{
+    if (notes_)
+        notes_->close();
+}
+
+void DialogCommands::About1Click()
+{
+    TAboutFrm about(ctx_.window.mainWidget());
+    (void)ctx_.prompts.showDialog(about);
+}
+
+void DialogCommands::DeleteThisFileClick()
+{
+    Prompts::FileDialogRequest request;
+    request.title = QStringLiteral("Delete file(s)");
+    request.filters = qtNameFilters(BuildFilterString(ctx_.ini, ctx_.options.filterDefault));
+    request.selectedFilter = qBound(0, ctx_.options.filterDefault - 1, int(request.filters.size()) - 1);
+    request.multiple = true;
+    const QStringList chosen = ctx_.prompts.openFiles(request).files;
+    for (const QString& picked : chosen) {
+        const QString name = QFileInfo(picked).absoluteFilePath();
+        // Said before the answer: the trash where it can take the file, else for good.
+        const bool toTrash = TrashCanTake(name);
+        const QString question = QStringLiteral("Delete ") + name + QStringLiteral("?\n")
+                                 + (toTrash ? QStringLiteral("It goes to the trash.")
+                                            : QStringLiteral("The trash cannot take it: it is deleted for good."));
+        const Prompts::Answer answer =
+            ctx_.prompts.message(question, Prompts::Icon::Confirmation, Prompts::Buttons::YesNoCancel);
+        if (answer == Prompts::Answer::Cancel)
+            break;
+        if (answer != Prompts::Answer::Yes)
+            continue;
+        QFile file(name);
+        const bool done = toTrash ? file.moveToTrash() : file.remove();
+        if (!done)
+            ctx_.prompts.message(withReason(QStringLiteral("Unable to delete ") + name + QLatin1Char('.'),
+                                            file.errorString()),
+                                 Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    }
+}

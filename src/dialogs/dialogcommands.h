@@ -1,0 +1,27 @@
+#pragma once
+// File Filters, Delete, Notes and About: the small windows of the window.
+#include <QString>
+#include <memory>
+
+struct AppContext;
+class TNotesFrm;
+
+// Whether the desktop's trash can take the file (a trash on its file system).
+[[nodiscard]] bool TrashCanTake(const QString& fileName);
+
+class DialogCommands {
+public:
+    explicit DialogCommands(AppContext& context);
+    ~DialogCommands();
+
+    void DeleteThisFileClick();
+    void Notes1Click();
+    void About1Click();
+    // The main window's end closes the Notes window, which keeps its place.
+    void closeNotes();
+    TNotesFrm& notes();
+
+private:
+    AppContext& ctx_;
+    std::unique_ptr<TNotesFrm> notes_;
+};

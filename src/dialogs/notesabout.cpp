@@ -1,0 +1,185 @@
+#include "dialogs/notesabout.h"
+
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "editor/editorversion.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+// The resources of a static library are registered by hand.
+static void initNotesResource() { Q_INIT_RESOURCE(notes); }
+
+namespace {
+const QString notesSection = QStringLiteral("Notes");
+
+QPixmap applicationPicture()
+{
+    initNotesResource();
+    QIcon icon = QIcon::fromTheme(QStringLiteral("io.github.tabquill.Tabquill"),
+                                  QIcon(QStringLiteral(":/notes/tabquill.png")));
+    return icon.pixmap(50, 50);
+}
+}
+
+QString NotesText()
+{
+    initNotesResource();
+    QFile file(QStringLiteral(":/notes/notes.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString AboutVersionText()
+{
+    return QStringLiteral("Ver ") + QStringLiteral(TABQUILL_VERSION) + QStringLiteral("   (for Linux, Qt ")
+           + QString::fromLatin1(qVersion()) + QStringLiteral(", QScintilla ") + EditorComponentVersion()
+           + QLatin1Char(')');
+}
+
+// --- TNotesFrm -------------------------------------------------------------
+
+TNotesFrm::TNotesFrm(IniFile& ini, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Memo1(new QPlainTextEdit(this)), ini_(ini)
+{
+    setObjectName(QStringLiteral("Notesfrm"));
+    setWindowTitle(QStringLiteral("Notes"));
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setPlainText(NotesText());
+    Memo1->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(Memo1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const PositionDefaults defaults{size.width() - 500, 100, 400, size.height() - 200};
+    try {
+        RestoreWindowPosition(*this, ini_, notesSection, defaults);
+    } catch (const SettingsWriteError&) {
+        // The position is only a convenience.
+    }
+}
+
+void TNotesFrm::showNotes()
+{
+    show();
+    KeepOnScreen(*this);
+    raise();
+    activateWindow();
+}
+
+bool TNotesFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return event->isAccepted();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TNotesFrm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc only hides; Alt combinations are not the window's to take.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::AltModifier) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TNotesFrm::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveWindowPosition(*this, ini_, notesSection);
+    } catch (const SettingsWriteError&) {
+        // Not kept: the next start uses the old place.
+    }
+    QWidget::closeEvent(event);
+}
+
+// --- TAboutFrm -------------------------------------------------------------
+
+TAboutFrm::TAboutFrm(QWidget* parent)
+    : QDialog(parent), Icon(new QLabel(this)), Title(new QLabel(this)), Shadow(new QLabel(this)),
+      Version(new QLabel(this)), OKbtn(new QPushButton(QStringLiteral("Enjoy!"), this))
+{
+    setObjectName(QStringLiteral("AboutFrm"));
+    setWindowTitle(QStringLiteral("About"));
+    Icon->setObjectName(QStringLiteral("Icon"));
+    Title->setObjectName(QStringLiteral("Title"));
+    Shadow->setObjectName(QStringLiteral("Shadow"));
+    Version->setObjectName(QStringLiteral("Version"));
+    OKbtn->setObjectName(QStringLiteral("OKbtn"));
+
+    Icon->setGeometry(8, 8, 50, 50);
+    Icon->setPixmap(applicationPicture());
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(30);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    const QString title = QStringLiteral("Tabquill");
+    // The white title one pixel right and below the blue one is its shadow.
+    for (auto [label, colour, x, y] : {std::tuple{Shadow, "white", 53 + 20, 6}, std::tuple{Title, "blue", 52 + 20, 5}}) {
+        label->setText(title);
+        label->setFont(titleFont);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+        label->adjustSize();
+        label->move(x, y);
+    }
+    Title->raise();
+    Version->setText(AboutVersionText());
+    Version->adjustSize();
+    Version->move(72, 48);
+
+    auto* information = new QGroupBox(QStringLiteral("Information"), this);
+    information->setObjectName(QStringLiteral("Information"));
+    auto* grid = new QGridLayout(information);
+    const auto line = [&](const char* name, const QString& text, int row, int column, int span = 2) {
+        auto* label = new QLabel(text, information);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, row, column, 1, span);
+        return label;
+    };
+    line("Copyright", QStringLiteral("Copyright \u00a9 2026 the Tabquill developers"), 0, 0);
+    line("Freeware", QStringLiteral("Free software: use, share and change it as you like, without warranty."), 1, 0);
+    line("Web", QStringLiteral("Web site:"), 2, 0, 1);
+    line("WebData", QStringLiteral("https://github.com/tabquill/tabquill"), 2, 1, 1)->setAlignment(Qt::AlignRight);
+    line("InternetS", QStringLiteral("Problems and wishes:"), 3, 0, 1);
+    line("InternetSData", QStringLiteral("https://github.com/tabquill/tabquill/issues"), 3, 1, 1)
+        ->setAlignment(Qt::AlignRight);
+    line("CompuServe", QStringLiteral("Settings file:"), 4, 0, 1);
+    line("CompuServeData", settingsFilePath(), 4, 1, 1)->setAlignment(Qt::AlignRight);
+    information->adjustSize();
+    const int width = std::max({information->width(), Version->x() + Version->width()}) + 16;
+    information->setGeometry(8, 76, width - 16, information->sizeHint().height());
+    OKbtn->setDefault(true);
+    OKbtn->adjustSize();
+    OKbtn->move((width - OKbtn->width()) / 2, information->geometry().bottom() + 10);
+    connect(OKbtn, &QPushButton::clicked, this, [this] { accept(); });
+    setFixedSize(width, OKbtn->geometry().bottom() + 10);
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The editor and toolbar pop-up menus bring their items up to date as they open.
+struct AppContext;
+
+class PopupMenus {
+public:
+    explicit PopupMenus(AppContext& context);
+
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+
+private:
+    AppContext& ctx_;
+};

@@ -1,0 +1,61 @@
+#include "mainwindow/printcommands.h"
+
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "app/waitcursor.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/document.h"
+#include "core/progressdisplay.h"
+#include "core/tabslots.h"
+#include "dialogs/filters.h"
+#include "dialogs/recentfiles.h"
+#include "view/statusbar.h"
+
+#include <QPrinter>
+
+PrintCommands::PrintCommands(AppContext& context)
+    : ctx_(context),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      qtDialogs_(std::make_unique<printing::QtPrintDialogs>(ctx_.window.mainWidget())),
+      dialogs_(qtDialogs_.get())
+{
+    ctx_.commands.add(QStringLiteral("Print1Click"), [this](int) { Print1Click(); });
+    ctx_.commands.add(QStringLiteral("PrintSetup1Click"), [this](int) { PrintSetup1Click(); });
+}
+
+PrintCommands::~PrintCommands() = default;
+
+void PrintCommands::setDialogs(printing::PrintDialogs* dialogs)
+{
+    dialogs_ = dialogs ? dialogs : qtDialogs_.get();
+}
+
+printing::PrintOutcome PrintCommands::Print(Document& tab)
+{
+    const GlobalOptions& o = ctx_.options;
+    const int left = view::effectiveValue(tab.leftMargin(), o.globalLeftMargin);
+    const int right = view::effectiveValue(tab.rightMargin(), o.globalRightMargin);
+    printing::PrintRequest request;
+    request.editor = &tab.editor();
+    request.documentName = tab.name();
+    request.leftMargin = left;
+    request.tabSize = tab.effectiveTabSize(o.globalTabSize);
+    request.paperWrapColumn = view::paperWrapColumn(tab.font().pointSize(), left, right);
+    request.saveAsDirectory = normaliseSaveAsDirectory(o.saveAs);
+    request.filters = qtNameFilters(BuildFilterString(ctx_.ini, ctx_.options.filterDefault));
+    request.selectedFilter = qBound(0, ctx_.options.filterDefault - 1, int(request.filters.size()) - 1);
+    request.textFileName = &textFileName_;
+    request.shownName = [](const QString& name) { return ShortenPath(name); };
+    const QString what = QStringLiteral("Printing ")
+                         + (tab.isUntitled() ? tab.caption().shown.trimmed() : tab.name());
+    ProgressDisplay progress(ctx_.window, what);
+    request.progress = [&progress](int done, int total) { progress(done, total); };
+    const printing::PrintOutcome outcome = printing::RunPrint(ctx_.prompts, *dialogs_, *printer_, request);
+    ctx_.window.RefreshControls();
+    return outcome;
+}
+
+void PrintCommands::Print1Click() { (void)Print(ctx_.tabs.active()); }
+
+void PrintCommands::PrintSetup1Click() { (void)dialogs_->askPrintSetup(*printer_); }

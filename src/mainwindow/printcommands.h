@@ -1,0 +1,33 @@
+#pragma once
+// Print and Print Setup of the window: one printer for the whole run, so the
+// printer, paper and PDF name chosen stay chosen.
+#include "printing/printcommand.h"
+
+#include <QString>
+#include <memory>
+
+struct AppContext;
+class Document;
+class QPrinter;
+
+class PrintCommands {
+public:
+    explicit PrintCommands(AppContext& context);
+    ~PrintCommands();
+
+    // Prints the tab's text with the print dialog shown.
+    printing::PrintOutcome Print(Document& tab);
+    void Print1Click();
+    void PrintSetup1Click();
+
+    // Tests answer the dialogs; nullptr goes back to Qt's own.
+    void setDialogs(printing::PrintDialogs* dialogs);
+    QPrinter& printer() { return *printer_; }
+
+private:
+    AppContext& ctx_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<printing::QtPrintDialogs> qtDialogs_;
+    printing::PrintDialogs* dialogs_;
+    QString textFileName_;   // the "Print To File" dialog's name field
+};

@@ -1,0 +1,79 @@
+#include "mainwindow/quickcommands.h"
+
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/tabslots.h"
+#include "dialogs/recentfiles.h"
+#include "mainwindow/filecommands.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+QString escaped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+}
+
+QuickCommands::QuickCommands(AppContext& context, FileCommands& files)
+    : shiftDown([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); }),
+      ctx_(context),
+      files_(files),
+      list_(context.ini)
+{
+    CommandRegistry& c = ctx_.commands;
+    c.add(QStringLiteral("Quick1Click"), [this](int) { Quick1Click(); });
+    c.add(QStringLiteral("SystemFiles1Click"), [this](int) { SystemFiles1Click(); });
+    c.add(QStringLiteral("QuickAdd1Click"), [this](int) { QuickAdd1Click(); });
+    c.add(QStringLiteral("RunExtraClick"), [this](int tag) { RunExtraClick(tag); });
+}
+
+void QuickCommands::Quick1Click()
+{
+    const Document& tab = ctx_.tabs.active();
+    if (QAction* add = ctx_.window.menuItem(QStringLiteral("QuickAdd1"))) {
+        add->setText(tab.isUntitled() ? QStringLiteral("&Insert {}") : QStringLiteral("&Insert ") + escaped(tab.name()));
+        add->setEnabled(!tab.isUntitled() && list_.count() < QuickList::Limit && list_.IsQuickCandidate(tab.name()));
+    }
+    if (QAction* separator = ctx_.window.menuItem(QStringLiteral("sepQuick1")))
+        separator->setVisible(list_.count() > 0);
+    for (int n = 1; n <= QuickList::Limit; ++n) {
+        QAction* item = ctx_.window.menuItem(QStringLiteral("Run") + QString::number(n));
+        if (!item)
+            continue;
+        item->setText(escaped(ShortenPath(list_.entry(n))));
+        item->setStatusTip(QStringLiteral("Shift+Select to remove this Quick file name"));
+        item->setVisible(n <= list_.count());
+    }
+}
+
+void QuickCommands::SystemFiles1Click()
+{
+    for (const SystemFile& file : SystemFiles()) {
+        QAction* item = ctx_.window.menuItem(QString::fromLatin1(file.item));
+        if (!item)
+            continue;
+        item->setText(file.caption);
+        item->setVisible(file.shownAlways || QFileInfo::exists(file.fileName));
+    }
+}
+
+void QuickCommands::QuickAdd1Click()
+{
+    const Document& tab = ctx_.tabs.active();
+    if (tab.isUntitled() || list_.count() >= QuickList::Limit || !list_.IsQuickCandidate(tab.name()))
+        return;
+    list_.QuickAdd(tab.name());
+}
+
+void QuickCommands::RunExtraClick(int tag)
+{
+    if (tag >= 1 && tag <= QuickList::Limit && shiftDown && shiftDown()) {
+        list_.QuickDelete(tag);
+        return;
+    }
+    const QString name = tag <= QuickList::Limit ? list_.entry(tag) : SystemFileName(tag);
+    if (name.isEmpty())
+        return;
+    if (Document* tab = files_.ChooseTabForNewFile())
+        (void)files_.OpenIntoActiveTab(*tab, name, {tab->name(), false, true, false});
+}

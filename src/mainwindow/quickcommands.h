@@ -1,0 +1,30 @@
+#pragma once
+// The Quick menu: favourite files, the System Files, adding and Shift-choosing
+// to remove. Opening goes through the file commands.
+#include "dialogs/quicklist.h"
+
+#include <functional>
+
+struct AppContext;
+class FileCommands;
+
+class QuickCommands {
+public:
+    QuickCommands(AppContext& context, FileCommands& files);
+
+    // Start-up's step: reads, sorts and saves the list.
+    void LoadQuickList() { list_.Load(); }
+    void Quick1Click();
+    void SystemFiles1Click();
+    void QuickAdd1Click();
+    void RunExtraClick(int tag);
+
+    QuickList& list() { return list_; }
+    // Whether Shift is held while an entry is chosen; tests set their own.
+    std::function<bool()> shiftDown;
+
+private:
+    AppContext& ctx_;
+    FileCommands& files_;
+    QuickList list_;
+};

@@ -1,0 +1,194 @@
+// Print, Print Setup and "/P" through the window, with the print dialog
+// answered by the test and the output read back.
+#include "filetestutil.h"
+#include "mainwindow/printcommands.h"
+
+#include <QLabel>
+#include <QPrinter>
+
+namespace {
+
+class AnsweringPrintDialogs : public printing::PrintDialogs {
+public:
+    printing::PrintDialogAnswer answer{true, false, false};
+    QString pdfFile;   // chosen as "Print to File (PDF)" does
+    std::vector<printing::PrintDialogRequest> requests;
+    int setups = 0;
+
+    printing::PrintDialogAnswer askPrint(QPrinter& printer, const printing::PrintDialogRequest& request) override
+    {
+        requests.push_back(request);
+        if (!pdfFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdfFile);
+        }
+        return answer;
+    }
+    bool askPrintSetup(QPrinter&) override
+    {
+        ++setups;
+        return true;
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pages(const QString& pdf) { return pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts); }
+
+}
+
+class PrintTest : public FileTest {
+protected:
+    // The window with the test's dialogs in place before start-up runs.
+    TEditfrm& startWith(const QStringList& arguments = {})
+    {
+        window = std::make_unique<TEditfrm>(&prompts);
+        window->printCommands().setDialogs(&dialogs);
+        window->FormCreate(arguments);
+        window->show();
+        return *window;
+    }
+    QString pdf() { return dir() + QStringLiteral("/out.pdf"); }
+
+    AnsweringPrintDialogs dialogs;
+};
+
+TEST_F(PrintTest, PrintsThePagesToAPdfWithTheMarginAndTheFormFeedPage)
+{
+    startWith();
+    const QString file = makeFile(QStringLiteral("Pages.txt"), "first\tline\n\f\nsecond page\n");
+    openInto(1, file);
+    tabs().document(1).setLeftMargin(4);
+    dialogs.pdfFile = pdf();
+    window->runCommand(QStringLiteral("Print1Click"));
+
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_FALSE(dialogs.requests[0].selectionOffered);
+    const QStringList shown = pages(pdf());
+    ASSERT_EQ(shown.size(), 2) << pdfText(pdf()).toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("first   line")));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("second page")));
+    EXPECT_FALSE(shown[1].contains(QStringLiteral("first")));
+    // The wrap flags and the text are as they were.
+    EXPECT_FALSE(tabs().document(1).wordWrap());
+    EXPECT_FALSE(editor(1)->modified());
+}
+
+TEST_F(PrintTest, ASelectionIsOfferedAndPrintsOnlyItsLines)
+{
+    startWith();
+    openInto(1, makeFile(QStringLiteral("Sel.txt"), "one\ntwo words\nthree\nfour\n"));
+    editor(1)->setHighlight({2, 5}, {3, 4});
+    dialogs.pdfFile = pdf();
+    dialogs.answer.selection = true;
+    window->runCommand(QStringLiteral("Print1Click"));
+
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].selectionOffered);
+    const QString text = pdfText(pdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("words"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("thr")));
+    EXPECT_FALSE(text.contains(QStringLiteral("two")));
+    EXPECT_FALSE(text.contains(QStringLiteral("one")));
+    EXPECT_FALSE(text.contains(QStringLiteral("four")));
+}
+
+TEST_F(PrintTest, PrintToTextFileStartsInTheSaveAsDirectoryWithTheOpenFiltersAndWritesTheWholeText)
+{
+    startWith();
+    const QString target = testenv::freshDir(QStringLiteral("print-target"));
+    window->options().saveAs = target;
+    openInto(1, makeFile(QStringLiteral("Whole.txt"), "a\tb  \r\n\f\r\n\r\nend"));
+    tabs().document(1).setLeftMargin(2);
+    editor(1)->setHighlight({1, 1}, {1, 2});
+    dialogs.answer = {true, true, true};
+    prompts.saveResults.push_back(chosen(target + QStringLiteral("/out.txt")));
+    window->runCommand(QStringLiteral("Print1Click"));
+
+    ASSERT_EQ(prompts.saveRequests.size(), 1u);
+    const Prompts::FileDialogRequest& asked = prompts.saveRequests[0];
+    EXPECT_EQ(asked.title, QStringLiteral("Print To File"));
+    EXPECT_EQ(asked.directory, target);
+    EXPECT_EQ(asked.filters.value(0), QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(asked.filters.size(), 4);
+    EXPECT_EQ(testenv::readFile(target + QStringLiteral("/out.txt")), "  a       b\n\f\n\n  end\n");
+}
+
+TEST_F(PrintTest, AnUnwritableTextTargetSaysSoAndKeepsTheText)
+{
+    startWith();
+    openInto(1, makeFile(QStringLiteral("Keep.txt"), "kept\n"));
+    dialogs.answer = {true, false, true};
+    const QString missing = dir() + QStringLiteral("/no such folder/out.txt");
+    prompts.saveResults.push_back(chosen(missing));
+    window->runCommand(QStringLiteral("Print1Click"));
+
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Unable to write to \"") + ShortenPath(missing) + QStringLiteral("\"."));
+    EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Error);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(editor(1)->paragraphText(1), QStringLiteral("kept"));
+    EXPECT_EQ(name(1), dir() + QStringLiteral("/Keep.txt"));
+}
+
+TEST_F(PrintTest, PrintSetupShowsTheSetupDialogOnly)
+{
+    startWith();
+    window->runCommand(QStringLiteral("PrintSetup1Click"));
+    EXPECT_EQ(dialogs.setups, 1);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(PrintTest, SlashPAtStartPrintsWithTheDialogAndClosesTheTab)
+{
+    const QString file = makeFile(QStringLiteral("Start.txt"), "printed at start\n");
+    dialogs.pdfFile = pdf();
+    startWith({QStringLiteral("/P"), file});
+
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(pdfText(pdf()).contains(QStringLiteral("printed at start")));
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    EXPECT_TRUE(editor(1)->isEmpty());
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(PrintTest, SlashPInAHandOffPrintsIntoAFreeTabAndLeavesTheOthersAlone)
+{
+    startWith();
+    const QString open = makeFile(QStringLiteral("Open.txt"), "stays\n");
+    openInto(1, open);
+    const QString file = makeFile(QStringLiteral("Hand.txt"), "handed over\n");
+    dialogs.pdfFile = pdf();
+    window->WMOpenRequest(QStringLiteral("/P ") + file);
+
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(pdfText(pdf()).contains(QStringLiteral("handed over")));
+    EXPECT_EQ(name(1), open);
+    for (int slot = 2; slot <= TabSlots::Count; ++slot)
+        EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
+}
+
+TEST_F(PrintTest, SlashPCancelledOrOfAMissingFileStillGivesTheTabBack)
+{
+    startWith();
+    dialogs.answer.accepted = false;
+    window->WMOpenRequest(QStringLiteral("/P ") + makeFile(QStringLiteral("Cancel.txt"), "x\n"));
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(tabs().IsUntitled(1));
+
+    // Nothing to print: no dialog, no new file, the reason in the status bar.
+    const QString missing = dir() + QStringLiteral("/Missing.txt");
+    window->WMOpenRequest(QStringLiteral("/P ") + missing);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    for (int slot = 1; slot <= TabSlots::Count; ++slot)
+        EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
+    EXPECT_TRUE(window->statusPanel(6)->text().contains(missing));
+}
