@@ -134,9 +134,11 @@ void ReadFileState(AppContext& ctx, Document& tab)
         (void)tab.setFont(fontFromStyle(fallbackFontName, size, style));
 
     tab.setAutoIndent(r.autoIndent);
-    tab.setLeftMargin(r.leftMargin);
-    tab.setRightMargin(r.rightMargin);
-    tab.setTabSize(r.tabSize, ctx.options.globalTabSize);
+    // A hand-edited value the commands would refuse means the default.
+    const auto margin = [](int value) { return value >= -1 && value <= 20 ? value : -1; };
+    tab.setLeftMargin(margin(r.leftMargin));
+    tab.setRightMargin(margin(r.rightMargin));
+    tab.setTabSize(r.tabSize >= 1 && r.tabSize <= 40 ? r.tabSize : -1, ctx.options.globalTabSize);
     if (r.wordWrap)
         tab.setWordWrap(true);
     if (r.paperWrap)

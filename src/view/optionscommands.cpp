@@ -115,6 +115,18 @@ OptionsCommands::OptionsCommands(AppContext& context, ViewCommands& view, FontCo
     c.add(QStringLiteral("ClearFileInfo1Click"), [this](int) { ClearFileInfo1Click(); });
 }
 
+void OptionsCommands::checkDefaults()
+{
+    GlobalOptions& o = ctx_.options;
+    const GlobalOptions unset;
+    if (o.globalLeftMargin < 0 || o.globalLeftMargin > 20)
+        o.globalLeftMargin = unset.globalLeftMargin;
+    if (o.globalRightMargin < 0 || o.globalRightMargin > 20)
+        o.globalRightMargin = unset.globalRightMargin;
+    if (o.globalTabSize < 1 || o.globalTabSize > 40)
+        o.globalTabSize = unset.globalTabSize;
+}
+
 void OptionsCommands::Wordwrap1Click(Document& tab)
 {
     tab.setWordWrap(!tab.wordWrap());

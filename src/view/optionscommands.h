@@ -40,6 +40,10 @@ public:
     // Registers its handlers.
     OptionsCommands(AppContext& context, ViewCommands& view, FontCommands& fonts);
 
+    // Defaults from a hand-edited settings file that the commands would refuse
+    // count as unset (0, 0 and 8); the file keeps what is written there.
+    void checkDefaults();
+
     void Wordwrap1Click(Document& tab);
     void ColumnWrap1Click(Document& tab);
     void AutoIndent1Click(Document& tab);

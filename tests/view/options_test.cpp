@@ -394,6 +394,21 @@ TEST_F(OptionsTest, BadFontsInAFileRecordFallBack)
     }
 }
 
+TEST_F(OptionsTest, HandEditedMarginsAndTabSizesOutOfRangeMeanTheDefaults)
+{
+    const QString file = textFile("layout.txt");
+    writeSettings(QByteArray("[Settings]\nInstalled=1\nGlobalLeftMargin=-5\nGlobalRightMargin=x\nGlobalTabSize=100\n"
+                             "[Status]\n")
+                  + file.toUtf8() + "=|0|-1|1|1|1|1|1|0|x|99|-7|41\n");
+    start(QStringList{file});
+    EXPECT_EQ(tab().leftMargin(), -1);
+    EXPECT_EQ(tab().rightMargin(), -1);
+    EXPECT_EQ(tab().tabSize(), -1);
+    EXPECT_EQ(panel(5), "0:0:8");
+    EXPECT_EQ(editor(1)->tabSize(), 8);
+    EXPECT_EQ(panel(3), QStringLiteral("W%1").arg(960 / tab().font().pointSize()));
+}
+
 TEST_F(OptionsTest, BoldAndItalicNeedOwnFileFontsAndALoadedFile)
 {
     start(QStringList{textFile("bold.txt")});
