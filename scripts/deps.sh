@@ -7,6 +7,7 @@ packages+=(at-spi2-core dbus-daemon dbus-bin)   # X11 tests and bench_display: a
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb
 packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
+packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -138,8 +138,9 @@ void editMenu(Table& t)
         .hidden("movedown1", "(scroll down)", "Ctrl+Down", "movedown1Click")
         .hidden("prevpara1", "(prev para)", "Ctrl+PgUp", "prevpara1Click")
         .hidden("nextpara1", "(next para)", "Ctrl+PgDown", "nextpara1Click")
-        .hidden("prevpara2", "(prev para)", "Alt+Up", "prevpara1Click")
-        .hidden("nextpara2", "(next para)", "Alt+Down", "nextpara1Click");
+        // Tag 1: by paragraphs whatever Lazy Page Keys says.
+        .hidden("prevpara2", "(prev para)", "Alt+Up", "prevpara1Click", 1)
+        .hidden("nextpara2", "(next para)", "Alt+Down", "nextpara1Click", 1);
     for (int n = 1; n <= 8; ++n) {
         const QByteArray name = "m" + QByteArray::number(n) + "1";
         const QByteArray caption = "m" + QByteArray::number(n);

@@ -8,32 +8,6 @@
 namespace menu {
 
 inline constexpr std::array pendingHandlers = {
-    "AddClear1Click",
-    "AddCopy1Click",
-    "AddPaste1Click",
-    "CaseClick",
-    "CopyClick",
-    "CutClick",
-    "Date1Click",
-    "Date2Click",
-    "Delete1Click",
-    "IndentUndentClick",
-    "PageBreak1Click",
-    "PasteClick",
-    "Redo1Click",
-    "Remove1Click",
-    "SelectAll1Click",
-    "ShiftSizeClick",
-    "ShiftTypeClick",
-    "Sort1Click",
-    "Time1Click",
-    "Time2Click",
-    "Undo1Click",
-    "deletenormal1Click",
-    "movedown1Click",
-    "moveup1Click",
-    "nextpara1Click",
-    "prevpara1Click",
 };
 
 }

@@ -243,6 +243,27 @@ public:
     // code 32 and below, a to z read as A to Z; 0 when none does.
     [[nodiscard]] int findLineStartingWith(int from, const QString& upperPhrase) const;
 
+    // Blocks and keys
+    // The highlighted bytes exactly as held: breaks, stray bytes and NULs included.
+    QByteArray highlightedBytes() const;
+    // The highlight (or nothing, at the caret) becomes these bytes, line breaks
+    // as given; one undo step, the caret behind them; nothing when read-only.
+    void replaceHighlightBytes(const QByteArray& bytes);
+    // The caret's screen line with its break highlighted (caret to its start,
+    // then extended down one line); on the last line only the caret moves.
+    void highlightCaretLine();
+    void deleteAtCaret();                // the Del key: the highlight or the character at the caret
+    // PgUp/PgDn: caret to column 1 first; lazy: to the window's top or bottom
+    // line, paging only from there.
+    void pageKey(bool down, bool lazy);
+    void caretToPageEdge(bool bottom);   // top or bottom visible line, column kept
+    // The view one line up or down; the caret follows only to stay in the window.
+    void scrollLine(bool down);
+    // To column 1 of the previous paragraph that holds text, or of the next
+    // one; empty paragraphs are passed over, line 1 and the last line stop.
+    void previousParagraph();
+    void nextParagraph();
+
 Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor

@@ -15,6 +15,8 @@
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
 #include "search/searchcommands.h"
+#include "textcmds/keycommands.h"
+#include "textcmds/textcommands.h"
 #include "textcmds/macrocommands.h"
 #include "core/documentsbusy.h"
 #include "core/tabslots.h"
@@ -78,6 +80,9 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     fontCommands_ = std::make_unique<FontCommands>(ctx_);
     optionsCommands_ = std::make_unique<OptionsCommands>(ctx_, *viewCommands_, *fontCommands_);
     searchCommands_ = std::make_unique<SearchCommands>(ctx_);
+    textCommands_ = std::make_unique<TextCommands>(ctx_);
+    keyCommands_ = std::make_unique<KeyCommands>(ctx_);
+    sources_.spikeLength = [this] { return textCommands_->spike().size(); };
     printCommands_ = std::make_unique<PrintCommands>(ctx_);
     fileCommands_->PrintDocument = [this](Document& tab) { (void)printCommands_->Print(tab); };
     quickCommands_ = std::make_unique<QuickCommands>(ctx_, *fileCommands_);

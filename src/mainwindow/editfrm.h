@@ -29,6 +29,8 @@ class ViewCommands;
 class FontCommands;
 class OptionsCommands;
 class SearchCommands;
+class TextCommands;
+class KeyCommands;
 class PrintCommands;
 class QuickCommands;
 class PopupMenus;
@@ -83,6 +85,8 @@ public:
     FontCommands& fontCommands() { return *fontCommands_; }
     OptionsCommands& optionsCommands() { return *optionsCommands_; }
     SearchCommands& searchCommands() { return *searchCommands_; }
+    TextCommands& textCommands() { return *textCommands_; }
+    KeyCommands& keyCommands() { return *keyCommands_; }
     PrintCommands& printCommands() { return *printCommands_; }
     QuickCommands& quickCommands() { return *quickCommands_; }
     DialogCommands& dialogCommands() { return *dialogCommands_; }
@@ -158,6 +162,8 @@ private:
     std::unique_ptr<FontCommands> fontCommands_;
     std::unique_ptr<OptionsCommands> optionsCommands_;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<TextCommands> textCommands_;
+    std::unique_ptr<KeyCommands> keyCommands_;
     std::unique_ptr<PrintCommands> printCommands_;
     std::unique_ptr<QuickCommands> quickCommands_;
     std::unique_ptr<PopupMenus> popupMenus_;

@@ -115,8 +115,9 @@ TEST_F(DispatchTest, KeysSharedWithTheEditorGoToTheMenuOnlyWhileTheirItemIsEnabl
         {"Ctrl+Enter through the invisible page break item", "PageBreak1Click", [](DispatchTest&) {},
          Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "PageBreak1Click/0",
          [](DispatchTest& t) { EXPECT_EQ(t.memo()->text(), ""); }},
-        {"Ctrl+PgDn without its command: the editor's bottom of page", "",
+        {"Ctrl+PgDn with Lazy Page Keys off: the bottom of the page", "",
          [](DispatchTest& t) {
+             t.win().options().lazyKeys = false;
              for (int i = 0; i < 200; ++i)
                  (void)t.memo()->appendParagraph(QStringLiteral("line"));
              t.memo()->setCaretPos({1, 1});

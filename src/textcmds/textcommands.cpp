@@ -1,0 +1,188 @@
+#include "textcmds/textcommands.h"
+
+#include "app/inifile.h"
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "app/waitcursor.h"
+#include "core/appcontext.h"
+#include "core/commandregistry.h"
+#include "core/document.h"
+#include "core/historylist.h"
+#include "core/tabslots.h"
+#include "textcmds/joinlines.h"
+#include "textcmds/sortlines.h"
+
+#include <new>
+#include <optional>
+
+TextCommands::TextCommands(AppContext& context) : ctx_(context)
+{
+    CommandRegistry& r = ctx_.commands;
+    r.add(QStringLiteral("IndentUndentClick"), [this](int tag) {
+        if (tag == int(ShiftDirection::Left) || tag == int(ShiftDirection::Right))
+            (void)ShiftLines(ctx_.tabs.active(), ShiftDirection(tag));
+    });
+    r.add(QStringLiteral("Sort1Click"), [this](int) { (void)SortLines(ctx_.tabs.active()); });
+    r.add(QStringLiteral("Remove1Click"), [this](int) { (void)JoinLines(ctx_.tabs.active()); });
+    r.add(QStringLiteral("CaseClick"), [this](int tag) {
+        if (tag >= int(CaseChange::Upper) && tag <= int(CaseChange::Reverse))
+            (void)ChangeCase(ctx_.tabs.active(), CaseChange(tag));
+    });
+    r.add(QStringLiteral("AddCopy1Click"), [this](int) { (void)SpikeCopy(ctx_.tabs.active()); });
+    r.add(QStringLiteral("AddPaste1Click"), [this](int) { (void)SpikePaste(ctx_.tabs.active()); });
+    r.add(QStringLiteral("AddClear1Click"), [this](int) { SpikeClear(); });
+    r.add(QStringLiteral("ShiftTypeClick"), [this](int) { ShiftTypeClick(); });
+    r.add(QStringLiteral("ShiftSizeClick"), [this](int) { ShiftSizeClick(); });
+}
+
+ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrite& rewrite)
+{
+    TextEditor& editor = tab.editor();
+    if (!editor.hasHighlight())
+        return ToolOutcome::NothingToDo;
+    QString refusal;
+    ToolOutcome outcome = ToolOutcome::Done;
+    {
+        WaitCursor hourglass;
+        TextEditor::PaintingSuspended painting(editor);
+        // The editor's positions are file lines whatever the wrap, so Sort and
+        // Join take whole paragraphs without switching word wrap off and on.
+        TextPos start, end;
+        editor.highlightBounds(start, end);
+        const LineBlock block = captureLineBlock(start, end, editor.paragraphCount(), editor.paragraphLength(end.line));
+        editor.setHighlight(block.start, block.end);
+        if (checkBlockLimit(editor.highlightedLength()) == BlockCheck::TooLong) {
+            refusal = tooLongMessage(tool);
+            outcome = ToolOutcome::TooLong;
+        } else {
+            std::optional<BlockRewrite> result;
+            try {
+                result = rewrite(editor.highlightedBytes());
+            } catch (const std::bad_alloc&) {
+                // No room for the new text: the document stays as it was.
+            }
+            if (!result) {
+                refusal = tool == TextTool::Sort ? rewriteFailureMessage(RewriteStatus::TooManyLines)
+                                                 : QString::fromLatin1(joinFailedMessage);
+                outcome = ToolOutcome::Failed;
+            } else if (!result->done()) {
+                refusal = rewriteFailureMessage(result->status);
+                outcome = ToolOutcome::Failed;
+            } else {
+                editor.replaceHighlightBytes(result->text);
+                if (result->selection == SelectionAfter::HighlightBlock)
+                    editor.setHighlight(block.start, block.end);
+            }
+        }
+    }
+    if (!refusal.isEmpty())
+        ctx_.prompts.message(refusal, Prompts::Icon::Information, Prompts::Buttons::Ok);
+    return outcome;
+}
+
+ToolOutcome TextCommands::ShiftLines(Document& tab, ShiftDirection direction)
+{
+    const ShiftSettings settings{ctx_.options.shiftTabs, ctx_.options.shiftNum, ctx_.options.realTabs,
+                                 tab.editor().tabSize()};
+    return runLineTool(tab, TextTool::Shift, [direction, settings](QByteArrayView block) {
+        return shiftLines(block, direction, settings);
+    });
+}
+
+ToolOutcome TextCommands::SortLines(Document& tab)
+{
+    const LineBreaks breaks = tab.lineBreaks();
+    return runLineTool(tab, TextTool::Sort, [this, breaks](QByteArrayView block) {
+        return sortLines(block, sortLocale_, breaks);
+    });
+}
+
+ToolOutcome TextCommands::JoinLines(Document& tab)
+{
+    return runLineTool(tab, TextTool::Join, [](QByteArrayView block) { return joinParagraphs(block); });
+}
+
+ToolOutcome TextCommands::ChangeCase(Document& tab, CaseChange change)
+{
+    TextEditor& editor = tab.editor();
+    // The limit is on the highlight as it is: the current line always passes.
+    if (checkBlockLimit(editor.highlightedLength()) == BlockCheck::TooLong) {
+        ctx_.prompts.message(tooLongMessage(TextTool::CaseChange), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return ToolOutcome::TooLong;
+    }
+    if (!editor.hasHighlight()) {
+        editor.highlightCaretLine();
+        if (!editor.hasHighlight())
+            return ToolOutcome::NothingToDo;   // the last line: nothing to extend into
+    }
+    const BlockRewrite result = changeCase(editor.highlightedBytes(), change);
+    if (!result.done())
+        return ToolOutcome::Failed;
+    editor.replaceHighlightBytes(result.text);
+    return ToolOutcome::Done;
+}
+
+ToolOutcome TextCommands::SpikeCopy(Document& tab)
+{
+    TextEditor& editor = tab.editor();
+    if (!editor.hasHighlight())
+        return ToolOutcome::NothingToDo;
+    if (checkBlockLimit(editor.highlightedLength()) == BlockCheck::TooLong) {
+        ctx_.prompts.message(tooLongMessage(TextTool::SpikeCopy), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return ToolOutcome::TooLong;
+    }
+    const Spike before = spike_;
+    try {
+        // A full spike stores what fits, silently.
+        (void)spike_.append(editor.highlightedBytes());
+    } catch (const std::bad_alloc&) {
+        spike_ = before;
+        ctx_.prompts.message(QString::fromLatin1(spikeCopyFailedMessage), Prompts::Icon::Warning,
+                             Prompts::Buttons::Ok);
+        return ToolOutcome::Failed;
+    }
+    return ToolOutcome::Done;
+}
+
+ToolOutcome TextCommands::SpikePaste(Document& tab)
+{
+    if (spike_.isEmpty())
+        return ToolOutcome::NothingToDo;
+    try {
+        tab.editor().replaceHighlightBytes(spike_.textFor(tab.lineBreaks()));
+    } catch (const std::bad_alloc&) {
+        ctx_.prompts.message(QString::fromLatin1(spikePasteFailedMessage), Prompts::Icon::Warning,
+                             Prompts::Buttons::Ok);
+        return ToolOutcome::Failed;
+    }
+    return ToolOutcome::Done;
+}
+
+void TextCommands::SpikeClear() { spike_.clear(); }
+
+void TextCommands::ShiftTypeClick()
+{
+    ctx_.options.shiftTabs = !ctx_.options.shiftTabs;
+    ctx_.ini.writeBool(SettingsKeys::Section, QStringLiteral("ShiftTabs"), ctx_.options.shiftTabs);
+}
+
+void TextCommands::ShiftSizeClick()
+{
+    QString value = QString::number(ctx_.options.shiftNum);
+    if (!AskValue(ctx_, QStringLiteral("Shift Amount"), QStringLiteral("&Amount [1-8]:"),
+                  QStringLiteral("Shift History"), value))
+        return;
+    bool isNumber = false;
+    const int amount = TrimTyped(value).toInt(&isNumber);
+    if (!isNumber) {
+        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(value), Prompts::Icon::Error,
+                             Prompts::Buttons::Ok);
+        return;
+    }
+    if (amount < 1 || amount > 8) {
+        ctx_.prompts.beep();
+        return;
+    }
+    ctx_.options.shiftNum = amount;
+    ctx_.ini.writeInteger(SettingsKeys::Section, QStringLiteral("ShiftNum"), amount);
+}
