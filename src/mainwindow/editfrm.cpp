@@ -460,6 +460,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     setWindowTitle(appTitle);
     // Quick list, macro hints and the find state are prepared by their features.
     options_ = readGlobalOptions(ini_);
+    optionsCommands_->checkDefaults();
     resize(590, 360);
     RestoreWindowPosition(*this, ini_, editSection, mainWindowDefaults);
     // The window is shown only after start-up has loaded its files, which

@@ -37,6 +37,9 @@ QMap<QString, QString> namedHandlers()
     for (const view::ToolbarControl& c : view::toolbarControls())
         if (*c.handler)
             handlers.insert(QString::fromLatin1(c.handler), QStringLiteral("toolbar ") + QString::fromLatin1(c.name));
+    // The size spinner's two arrows run a handler each.
+    for (const char* arrow : {"sbSizeUpClick", "sbSizeDownClick"})
+        handlers.insert(QString::fromLatin1(arrow), QStringLiteral("toolbar sbSize"));
     return handlers;
 }
 
