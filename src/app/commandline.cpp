@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cctype>
+
 namespace {
 
 const QString PrintSwitch = QStringLiteral("/P");
@@ -75,6 +77,39 @@ QString unambiguous(const QString& name)
     return looksLikeSwitch ? QStringLiteral("/.") + name : name;
 }
 
+enum class UrlKind { None, LocalFile, Other };
+
+// "scheme://...": what a desktop hands over for a file that is not (only) a
+// path. A relative name of that form is spelt "./scheme://...".
+UrlKind urlKind(const QByteArray& argument)
+{
+    const qsizetype colon = argument.indexOf("://");
+    if (colon <= 0 || !std::isalpha(uchar(argument[0])))
+        return UrlKind::None;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const uchar c = uchar(argument[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return UrlKind::None;
+    }
+    return argument.left(colon).compare("file", Qt::CaseInsensitive) == 0 ? UrlKind::LocalFile : UrlKind::Other;
+}
+
+// The path of "file://[localhost]/path" with its %XX escapes decoded as
+// bytes; empty for a file on another host or no path at all.
+QByteArray localPathOfFileUrl(const QByteArray& url)
+{
+    const QByteArray rest = url.mid(7);   // after "file://"
+    const qsizetype slash = rest.indexOf('/');
+    if (slash < 0)
+        return {};
+    const QByteArray host = rest.left(slash);
+    if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArray path = QByteArray::fromPercentEncoding(rest.mid(slash));
+    // A NUL would cut the name short at the system.
+    return path.contains('\0') ? QByteArray() : path;
+}
+
 QString note(const QByteArray& name, const char* what)
 {
     return QStringLiteral("tabquill: \"%1\": %2").arg(escapedName(name), QString::fromLatin1(what));
@@ -105,9 +140,23 @@ QString escapedName(const QByteArray& name)
 CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArray& workingDir)
 {
     CommandLine result;
-    const auto addName = [&](const QByteArray& name) {
-        if (name.isEmpty())
+    // The switch waiting for its file, as it was typed; empty when none waits.
+    QByteArray printSwitch;
+    const auto addName = [&](const QByteArray& argument) {
+        // The switch belongs to the argument after it, also to one that names
+        // nothing: a print never moves on to a later file.
+        const bool print = !printSwitch.isEmpty();
+        printSwitch.clear();
+        if (argument.isEmpty())
             return;   // an empty name is no file
+        QByteArray name = argument;
+        if (const UrlKind kind = urlKind(argument); kind != UrlKind::None) {
+            name = kind == UrlKind::LocalFile ? localPathOfFileUrl(argument) : QByteArray();
+            if (name.isEmpty()) {
+                result.notes += note(argument, "not a local file");
+                return;
+            }
+        }
         if (!isValidUtf8(name)) {
             // Qt would turn the odd bytes into U+FFFD, and saving would then
             // create a different file.
@@ -126,7 +175,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
                 return;
             }
         }
-        result.files += QDir::cleanPath(QString::fromUtf8(absolute));
+        result.files += OpenRequest{print, QDir::cleanPath(QString::fromUtf8(absolute))};
     };
 
     bool optionsEnded = false;
@@ -155,14 +204,12 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
                                                                         : CommandLine::Action::ShowVersion;
                 return answer;
             }
-            // The old switch comes before the name, as it always did.
-            const bool beforeNames = result.files.isEmpty() && result.notes.isEmpty();
-            if (isPrintSwitch(argument) && (beforeNames || argument.startsWith('-'))) {
-                result.print = true;
+            if (isPrintSwitch(argument)) {
+                printSwitch = argument;
                 continue;
             }
-            if (startsWithPrintSwitch(argument) && beforeNames) {
-                result.print = true;
+            if (startsWithPrintSwitch(argument)) {
+                printSwitch = argument.left(2);
                 addName(argument.mid(3));
                 continue;
             }
@@ -176,37 +223,63 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
         }
         addName(argument);
     }
+    if (!printSwitch.isEmpty())
+        result.notes += QStringLiteral("tabquill: \"%1\" is not followed by a file to print")
+                            .arg(escapedName(printSwitch));
     return result;
 }
 
 QString usageLine()
 {
-    return QStringLiteral("Usage: tabquill [/P | -p | --print] [--] [FILE]");
+    return QStringLiteral("Usage: tabquill [[/P | -p | --print] FILE]... [-- FILE...]");
 }
 
 QString usageText()
 {
     return usageLine() + QStringLiteral(
         "\nA tabbed plain-text editor.\n\n"
-        "  FILE              open FILE in the running copy, or start with it\n"
-        "  /P, -p, --print   print FILE and close it again\n"
+        "  FILE              open FILE in the running copy, or start with it; each\n"
+        "                    FILE gets a tab of its own, in the order given\n"
+        "  /P, -p, --print   print the FILE that follows and close it again\n"
         "  --                end of options: a FILE may start with \"-\"\n"
         "  -h, --help        show this help and exit\n"
         "  -v, --version     show the version and exit\n");
 }
 
+namespace {
+
+QString payloadLine(const OpenRequest& file)
+{
+    const QString name = unambiguous(file.fileName);
+    return file.print ? PrintSwitch + QLatin1Char(' ') + name : name;
+}
+
+} // namespace
+
 QString handOffPayload(const CommandLine& commandLine)
 {
     if (commandLine.files.isEmpty())
         return {};
-    const QString name = unambiguous(commandLine.files.first());
-    return commandLine.print ? PrintSwitch + QLatin1Char(' ') + name : name;
+    // One name keeps the form a running copy has always read.
+    if (commandLine.files.size() == 1)
+        return payloadLine(commandLine.files.first());
+    QString payload = QString::fromLatin1(PayloadHeader) + QLatin1Char('\n');
+    for (const OpenRequest& file : commandLine.files) {
+        QString line = payloadLine(file);
+        line.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        payload += line + QLatin1Char('\n');
+    }
+    return payload;
 }
 
 QStringList startArguments(const CommandLine& commandLine)
 {
-    if (commandLine.files.isEmpty())
-        return {};
-    const QString name = unambiguous(commandLine.files.first());
-    return commandLine.print ? QStringList{PrintSwitch, name} : QStringList{name};
+    QStringList arguments;
+    for (const OpenRequest& file : commandLine.files) {
+        if (file.print)
+            arguments += PrintSwitch;
+        arguments += unambiguous(file.fileName);
+    }
+    return arguments;
 }

@@ -1,4 +1,4 @@
-// Tabquill's entry: one running copy per user; a second start hands its file
+// Tabquill's entry: one running copy per user; a second start hands its files
 // to the running copy and ends.
 #include "app/commandline.h"
 #include "app/singleinstance.h"
@@ -55,16 +55,29 @@ int main(int argc, char* argv[])
     }
     for (const QString& line : commandLine.notes)
         print(stderr, line + QLatin1Char('\n'));
+    // The same limit whether or not a copy runs: a command line opens all of
+    // its files or none, whichever copy gets it.
+    const QString payload = handOffPayload(commandLine);
+    if (const qsizetype size = payload.toUtf8().size(); size > qsizetype(SingleInstance::MaxRequestBytes)) {
+        print(stderr, QStringLiteral("tabquill: the %1 file names come to %2 bytes, more than the %3 that can be "
+                                     "handed to the running copy; nothing was opened\n")
+                          .arg(commandLine.files.size())
+                          .arg(size)
+                          .arg(SingleInstance::MaxRequestBytes));
+        return 1;
+    }
 
     // Qt sees only the program name: a file called "-reverse" after "--" is a file.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Tabquill"));
+    // Ties the windows to the desktop entry (Wayland app id, taskbar icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tabquill.Tabquill"));
     QApplication::setApplicationVersion(QStringLiteral(TABQUILL_VERSION));
 
     SingleInstance instance;
-    if (instance.start(handOffPayload(commandLine)) == SingleInstance::Role::Forwarded)
+    if (instance.start(payload) == SingleInstance::Role::Forwarded)
         return 0;
 
     TEditfrm window;

@@ -119,41 +119,93 @@ bool forward(QLocalSocket& socket, const QString& payload, int timeout)
 
 } // namespace
 
-std::optional<OpenRequest> parseOpenRequestPayload(QString payload)
+namespace {
+
+// One name, with or without "/P " before it.
+std::optional<OpenRequest> requestOfOneName(QString text)
 {
+    OpenRequest request;
+    if (startsWithPrintSwitch(text)) {
+        request.print = true;
+        text.remove(0, 3);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    request.fileName = text;
+    return request;
+}
+
+// "\\" and "\n" back to a backslash and a line break; no value for any
+// other backslash.
+std::optional<QString> unescapedLine(const QString& line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        const QChar next = i + 1 < line.size() ? line.at(i + 1) : QChar();
+        if (next == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        else if (next == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else
+            return std::nullopt;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<OpenRequest> parseOpenRequestPayload(QString payload)
+{
+    const QString header = QString::fromLatin1(PayloadHeader) + QLatin1Char('\n');
+    if (payload.startsWith(header)) {
+        QList<OpenRequest> requests;
+        const QStringList lines = payload.mid(header.size()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // Every line ends with its line break: the last piece is empty.
+            if (i == lines.size() - 1 && lines.at(i).isEmpty())
+                break;
+            const auto line = unescapedLine(lines.at(i));
+            const auto request = line ? requestOfOneName(*line) : std::nullopt;
+            // Names come absolute from the copy that was started: a relative
+            // one would be read against this copy's folder.
+            if (!request || !request->fileName.startsWith(QLatin1Char('/')))
+                return {};
+            requests += *request;
+        }
+        return requests;
+    }
     if (payload.startsWith(QLatin1Char('"'))) {
         payload.remove(0, 1);
         payload.chop(1);
     }
-    OpenRequest request;
-    if (startsWithPrintSwitch(payload)) {
-        request.print = true;
-        payload.remove(0, 3);
-    }
-    if (payload.isEmpty())
-        return std::nullopt;
-    request.fileName = payload;
-    return request;
+    if (const auto request = requestOfOneName(payload))
+        return {*request};
+    return {};
 }
 
-std::optional<OpenRequest> openRequestFromArguments(const QStringList& arguments)
+QList<OpenRequest> openRequestsFromArguments(const QStringList& arguments)
 {
-    if (arguments.isEmpty())
-        return std::nullopt;
-    const QString& first = arguments.first();
-    OpenRequest request;
-    if (isPrintSwitch(first)) {
-        request.print = true;
-        request.fileName = arguments.value(1);
-    } else if (startsWithPrintSwitch(first)) {
-        request.print = true;
-        request.fileName = first.mid(3);
-    } else {
-        request.fileName = first;
+    QList<OpenRequest> requests;
+    bool print = false;
+    for (const QString& argument : arguments) {
+        if (isPrintSwitch(argument)) {
+            print = true;
+            continue;
+        }
+        const bool inOne = startsWithPrintSwitch(argument);
+        const QString name = inOne ? argument.mid(3) : argument;
+        if (!name.isEmpty())
+            requests += OpenRequest{print || inOne, name};
+        print = false;
     }
-    if (request.fileName.isEmpty())
-        return std::nullopt;
-    return request;
+    return requests;
 }
 
 SingleInstance::SingleInstance(QObject* parent)

@@ -1,6 +1,9 @@
 #pragma once
 // One running copy per user: a second start hands its command line to the
 // running copy over a local socket, waits until it has been handled and ends.
+#include "app/commandline.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,19 +16,18 @@
 class QLockFile;
 class QSocketNotifier;
 
-struct OpenRequest {
-    bool print = false;
-    QString fileName;   // never empty
-};
+// Reads a hand-off text (see handOffPayload in app/commandline.h). Of one
+// name: a leading double quote drops the first and the last character; a
+// leading "/P " (any case) asks for printing. Several: the header line, then
+// a line of that form for each, escapes undone. Empty when no file name is
+// left ("", "/P ") and, whole, when one line of several is not an absolute
+// name or holds an unknown escape: nothing of a damaged request is opened.
+[[nodiscard]] QList<OpenRequest> parseOpenRequestPayload(QString payload);
 
-// Reads a hand-off text: a leading double quote drops the first and the last
-// character; a leading "/P " (any case) asks for printing. No value when no
-// file name is left ("", "/P ").
-std::optional<OpenRequest> parseOpenRequestPayload(QString payload);
-
-// The same split for a first start's own argument list (see startArguments
-// in app/commandline.h); no value when it names no file.
-std::optional<OpenRequest> openRequestFromArguments(const QStringList& arguments);
+// The same for a first start's own argument list (see startArguments):
+// "/P", "-p" and "--print" ask for the name after them to be printed, and so
+// does a "/P " in front of a name.
+[[nodiscard]] QList<OpenRequest> openRequestsFromArguments(const QStringList& arguments);
 
 class SingleInstance : public QObject {
     Q_OBJECT

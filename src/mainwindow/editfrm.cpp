@@ -505,9 +505,10 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     if (shiftIsDown())
         ShiftAtStart = true;
     step([this, &arguments] {
-        if (const auto request = openRequestFromArguments(arguments)) {
-            Document& tab = tabs_->document(1);
-            (void)fileCommands_->OpenIntoActiveTab(tab, request->fileName, {tab.name(), true, false, request->print});
+        // Tab 1 is active and empty: the first file goes there, the rest as
+        // with a drop.
+        if (const auto files = openRequestsFromArguments(arguments); !files.isEmpty()) {
+            (void)fileCommands_->OpenCommandLineFiles(files);
         } else if (options_.workspace && !ShiftAtStart) {
             fileCommands_->RestoreWorkspace();
         }
@@ -532,15 +533,12 @@ void TEditfrm::WMOpenRequest(QString payload)
         DocumentsBusy::whenIdle(this, [this, payload] { runCommandWith([this, payload] { WMOpenRequest(payload); }); });
         return;
     }
-    const auto request = parseOpenRequestPayload(payload);
     // An empty name opens nothing and takes no tab.
-    if (!request || request->fileName.isEmpty())
+    const auto files = parseOpenRequestPayload(payload);
+    if (files.isEmpty())
         return;
-    Document* tab = fileCommands_->ChooseTabForNewFile();
-    if (!tab)
-        return;
-    (void)fileCommands_->OpenIntoActiveTab(*tab, request->fileName, {tab->name(), true, false, request->print});
-    if (!request->print) {
+    // Only files left open bring the window forward, not those printed.
+    if (fileCommands_->OpenCommandLineFiles(files) > 0) {
         show();
         if (isMinimized())
             showNormal();
@@ -554,7 +552,8 @@ void TEditfrm::listenTo(SingleInstance& instance)
 {
     // Requests wait on their socket while a document loads or saves, so the
     // second start's answer still means its file is open.
-    instance.setReadyCheck([] { return !DocumentsBusy::active(); });
+    // Nor does one run inside a dialog's event loop (Open, a message box).
+    instance.setReadyCheck([] { return !DocumentsBusy::active() && !QApplication::activeModalWidget(); });
     connect(&instance, &SingleInstance::raiseRequest, this, [this] {
         if (isMinimized())
             showNormal();

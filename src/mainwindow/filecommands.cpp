@@ -234,8 +234,6 @@ void FileCommands::Open1Click()
 
 void FileCommands::WMDropFiles(const QStringList& files) { openSeveral(files); }
 
-// Files of one drop or one Open each get a tab of their own; when none is
-// left, the rest are skipped after the message.
 void FileCommands::openSeveral(const QStringList& files)
 {
     // A drop while a document loads or saves is opened after it.
@@ -243,15 +241,33 @@ void FileCommands::openSeveral(const QStringList& files)
         ctx_.window.whenIdle([this, files] { openSeveral(files); });
         return;
     }
+    QList<OpenRequest> requests;
+    for (const QString& file : files)
+        requests += OpenRequest{false, file};
+    (void)openEach(requests, true);
+}
+
+int FileCommands::OpenCommandLineFiles(const QList<OpenRequest>& files) { return openEach(files, false); }
+
+// Files of one drop, one Open or one command line each get a tab of their
+// own; when none is left, the rest are skipped after the message.
+int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
+{
+    int staying = 0;
     filledNow_.clear();
-    for (const QString& file : files) {
+    for (const OpenRequest& file : files) {
         Document* tab = ChooseTabForNewFile();
         if (!tab)
             break;
-        (void)OpenIntoActiveTab(*tab, file, {tab->name(), true, true, false});
-        filledNow_.append(ctx_.tabs.activeSlot());
+        (void)OpenIntoActiveTab(*tab, file.fileName, {tab->name(), true, reportErrors, file.print});
+        // A printed file has given its tab back.
+        if (!file.print) {
+            filledNow_.append(ctx_.tabs.activeSlot());
+            ++staying;
+        }
     }
     filledNow_.clear();
+    return staying;
 }
 
 void FileCommands::RecentXClick(int tag)

@@ -2,6 +2,8 @@
 // Every road into a tab, saving and closing, the workspace and Move To. Each
 // routine names the document it works on and returns what came of it; the
 // visible tab changes only where the user is meant to see it.
+#include "app/commandline.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,10 @@ public:
     [[nodiscard]] int FindOpenTab(const QString& fullName) const;
     void Open1Click();
     void WMDropFiles(const QStringList& files);
+    // Files of a command line, the first start's own or handed over: the tab
+    // rules of a drop without its warnings; a file marked print is printed and
+    // closed again. How many files came into a tab to stay open.
+    [[nodiscard]] int OpenCommandLineFiles(const QList<OpenRequest>& files);
     void RecentXClick(int tag);
     void sbUpdateClick();
 
@@ -86,6 +92,7 @@ private:
     [[nodiscard]] bool writeFailedRetry(const QString& shownName, const QString& reason);
     void emptyTab(Document& tab);
     void openSeveral(const QStringList& files);
+    int openEach(const QList<OpenRequest>& files, bool reportErrors);
     void notOpened(const QString& fullName, const QString& reason, bool report);
     void printAndClose(Document& tab, OpenOutcome outcome);
 

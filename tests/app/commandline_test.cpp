@@ -52,61 +52,79 @@ QProcessEnvironment noDisplay()
 TEST(CommandLine, ParsingRules)
 {
     const QString unknownOption = QStringLiteral("unknown option");
+    const QString noFileToPrint = QStringLiteral("is not followed by a file to print");
+    const QString notLocal = QStringLiteral("not a local file");
     const struct Row {
         QList<QByteArray> arguments;
         Action action;
-        bool print;
-        QStringList files;
-        QString note;   // a text the first note must hold
+        QStringList files;   // as shown(): "/P " before a name to print
+        QString note;        // a text the first note must hold
         QByteArray cwd = "/home/u";
     } rows[] = {
-        {{}, Action::Run, false, {}, {}},
-        {{"a.txt"}, Action::Run, false, {"/home/u/a.txt"}, {}},
-        {{"../b/./c.txt"}, Action::Run, false, {"/home/b/c.txt"}, {}},
-        {{"/abs.txt"}, Action::Run, false, {"/abs.txt"}, {}},
-        {{"Grüße.txt"}, Action::Run, false, {"/home/u/Grüße.txt"}, {}},
-        {{"a.txt"}, Action::Run, false, {"/a.txt"}, {}, "/"},
-        {{""}, Action::Run, false, {}, {}},
-        {{"", "b.txt"}, Action::Run, false, {"/home/u/b.txt"}, {}},
-        {{"/P"}, Action::Run, true, {}, {}},
-        {{"/P", ""}, Action::Run, true, {}, {}},
-        {{"/P", "a.txt"}, Action::Run, true, {"/home/u/a.txt"}, {}},
-        {{"/p", "a", "b"}, Action::Run, true, {"/home/u/a", "/home/u/b"}, {}},
-        {{"-p", "x"}, Action::Run, true, {"/home/u/x"}, {}},
-        {{"x", "--print"}, Action::Run, true, {"/home/u/x"}, {}},
-        {{"/P foo"}, Action::Run, true, {"/home/u/foo"}, {}},
-        {{"a.txt", "/P"}, Action::Run, false, {"/home/u/a.txt", "/P"}, {}},   // the old switch comes first
-        {{"/proc/x"}, Action::Run, false, {"/proc/x"}, {}},
-        {{"--", "-notes.txt"}, Action::Run, false, {"/home/u/-notes.txt"}, {}},
-        {{"--", "--", "-p"}, Action::Run, false, {"/home/u/--", "/home/u/-p"}, {}},
-        {{"-x"}, Action::BadUsage, false, {}, unknownOption},
-        {{"-"}, Action::BadUsage, false, {}, unknownOption},
-        {{"-P", "x"}, Action::BadUsage, false, {}, unknownOption},
-        {{"a.txt", "--bogus"}, Action::BadUsage, false, {}, QStringLiteral("\"--bogus\"")},
-        {{"--help"}, Action::ShowHelp, false, {}, {}},
-        {{"x", "-h"}, Action::ShowHelp, false, {}, {}},
-        {{"--version", "--help"}, Action::ShowVersion, false, {}, {}},
-        {{"-v"}, Action::ShowVersion, false, {}, {}},
-        {{"--", "--help"}, Action::Run, false, {"/home/u/--help"}, {}},
+        {{}, Action::Run, {}, {}},
+        {{"a.txt"}, Action::Run, {"/home/u/a.txt"}, {}},
+        {{"../b/./c.txt"}, Action::Run, {"/home/b/c.txt"}, {}},
+        {{"/abs.txt"}, Action::Run, {"/abs.txt"}, {}},
+        {{"Grüße.txt"}, Action::Run, {"/home/u/Grüße.txt"}, {}},
+        {{"a.txt"}, Action::Run, {"/a.txt"}, {}, "/"},
+        {{""}, Action::Run, {}, {}},
+        {{"", "b.txt"}, Action::Run, {"/home/u/b.txt"}, {}},
+        {{"a b.txt", "a b.txt"}, Action::Run, {"/home/u/a b.txt", "/home/u/a b.txt"}, {}},
+        // The print switch belongs to the argument after it, wherever it stands.
+        {{"/P"}, Action::Run, {}, noFileToPrint},
+        {{"/P", ""}, Action::Run, {}, {}},
+        {{"/P", "", "b"}, Action::Run, {"/home/u/b"}, {}},   // never handed on to a later file
+        {{"/P", "a.txt"}, Action::Run, {"/P /home/u/a.txt"}, {}},
+        {{"/p", "a", "b"}, Action::Run, {"/P /home/u/a", "/home/u/b"}, {}},
+        {{"a.txt", "/P", "b.txt", "c.txt"}, Action::Run, {"/home/u/a.txt", "/P /home/u/b.txt", "/home/u/c.txt"}, {}},
+        {{"-p", "x", "--print", "y", "/p", "z"}, Action::Run, {"/P /home/u/x", "/P /home/u/y", "/P /home/u/z"}, {}},
+        {{"x", "--print"}, Action::Run, {"/home/u/x"}, QStringLiteral("\"--print\" ") + noFileToPrint},
+        {{"/P foo"}, Action::Run, {"/P /home/u/foo"}, {}},
+        {{"a", "/p b c", "d"}, Action::Run, {"/home/u/a", "/P /home/u/b c", "/home/u/d"}, {}},
+        {{"/proc/x"}, Action::Run, {"/proc/x"}, {}},
+        {{"--", "-notes.txt"}, Action::Run, {"/home/u/-notes.txt"}, {}},
+        {{"--", "--", "-p"}, Action::Run, {"/home/u/--", "/home/u/-p"}, {}},
+        {{"-p", "--", "-x"}, Action::Run, {"/P /home/u/-x"}, {}},
+        {{"a", "--", "/P", "-b"}, Action::Run, {"/home/u/a", "/P", "/home/u/-b"}, {}},   // the root folder's P
+        {{"-x"}, Action::BadUsage, {}, unknownOption},
+        {{"-"}, Action::BadUsage, {}, unknownOption},
+        {{"-P", "x"}, Action::BadUsage, {}, unknownOption},
+        {{"a.txt", "--bogus"}, Action::BadUsage, {}, QStringLiteral("\"--bogus\"")},
+        {{"--help"}, Action::ShowHelp, {}, {}},
+        {{"x", "-h"}, Action::ShowHelp, {}, {}},
+        {{"--version", "--help"}, Action::ShowVersion, {}, {}},
+        {{"-v"}, Action::ShowVersion, {}, {}},
+        {{"--", "--help"}, Action::Run, {"/home/u/--help"}, {}},
         // The session manager's restart of a Qt program.
-        {{"-session", "10d8f3a_1", "a.txt"}, Action::Run, false, {"/home/u/a.txt"}, {}},
-        {{"--session=10d8f3a_1"}, Action::Run, false, {}, {}},
+        {{"-session", "10d8f3a_1", "a.txt"}, Action::Run, {"/home/u/a.txt"}, {}},
+        {{"--session=10d8f3a_1"}, Action::Run, {}, {}},
         // Names that are no UTF-8 are refused, never opened under a changed name.
-        {{"caf\xe9.txt", "ok.txt"}, Action::Run, false, {"/home/u/ok.txt"},
+        {{"caf\xe9.txt", "ok.txt"}, Action::Run, {"/home/u/ok.txt"},
          QStringLiteral("tabquill: \"caf\\xe9.txt\": the file name is not valid UTF-8")},
-        {{"ok.txt"}, Action::Run, false, {},
+        {{"ok.txt"}, Action::Run, {},
          QStringLiteral("tabquill: \"/home/\\xff/ok.txt\": the file name is not valid UTF-8"), "/home/\xff"},
-        {{"rel.txt", "/abs.txt"}, Action::Run, false, {"/abs.txt"}, QStringLiteral("rel.txt\": the current folder is unknown"), ""},
+        {{"rel.txt", "/abs.txt"}, Action::Run, {"/abs.txt"}, QStringLiteral("rel.txt\": the current folder is unknown"), ""},
+        // URLs: local files by their path, anything else refused while the rest opens.
+        {{"file:///tmp/a%20b.txt"}, Action::Run, {"/tmp/a b.txt"}, {}},
+        {{"FILE://localhost/x%2Fy"}, Action::Run, {"/x/y"}, {}},
+        {{"/P", "file:///r.txt"}, Action::Run, {"/P /r.txt"}, {}},
+        {{"https://example.org/a.txt", "b"}, Action::Run, {"/home/u/b"},
+         QStringLiteral("tabquill: \"https://example.org/a.txt\": not a local file")},
+        {{"/P", "sftp://host/a", "b"}, Action::Run, {"/home/u/b"}, notLocal},
+        {{"file://otherhost/x"}, Action::Run, {}, notLocal},
+        {{"file://"}, Action::Run, {}, notLocal},
+        {{"file:///a%00b"}, Action::Run, {}, notLocal},
+        {{"file:///caf%E9"}, Action::Run, {}, QStringLiteral("\"/caf\\xe9\": the file name is not valid UTF-8")},
+        {{"./https://x", "a:b", "1a://c"}, Action::Run, {"/home/u/https:/x", "/home/u/a:b", "/home/u/1a:/c"}, {}},
     };
     for (const Row& row : rows) {
-        QStringList shown;
+        QStringList given;
         for (const QByteArray& a : row.arguments)
-            shown << escapedName(a);
-        SCOPED_TRACE(shown.join(QLatin1Char('|')).toStdString());
+            given << escapedName(a);
+        SCOPED_TRACE(given.join(QLatin1Char('|')).toStdString());
         const CommandLine parsed = parseCommandLine(row.arguments, row.cwd);
         EXPECT_EQ(parsed.action, row.action);
-        EXPECT_EQ(parsed.print, row.print);
-        EXPECT_EQ(parsed.files, row.files);
+        EXPECT_EQ(shown(parsed.files), row.files);
         if (row.note.isEmpty()) {
             EXPECT_TRUE(parsed.notes.isEmpty()) << parsed.notes.join(QLatin1Char('\n')).toStdString();
         } else {
@@ -121,41 +139,50 @@ TEST(CommandLine, ParsingRules)
 
 TEST(CommandLine, WhatTheRunningCopyAndTheWindowGet)
 {
-    const auto line = [](bool print, QStringList files) {
+    // Files given as shown(): "/P " before a name to print.
+    const auto line = [](const QStringList& files) {
         CommandLine c;
-        c.print = print;
-        c.files = std::move(files);
+        for (const QString& file : files)
+            c.files += file.startsWith(QLatin1String("/P ")) ? OpenRequest{true, file.mid(3)} : OpenRequest{false, file};
         return c;
     };
+    const QString header = QStringLiteral("TABQUILL FILES\n");
     const struct {
-        CommandLine commandLine;
+        QStringList files;
         QString payload;
         QStringList start;
     } rows[] = {
-        {line(false, {}), QString(), {}},
-        {line(true, {}), QString(), {}},
-        {line(false, {"/a/b.txt", "/c"}), QStringLiteral("/a/b.txt"), {QStringLiteral("/a/b.txt")}},
-        {line(true, {"/a/b c.txt"}), QStringLiteral("/P /a/b c.txt"), {QStringLiteral("/P"), QStringLiteral("/a/b c.txt")}},
+        {{}, QString(), {}},
+        // One name goes in the form a running copy has always read.
+        {{"/a/b.txt"}, QStringLiteral("/a/b.txt"), {QStringLiteral("/a/b.txt")}},
+        {{"/P /a/b c.txt"}, QStringLiteral("/P /a/b c.txt"), {QStringLiteral("/P"), QStringLiteral("/a/b c.txt")}},
+        {{"/x\ny"}, QStringLiteral("/x\ny"), {QStringLiteral("/x\ny")}},
         // Files in the root folder that would read as the switch.
-        {line(false, {"/P"}), QStringLiteral("/./P"), {QStringLiteral("/./P")}},
-        {line(false, {"/p x.txt"}), QStringLiteral("/./p x.txt"), {QStringLiteral("/./p x.txt")}},
-        {line(true, {"/P x"}), QStringLiteral("/P /./P x"), {QStringLiteral("/P"), QStringLiteral("/./P x")}},
+        {{"/P"}, QStringLiteral("/./P"), {QStringLiteral("/./P")}},
+        {{"/p x.txt"}, QStringLiteral("/./p x.txt"), {QStringLiteral("/./p x.txt")}},
+        {{"/P /P x"}, QStringLiteral("/P /./P x"), {QStringLiteral("/P"), QStringLiteral("/./P x")}},
+        // Several: a line each; names with blanks, quotes, line breaks and
+        // backslashes come back as they were.
+        {{"/a", "/P /b c", "/\"q\"", "/n\nl", "/back\\slash\\n", "/p x", "/end\\"},
+         header + QStringLiteral("/a\n/P /b c\n/\"q\"\n/n\\nl\n/back\\\\slash\\\\n\n/./p x\n/end\\\\\n"),
+         {QStringLiteral("/a"), QStringLiteral("/P"), QStringLiteral("/b c"), QStringLiteral("/\"q\""), QStringLiteral("/n\nl"),
+          QStringLiteral("/back\\slash\\n"), QStringLiteral("/./p x"), QStringLiteral("/end\\")}},
+        {{"/TABQUILL FILES", "/P /TABQUILL FILES"}, header + QStringLiteral("/TABQUILL FILES\n/P /TABQUILL FILES\n"),
+         {QStringLiteral("/TABQUILL FILES"), QStringLiteral("/P"), QStringLiteral("/TABQUILL FILES")}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.commandLine.files.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(handOffPayload(row.commandLine), row.payload);
-        EXPECT_EQ(startArguments(row.commandLine), row.start);
-        // Both sides read back the name that was meant.
-        const auto viaPayload = parseOpenRequestPayload(row.payload);
-        const auto viaStart = openRequestFromArguments(row.start);
-        ASSERT_EQ(viaPayload.has_value(), !row.commandLine.files.isEmpty());
-        ASSERT_EQ(viaStart.has_value(), !row.commandLine.files.isEmpty());
-        if (viaPayload) {
-            EXPECT_EQ(QDir::cleanPath(viaPayload->fileName), row.commandLine.files.first());
-            EXPECT_EQ(QDir::cleanPath(viaStart->fileName), row.commandLine.files.first());
-            EXPECT_EQ(viaPayload->print, row.commandLine.print);
-            EXPECT_EQ(viaStart->print, row.commandLine.print);
-        }
+        SCOPED_TRACE(row.files.join(QLatin1Char('|')).toStdString());
+        const CommandLine commandLine = line(row.files);
+        EXPECT_EQ(handOffPayload(commandLine), row.payload);
+        EXPECT_EQ(startArguments(commandLine), row.start);
+        // Both sides read back the files that were meant.
+        const auto cleaned = [](QList<OpenRequest> files) {
+            for (OpenRequest& file : files)
+                file.fileName = QDir::cleanPath(file.fileName);
+            return shown(files);
+        };
+        EXPECT_EQ(cleaned(parseOpenRequestPayload(row.payload)), row.files);
+        EXPECT_EQ(cleaned(openRequestsFromArguments(row.start)), row.files);
     }
 }
 
@@ -215,6 +242,8 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverAbsoluteNames)
         {{QStringLiteral("sub/../new.txt")}, folder + QStringLiteral("/new.txt")},
         {{QStringLiteral("--"), QStringLiteral("-notes.txt")}, folder + QStringLiteral("/-notes.txt")},
         {{QStringLiteral("/P"), QStringLiteral("print.txt")}, QStringLiteral("/P ") + folder + QStringLiteral("/print.txt")},
+        {{QStringLiteral("a.txt"), QStringLiteral("/P"), QStringLiteral("b\nc.txt"), QStringLiteral("--"), QStringLiteral("-d")},
+         QStringLiteral("TABQUILL FILES\n%1/a.txt\n/P %1/b\\nc.txt\n%1/-d\n").arg(folder)},
         {{QString()}, QString()},
         {{QStringLiteral("/P")}, QString()},
         {{}, QString()},
@@ -254,4 +283,43 @@ TEST_F(SingleInstanceTest, NameThatIsNoUtf8IsRefused)
     EXPECT_EQ(raises.count(), 1);
     EXPECT_EQ(opens.count(), 0);
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// The hand-off's 64 KiB hold every file of a command line or none: over
+// them the start says so and opens nothing, with or without a running copy.
+TEST_F(SingleInstanceTest, CommandLineOverTheHandOffLimitOpensNothing)
+{
+    // Names of 4,096 bytes: "/" and folders of 255 bytes.
+    const auto longName = [](int n) {
+        QString name;
+        while (name.size() < 4096 - 256)
+            name += QLatin1Char('/') + QString(255, QLatin1Char('a' + n % 26));
+        return name + QLatin1Char('/') + QString(4095 - name.size(), QLatin1Char('x'));
+    };
+    QStringList fits, over;
+    for (int n = 0; n < 20; ++n)
+        over << longName(n);
+    // The header, and each name with its line break.
+    const int room = int((SingleInstance::MaxRequestBytes - 15) / 4097);
+    fits = over.mid(0, room);
+    const QString fitsPayload = QStringLiteral("TABQUILL FILES\n") + fits.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    ASSERT_LE(fitsPayload.toUtf8().size(), qsizetype(SingleInstance::MaxRequestBytes));
+
+    const Outcome alone = runProgram(over, {}, noDisplay());
+    EXPECT_EQ(alone.code, 1);
+    EXPECT_EQ(alone.err, QByteArray("tabquill: the 20 file names come to 81955 bytes, more than the 65536 that can be "
+                                    "handed to the running copy; nothing was opened\n"));
+
+    SingleInstance running;
+    ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
+    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
+    QSignalSpy opens(&running, &SingleInstance::openRequest);
+    EXPECT_EQ(runProgram(over).code, 1);
+    EXPECT_EQ(raises.count(), 0);
+    EXPECT_EQ(opens.count(), 0);
+
+    const Outcome fit = runProgram(fits);
+    EXPECT_EQ(fit.code, 0) << fit.err.constData();
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.at(0).at(0).toString(), fitsPayload);
 }

@@ -22,6 +22,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// Files to open as a test writes them: the name, or "/P", a blank and the name.
+inline QStringList shown(const QList<OpenRequest>& files)
+{
+    QStringList out;
+    for (const OpenRequest& file : files)
+        out += file.print ? QStringLiteral("/P ") + file.fileName : file.fileName;
+    return out;
+}
+
 inline QByteArray requestFrame(quint32 length, const QByteArray& body)
 {
     QByteArray bytes(4, Qt::Uninitialized);

@@ -15,18 +15,6 @@
 
 namespace {
 
-std::optional<OpenRequest> req(bool print, const QString& name) { return OpenRequest{print, name}; }
-
-void expectSame(const std::optional<OpenRequest>& actual, const std::optional<OpenRequest>& expected,
-                const QString& what)
-{
-    ASSERT_EQ(actual.has_value(), expected.has_value()) << qPrintable(what);
-    if (!expected)
-        return;
-    EXPECT_EQ(actual->print, expected->print) << qPrintable(what);
-    EXPECT_EQ(actual->fileName, expected->fileName) << qPrintable(what);
-}
-
 constexpr uid_t Nobody = 65534;
 
 bool dropToNobody()
@@ -59,47 +47,63 @@ bool isSocket(const QString& path)
 TEST(OpenRequestPayload, ReadingRules)
 {
     const QString longName = QStringLiteral("/home/u/") + QString(300, QLatin1Char('n')) + QStringLiteral(".txt");
+    const QString several = QStringLiteral("TABQUILL FILES\n");
     const struct {
         QString payload;
-        std::optional<OpenRequest> request;
+        QStringList files;   // as shown(): "/P " before a name to print
     } payloads[] = {
-        {QString(), std::nullopt},
-        {QStringLiteral("/P "), std::nullopt},          // the switch without a name
-        {QStringLiteral("\"\""), std::nullopt},
-        {QStringLiteral("\"/p \""), std::nullopt},
-        {QStringLiteral("/home/u/a.txt"), req(false, QStringLiteral("/home/u/a.txt"))},
-        {QStringLiteral("/P /home/u/A.TXT"), req(true, QStringLiteral("/home/u/A.TXT"))},
-        {QStringLiteral("/p /x y"), req(true, QStringLiteral("/x y"))},
-        {QStringLiteral("\"/home/u/My File.txt\""), req(false, QStringLiteral("/home/u/My File.txt"))},
-        {QStringLiteral("\"/p Mixed Case.Txt\""), req(true, QStringLiteral("Mixed Case.Txt"))},
-        {QStringLiteral("a \"b\""), req(false, QStringLiteral("a \"b\""))},   // only a leading quote counts
+        {QString(), {}},
+        {QStringLiteral("/P "), {}},          // the switch without a name
+        {QStringLiteral("\"\""), {}},
+        {QStringLiteral("\"/p \""), {}},
+        {QStringLiteral("/home/u/a.txt"), {QStringLiteral("/home/u/a.txt")}},
+        {QStringLiteral("/P /home/u/A.TXT"), {QStringLiteral("/P /home/u/A.TXT")}},
+        {QStringLiteral("/p /x y"), {QStringLiteral("/P /x y")}},
+        {QStringLiteral("\"/home/u/My File.txt\""), {QStringLiteral("/home/u/My File.txt")}},
+        {QStringLiteral("\"/p Mixed Case.Txt\""), {QStringLiteral("/P Mixed Case.Txt")}},
+        {QStringLiteral("a \"b\""), {QStringLiteral("a \"b\"")}},   // only a leading quote counts
         // Absolute paths below /p... are names, not the switch.
-        {QStringLiteral("/proc/notes.txt"), req(false, QStringLiteral("/proc/notes.txt"))},
-        {QStringLiteral("/Pfoo"), req(false, QStringLiteral("/Pfoo"))},
-        {QStringLiteral("/./P x"), req(false, QStringLiteral("/./P x"))},
-        {longName, req(false, longName)},   // names are never cut
+        {QStringLiteral("/proc/notes.txt"), {QStringLiteral("/proc/notes.txt")}},
+        {QStringLiteral("/Pfoo"), {QStringLiteral("/Pfoo")}},
+        {QStringLiteral("/./P x"), {QStringLiteral("/./P x")}},
+        {longName, {longName}},   // names are never cut
+        // One name is the whole payload, line breaks and backslashes included.
+        {QStringLiteral("/a\nb\\n"), {QStringLiteral("/a\nb\\n")}},
+        // Several: a line each, escapes undone, "/P " per line.
+        {several + QStringLiteral("/a\n/P /b c\n/d\\\\e\\nf\n"),
+         {QStringLiteral("/a"), QStringLiteral("/P /b c"), QStringLiteral("/d\\e\nf")}},
+        {several + QStringLiteral("/a\n/b"), {QStringLiteral("/a"), QStringLiteral("/b")}},   // last break missing
+        {several, {}},
+        // A damaged request opens nothing of it.
+        {several + QStringLiteral("/a\n/b\\t\n"), {}},     // unknown escape
+        {several + QStringLiteral("/a\n/b\\"), {}},        // escape cut short
+        {several + QStringLiteral("/a\nrelative\n"), {}},
+        {several + QStringLiteral("/a\n\n/b\n"), {}},      // an empty line names no file
+        {several + QStringLiteral("/a\n/P \n"), {}},
+        // Without its line break the header is a name.
+        {QStringLiteral("TABQUILL FILES"), {QStringLiteral("TABQUILL FILES")}},
     };
     for (const auto& row : payloads)
-        expectSame(parseOpenRequestPayload(row.payload), row.request, QStringLiteral("payload ") + row.payload);
+        EXPECT_EQ(shown(parseOpenRequestPayload(row.payload)), row.files) << qPrintable(row.payload);
 
     const struct {
         QStringList arguments;
-        std::optional<OpenRequest> request;
+        QStringList files;
     } starts[] = {
-        {{}, std::nullopt},
-        {{QString()}, std::nullopt},
-        {{QStringLiteral("/P")}, std::nullopt},
-        {{QStringLiteral("/P"), QString()}, std::nullopt},
-        {{QStringLiteral("/P"), QStringLiteral("/a/x")}, req(true, QStringLiteral("/a/x"))},
-        {{QStringLiteral("/p"), QStringLiteral("a"), QStringLiteral("b")}, req(true, QStringLiteral("a"))},
-        {{QStringLiteral("-p"), QStringLiteral("x")}, req(true, QStringLiteral("x"))},
-        {{QStringLiteral("/P foo")}, req(true, QStringLiteral("foo"))},
-        {{QStringLiteral("/./P")}, req(false, QStringLiteral("/./P"))},
-        {{QStringLiteral("/a/b.txt"), QStringLiteral("/a/c.txt")}, req(false, QStringLiteral("/a/b.txt"))},
+        {{}, {}},
+        {{QString()}, {}},
+        {{QStringLiteral("/P")}, {}},
+        {{QStringLiteral("/P"), QString()}, {}},
+        {{QStringLiteral("/P"), QStringLiteral("/a/x")}, {QStringLiteral("/P /a/x")}},
+        {{QStringLiteral("/p"), QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("/P a"), QStringLiteral("b")}},
+        {{QStringLiteral("a"), QStringLiteral("-p"), QStringLiteral("x")}, {QStringLiteral("a"), QStringLiteral("/P x")}},
+        {{QStringLiteral("/P foo"), QStringLiteral("bar")}, {QStringLiteral("/P foo"), QStringLiteral("bar")}},
+        {{QStringLiteral("/./P")}, {QStringLiteral("/./P")}},
+        {{QStringLiteral("/a/b.txt"), QStringLiteral("/a/c.txt")}, {QStringLiteral("/a/b.txt"), QStringLiteral("/a/c.txt")}},
     };
     for (const auto& row : starts)
-        expectSame(openRequestFromArguments(row.arguments), row.request,
-                   QStringLiteral("start with ") + row.arguments.join(QLatin1Char('|')));
+        EXPECT_EQ(shown(openRequestsFromArguments(row.arguments)), row.files)
+            << qPrintable(row.arguments.join(QLatin1Char('|')));
 }
 
 TEST_F(SingleInstanceTest, SecondCopyHandsOverAndWaitsForTheAnswer)
