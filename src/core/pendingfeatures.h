@@ -7,7 +7,6 @@
 
 namespace menu {
 
-inline constexpr std::array pendingHandlers = {
-};
+inline constexpr std::array<const char*, 0> pendingHandlers{};
 
 }
