@@ -43,6 +43,26 @@ QString existingAbove(QString path)
     return path;
 }
 
+// The home trash of the freedesktop.org trash rules.
+QString homeTrash()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+// Qt makes only the last folder of the home trash; where ~/.local/share is
+// missing it would put the file into the working folder instead.
+bool makeHomeTrash()
+{
+    const QString trash = homeTrash();
+    if (QFileInfo(trash + QStringLiteral("/files")).isDir() && QFileInfo(trash + QStringLiteral("/info")).isDir())
+        return true;
+    const bool made = QDir().mkpath(trash + QStringLiteral("/files")) && QDir().mkpath(trash + QStringLiteral("/info"));
+    QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return made;
+}
+
+bool onHomeTrashDevice(const QString& folder) { return deviceOf(folder) == deviceOf(existingAbove(homeTrash())); }
+
 }
 
 bool TrashCanTake(const QString& fileName)
@@ -55,10 +75,10 @@ bool TrashCanTake(const QString& fileName)
     if (!storage.isValid() || storage.isReadOnly())
         return false;
     // The home trash takes files of its own file system.
-    const QString homeTrash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    const QString homeTrashBase = existingAbove(homeTrash);
-    if (deviceOf(folder) == deviceOf(homeTrashBase))
-        return QFileInfo(homeTrash).exists() ? writableFolder(homeTrash) : writableFolder(homeTrashBase);
+    if (onHomeTrashDevice(folder)) {
+        const QString trash = homeTrash();
+        return QFileInfo::exists(trash) ? writableFolder(trash) : writableFolder(existingAbove(trash));
+    }
     // Elsewhere a trash folder at the top of that file system.
     const QString top = storage.rootPath();
     const QString uid = QString::number(::getuid());
@@ -127,7 +147,11 @@ void DialogCommands::DeleteThisFileClick()
         if (answer != Prompts::Answer::Yes)
             continue;
         QFile file(name);
-        const bool done = toTrash ? file.moveToTrash() : file.remove();
+        bool done = false;
+        if (!toTrash)
+            done = file.remove();
+        else if (!onHomeTrashDevice(QFileInfo(name).absolutePath()) || makeHomeTrash())
+            done = file.moveToTrash();
         if (!done)
             ctx_.prompts.message(withReason(QStringLiteral("Unable to delete ") + name + QLatin1Char('.'),
                                             file.errorString()),
