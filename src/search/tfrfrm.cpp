@@ -78,6 +78,7 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
     FormShow();
     ComboBox1->setEditText(lastFindText.left(maxFindLength));
+    ComboBox1->lineEdit()->selectAll();   // typing replaces the offered text
     ComboBox1Change();
 }
 
