@@ -35,8 +35,12 @@ MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)
         ctx_.prompts.beep();
         return MacroOutcome::Missing;
     }
-    if (!macro.text.isEmpty())
-        tab.editor().replaceHighlight(macro.text);
+    // Byte for byte, in the document's own line breaks.
+    QByteArray bytes = macro.bytes;
+    if (tab.editor().lineBreaks() == LineBreaks::CRLF)
+        bytes.replace("\n", "\r\n");
+    if (!bytes.isEmpty())
+        tab.editor().replaceHighlightBytes(bytes);
     return MacroOutcome::Inserted;
 }
 

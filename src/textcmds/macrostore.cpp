@@ -62,6 +62,7 @@ MacroText load(const IniFile& ini, int n)
     bytes.replace('\r', '\n');
     result.status = LoadStatus::Ok;
     result.text = QString::fromUtf8(bytes);
+    result.bytes = std::move(bytes);
     return result;
 }
 

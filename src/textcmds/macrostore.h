@@ -27,7 +27,8 @@ enum class LoadStatus {
 };
 struct [[nodiscard]] MacroText {
     LoadStatus status = LoadStatus::Missing;
-    QString text;   // lines separated by "\n"; CR LF, a lone CR and a lone LF are all breaks
+    QByteArray bytes;   // as in the file, but every CR LF, lone CR and lone LF made "\n"
+    QString text;       // the same as text
     bool ok() const { return status == LoadStatus::Ok; }
 };
 MacroText load(const IniFile& ini, int n);

@@ -120,6 +120,7 @@ TEST_F(MacroTest, AMacroIsMadeInsertedCopiedAndRemoved)
     ed().selectAllText();
     window->runCommand(QStringLiteral("RunQMacroClick"), 2);
     EXPECT_EQ(text(), "line one\r\nline two");
+    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 18);   // the break as CR LF
     // Ctrl+click copies, Shift+Ctrl+click edits.
     macros().RunMacroClick(2, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line one\nline two");
@@ -171,8 +172,8 @@ TEST_F(MacroTest, FilesAreReadWithAnyLineBreakUpToTheLimit)
         {"exactly the limit", QByteArray(32758, 'x'), false, QByteArray(32758, 'x'), false},
         {"one byte over", QByteArray(32759, 'x'), false, "", true},
         {"a folder", "", true, "", true},
-        {"NUL kept, bytes that are not UTF-8 shown as such", QByteArray("a\0b\xFF" "c", 5), false,
-         QByteArray("a\0b\xEF\xBF\xBD" "c", 7), false},
+        {"NUL and bytes that are not UTF-8 go in as they are", QByteArray("a\0b\xFF" "c", 5), false,
+         QByteArray("a\0b\xFF" "c", 5), false},
         {"an empty file inserts nothing", "", false, "", false},
     };
     for (const Case& c : cases) {
