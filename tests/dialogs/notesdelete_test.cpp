@@ -179,3 +179,17 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
     window->runCommand(QStringLiteral("About1Click"));
     EXPECT_EQ(prompts.dialogTitles, std::vector<QString>{QStringLiteral("About")});
 }
+
+TEST_F(NotesTest, ClosingTheMainWindowClosesTheNotesAndKeepsTheirPlace)
+{
+    start();
+    window->runCommand(QStringLiteral("Notes1Click"));
+    TNotesFrm& notes = window->dialogCommands().notes();
+    notes.setGeometry(60, 70, 380, 260);
+    const QRect placed = notes.geometry();
+    window->close();
+    EXPECT_FALSE(notes.isVisible());
+    EXPECT_TRUE(iniText().contains(QStringLiteral("[Notes]\nPosition=%1 %2 380 260").arg(placed.x()).arg(placed.y())))
+        << iniText().toStdString();
+}
+

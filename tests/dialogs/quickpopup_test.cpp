@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabBar>
 
 namespace {
 
@@ -220,6 +221,7 @@ TEST_F(ListsTest, MoveToOffersOnlyUntitledTabsUnderTheirCaptionsAndNeverDropsAFi
 TEST_F(ListsTest, CloseInThePopupFollowsTheUntitledAndModifiedRule)
 {
     start();
+    EXPECT_EQ(window->tabSet()->cursor().shape(), Qt::PointingHandCursor);
     openPopup(1);
     EXPECT_FALSE(item("New2")->isEnabled());
     editor(1)->replaceHighlight(QStringLiteral("x"));

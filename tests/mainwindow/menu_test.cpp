@@ -125,14 +125,14 @@ TEST_F(MenuTest, PasteFollowsTheClipboardInMenuPopupAndToolbar)
     EXPECT_FALSE(item("Paste1")->isEnabled());
 }
 
-TEST_F(MenuTest, UnbuiltCommandsStayDisabledWhateverTheirRule)
+TEST_F(MenuTest, PrintFollowsItsRuleOnceBuilt)
 {
     start();
+    window->RefreshControls();
+    EXPECT_FALSE(item("Print1")->isEnabled());   // nothing to print yet
+    EXPECT_FALSE(button("sbPrint")->isEnabled());
     QTest::keyClicks(editor(1), "abc");
     window->RefreshControls();
-    EXPECT_FALSE(item("Print1")->isEnabled());   // text is there, but no print command yet
-    EXPECT_FALSE(button("sbPrint")->isEnabled());
-    record("Print1Click");
     EXPECT_TRUE(item("Print1")->isEnabled());
     EXPECT_TRUE(button("sbPrint")->isEnabled());
 }
