@@ -248,4 +248,15 @@ TEST_F(AccessibleTest, BytesThatAreNotUtf8CountAsOneCharacterEach)
         EXPECT_EQ(text()->text(offset, whole.size()), whole.mid(offset)) << offset;
 }
 
+// The control's own accessibility hook turns the position of every change it
+// reports after the fact into a character offset by counting from the start of
+// the file, with or without a screen reader: 14 ms a key at the end of a 64 MB
+// file. Only the notices before a change may be asked for.
+TEST_F(AccessibleTest, TheControlReportsNoChangeAfterTheFact)
+{
+    const long mask = ed.SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    EXPECT_EQ(mask & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT), 0)
+        << "SC_MOD_INSERTTEXT or SC_MOD_DELETETEXT in SCI_SETMODEVENTMASK makes every key cost the size of the file";
+}
+
 }  // namespace
