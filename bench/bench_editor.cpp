@@ -2,7 +2,8 @@
 //  (a) load and show against a plain text widget given the same file,
 //  (b) resident memory taken by the load,
 //  (c) the per-keystroke queries at the end of the big file against a
-//      10-line file, with word wrap off and on.
+//      10-line file, with word wrap off and on,
+//  (d) the load into an editor whose word wrap is on against (a).
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "editor/texteditor.h"
 
@@ -192,6 +193,23 @@ int main(int argc, char** argv)
     }
     editor.reset();
     settle();
+
+    // (d) The same load into an editor whose word wrap is already on, as a
+    // tab whose wrap was switched on before is.
+    {
+        TextEditor wrapped;
+        wrapped.resize(800, 600);
+        wrapped.setWordWrap(true);
+        wrapped.show();
+        settle();
+        timer.restart();
+        if (!wrapped.loadFile(bigFile))
+            return 2;
+        settle();
+        const double wrappedSeconds = timer.nsecsElapsed() / 1e9;
+        std::printf("editor load + show with word wrap on: %.3f s\n", wrappedSeconds);
+        ok &= report("(d) load time wrap on / wrap off", wrappedSeconds / editorSeconds, 1.5, "");
+    }
 
     // (a) The plain text widget with the same file.
     timer.restart();

@@ -34,6 +34,9 @@ TextEditor::TextEditor(QWidget* parent)
         sci(SCI_SETMARGINWIDTHN, margin, 0);
     sci(SCI_SETMARGINLEFT, 0, leftPixelMargin);
     sci(SCI_SETMARGINRIGHT, 0, rightPixelMargin);
+    // QScintilla shows annotations; with word wrap on, the control then lays
+    // out every line of a document it is given (33 s for a 64 MB file).
+    sci(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
     sci(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     sci(SCI_SETSCROLLWIDTH, 1);
     sci(SCI_SETSCROLLWIDTHTRACKING, 1);
