@@ -179,9 +179,14 @@ void TFEditfrm::OKbtnClick()
 void TFEditfrm::done(int result)
 {
     // FormClose: the histories take the fields as typed, only after OK.
+    // A refused write is said here: nothing may leave a dialog's event loop.
     if (confirmed_) {
-        UpdateHistory(ctx_.ini, textHistory, ComboBox1->currentText());
-        UpdateHistory(ctx_.ini, specHistory, ComboBox2->currentText());
+        try {
+            UpdateHistory(ctx_.ini, textHistory, ComboBox1->currentText());
+            UpdateHistory(ctx_.ini, specHistory, ComboBox2->currentText());
+        } catch (const SettingsWriteError& error) {
+            ctx_.prompts.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+        }
     }
     QDialog::done(result);
 }
@@ -360,6 +365,20 @@ void TFilterfrm::LBDragDrop(int from, int target)
 
 void TFilterfrm::OKbtnClick()
 {
+    // A refused write ends the step with the error box; the settings then
+    // live in memory, so the later dialogs still see the new list.
+    try {
+        writeFilters();
+    } catch (const SettingsWriteError& error) {
+        ctx_.prompts.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+    }
+    changed_ = false;
+    closing_ = true;
+    accept();
+}
+
+void TFilterfrm::writeFilters()
+{
     IniFile::Batch batch(ctx_.ini);
     ctx_.ini.eraseSection(filtersSection);
     const QStringList all = filters();
@@ -377,9 +396,6 @@ void TFilterfrm::OKbtnClick()
         ctx_.ini.writeInteger(SettingsKeys::Section, QStringLiteral("FilterDefault"), ctx_.options.filterDefault);
     }
     batch.commit();
-    changed_ = false;
-    closing_ = true;
-    accept();
 }
 
 bool TFilterfrm::mayClose()

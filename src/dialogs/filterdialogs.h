@@ -97,6 +97,7 @@ protected:
 private:
     void addEntry(const QString& filter, bool isDefault, int at = -1);
     void markDefault(int row);
+    void writeFilters();
     [[nodiscard]] bool mayClose();
 
     AppContext& ctx_;

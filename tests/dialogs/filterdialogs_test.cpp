@@ -2,7 +2,7 @@
 // list box, worked through the window with scripted answers.
 #include "dialogs/filterdialogs.h"
 #include "dialogs/filters.h"
-#include "support/mainwindowfixture.h"
+#include "mainwindow/filetestutil.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -184,6 +184,29 @@ TEST_F(FiltersTest, AGapEndsTheListAndLinesThatAreNoFilterAreLeftOut)
     EXPECT_EQ(filter(2), QStringLiteral("Any|*"));
     EXPECT_EQ(filter(3), QString());
     EXPECT_EQ(filter(5), QString());
+}
+
+TEST_F(FiltersTest, ARefusedSettingsWriteIsSaidOnceAndTheNewListStillServes)
+{
+    QDir().mkpath(testenv::configDir());
+    TmpfsMount mount(testenv::configDir(), QStringLiteral("size=1m"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "needs root to mount a tmpfs: " << mount.why().toStdString();
+    start();
+    ASSERT_TRUE(mount.remountReadOnly());
+    inFilters([&](TFilterfrm& f) {
+        editAnswer(QStringLiteral("Logs"), QStringLiteral("*.log"));
+        f.AddbtnClick();   // the edit dialog's histories are refused first
+        EXPECT_EQ(f.ListBox1->count(), 5);
+        f.OKbtn->click();
+        EXPECT_FALSE(f.isVisible());
+    });
+    int errors = 0;
+    for (const ScriptedPrompts::Asked& asked : prompts.asked)
+        errors += asked.icon == Prompts::Icon::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(openDialog().first.value(4), QStringLiteral("Logs (*.log)"));
+    window.reset();
 }
 
 TEST(TSListBox, TheScrollWidthFollowsTheWidestEntryOnlyWhileInUse)
