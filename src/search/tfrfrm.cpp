@@ -22,6 +22,8 @@ QComboBox* historyField(QWidget* parent, const char* name, const QStringList& hi
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(maxFindLength);
+    // No completion: Enter with the offered text selected must press OK at once.
+    box->setCompleter(nullptr);
     box->addItems(history);
     box->setGeometry(x, y, 228, 23);
     return box;

@@ -56,6 +56,7 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->lineEdit()->setMaxLength(255);
+    ComboBox1->setCompleter(nullptr);   // a typed name is not completed into an older one
     Label2->setBuddy(ComboBox1);
     Label3 = label(this, "Label3", "(blank Name to remove macro)");
     Label4 = label(this, "Label4", "&Text:");

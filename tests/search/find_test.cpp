@@ -148,6 +148,21 @@ TEST_F(SearchTest, TheFindDialogEnablesOkOnlyWithATextAndSavesItsHistory)
     EXPECT_FALSE(ed().hasHighlight());
 }
 
+TEST_F(SearchTest, EnterInTheFindFieldPressesOkAtOnce)
+{
+    load("one two one");
+    window->ini().writeString(QStringLiteral("Finder History"), QStringLiteral("1"), QStringLiteral("one"));
+    ed().setCaretPos({1, 5});
+    prompts.dialogs.push_back([](QDialog& d) {
+        QLineEdit* field = d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->lineEdit();
+        EXPECT_EQ(field->selectedText(), "two");   // offered, selected: typing replaces it
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    window->runCommand(QStringLiteral("Find1Click"));
+    EXPECT_EQ(selected(), "two");
+    EXPECT_EQ(ed().caretPos(), (TextPos{1, 8}));
+}
+
 TEST_F(SearchTest, FindNextFollowsTheMenuRule)
 {
     load("abc");
