@@ -132,10 +132,15 @@ int FileCommands::FindOpenTab(const QString& fullName) const
 void FileCommands::notOpened(const QString& fullName, const QString& reason, bool report)
 {
     const QString sentence = QStringLiteral("Unable to open ") + quoted(fullName) + QLatin1Char('.');
-    if (report)
+    if (report) {
         ctx_.prompts.message(withReason(sentence, reason), Prompts::Icon::Warning, Prompts::Buttons::Ok);
-    else
-        ctx_.window.showNotice(reason.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reason);
+        return;
+    }
+    // Of several files of one command line, no reason hides another.
+    notOpenedNow_ += reason.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reason;
+    ctx_.window.showNotice(notOpenedNow_.join(QLatin1Char(' ')));
+    if (!openingSeveral_)
+        notOpenedNow_.clear();
 }
 
 OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options)
@@ -254,7 +259,19 @@ int FileCommands::OpenCommandLineFiles(const QList<OpenRequest>& files) { return
 int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
 {
     int staying = 0;
+    // Also when a settings write throws out of the loop.
+    struct Done {
+        FileCommands& self;
+        ~Done()
+        {
+            self.filledNow_.clear();
+            self.notOpenedNow_.clear();
+            self.openingSeveral_ = false;
+        }
+    } done{*this};
     filledNow_.clear();
+    notOpenedNow_.clear();
+    openingSeveral_ = true;
     for (const OpenRequest& file : files) {
         Document* tab = ChooseTabForNewFile();
         if (!tab)
@@ -266,7 +283,6 @@ int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
             ++staying;
         }
     }
-    filledNow_.clear();
     return staying;
 }
 

@@ -100,4 +100,7 @@ private:
     std::unique_ptr<RecentFiles> recent_;
     // Tabs filled by the running drop or Open: the tab choice does not take them again.
     QList<int> filledNow_;
+    // Files of the running command line that did not open, shown together.
+    QStringList notOpenedNow_;
+    bool openingSeveral_ = false;
 };

@@ -12,8 +12,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPrinter>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +128,39 @@ TEST_F(StartFilesTest, FirstStartOpensEveryFileInOrderAndNotTheWorkspace)
     EXPECT_EQ(files().recent().entry(3), a);
     // Silent: the command line reports no errors in boxes.
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A folder, a pipe and a URL among the files: each says why in the status
+// bar, no box comes up, and the others open.
+TEST_F(StartFilesTest, FilesThatCannotOpenLeaveTheOthersOpen)
+{
+    const QString folder = dir() + QStringLiteral("/Folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = dir() + QStringLiteral("/Pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString a = makeFile(QStringLiteral("a.txt"), "a\n");
+    const QString b = makeFile(QStringLiteral("b.txt"), "b\n");
+    startWithCommandLine({"Folder", "a.txt", "https://example.org/x.txt", "Pipe", "b.txt"});
+    EXPECT_EQ(names(), expected({a, b}));
+    EXPECT_TRUE(prompts.asked.empty());
+    const QString notice = window->statusPanel(6)->text();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Unable to open \"") + folder)) << qPrintable(notice);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Unable to open \"") + pipe)) << qPrintable(notice);
+
+    // The same handed over; the URL's note goes to the second start's terminal.
+    window.reset();
+    listen();
+    QProcess second;
+    second.setWorkingDirectory(dir());
+    second.start(QStringLiteral(TABQUILL_BINARY), {QStringLiteral("Pipe"), QStringLiteral("https://example.org/x.txt"),
+                                                   QStringLiteral("b.txt"), QStringLiteral("Folder")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_EQ(finished(second), 0);
+    EXPECT_EQ(second.readAllStandardError(), QByteArray("tabquill: \"https://example.org/x.txt\": not a local file\n"));
+    EXPECT_EQ(names(), expected({b}));
+    EXPECT_TRUE(prompts.asked.empty());
+    const QString handed = window->statusPanel(6)->text();
+    EXPECT_TRUE(handed.contains(pipe) && handed.contains(folder)) << qPrintable(handed);
 }
 
 // Nine files at a first start and through the hand-off: eight tabs, then
