@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPrinter>
+#include <QTimer>
+#include "core/progressdisplay.h"
 
 namespace {
 
@@ -192,3 +194,37 @@ TEST_F(PrintTest, SlashPCancelledOrOfAMissingFileStillGivesTheTabBack)
         EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
     EXPECT_TRUE(window->statusPanel(6)->text().contains(missing));
 }
+
+TEST_F(PrintTest, FortyThousandLinesPrintToAsManyTextLinesAndAPdfPrintShowsProgress)
+{
+    startWith();
+    QByteArray text;
+    for (int i = 1; i <= 40000; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    openInto(1, makeFile(QStringLiteral("Long.txt"), text));
+    dialogs.answer = {true, false, true};
+    const QString out = dir() + QStringLiteral("/long.txt");
+    prompts.saveResults.push_back(chosen(out));
+    window->runCommand(QStringLiteral("Print1Click"));
+    EXPECT_EQ(testenv::readFile(out).count('\n'), 40000);
+
+    // While the pages are made, events run and the status bar says how far it got.
+    ProgressDisplay::QuietTime now(0);
+    dialogs.answer = {true, false, false};
+    dialogs.pdfFile = pdf();
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        const QString shown = window->statusPanel(6)->text();
+        if (shown.contains(QStringLiteral("Printing")))
+            seen << shown;
+    });
+    watch.start(0);
+    window->runCommand(QStringLiteral("Print1Click"));
+    watch.stop();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.front().contains(dir() + QStringLiteral("/Long.txt"))) << seen.front().toStdString();
+    EXPECT_TRUE(pages(pdf()).size() > 100);
+    EXPECT_FALSE(window->statusPanel(6)->text().contains(QStringLiteral("Printing")));
+}
+
