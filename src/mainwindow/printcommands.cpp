@@ -13,6 +13,7 @@
 #include "view/statusbar.h"
 
 #include <QPrinter>
+#include <optional>
 
 PrintCommands::PrintCommands(AppContext& context)
     : ctx_(context),
@@ -49,8 +50,13 @@ printing::PrintOutcome PrintCommands::Print(Document& tab)
     request.shownName = [](const QString& name) { return ShortenPath(name); };
     const QString what = QStringLiteral("Printing ")
                          + (tab.isUntitled() ? tab.caption().shown.trimmed() : tab.name());
-    ProgressDisplay progress(ctx_.window, what);
-    request.progress = [&progress](int done, int total) { progress(done, total); };
+    // Counted from the first page made, not from the dialog's opening.
+    std::optional<ProgressDisplay> progress;
+    request.progress = [&](int done, int total) {
+        if (!progress)
+            progress.emplace(ctx_.window, what);
+        (*progress)(done, total);
+    };
     const printing::PrintOutcome outcome = printing::RunPrint(ctx_.prompts, *dialogs_, *printer_, request);
     ctx_.window.RefreshControls();
     return outcome;
