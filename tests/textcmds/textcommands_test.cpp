@@ -43,6 +43,14 @@ auto useTabs(bool realTabs)
     };
 }
 
+void wrapped(ToolTest& t)
+{
+    t.tab().setWordWrap(true);
+    t.settle();
+    EXPECT_GT(t.ed().lineCount(), t.ed().paragraphCount()) << "the row's text wraps";
+}
+void stillWrapped(ToolTest& t) { EXPECT_TRUE(t.tab().wordWrap()); }
+
 class TextCommandsTest : public ToolTest {
 protected:
     void SetUp() override
@@ -126,11 +134,12 @@ TEST_F(TextCommandsTest, SortOnTheLineBlock)
         {"255 characters are sorted", Sort, 0, "\xC2\xAB" + line255 + "\na\n\xC2\xBB", "a\n" + line255 + "\n\xC2\xBB"},
         {"256 characters, even on the last line, stop it", Sort, 0, "\xC2\xAB" "b\n" + line256 + "\xC2\xBB",
          "\xC2\xAB" "b\n" + line256 + "\xC2\xBB", tooLongLine},
+        {"stray bytes and NUL around the block stay", Sort, 0, raw("\0x\n\xC2\xAB" "b\na\n\xC2\xBB\xFF\0"),
+         raw("\0x\na\nb\n\xC2\xBB\xFF\0")},
         {"a long line just after the block does not", Sort, 0, t("«b⏎a⏎»") + line256, t("a⏎b⏎»") + line256},
         {"word wrap on: file lines, and wrap on again afterwards", Sort, 0,
          t("«zz·") + QByteArray(250, 'z') + t("⏎aa⏎»"), t("aa⏎zz·") + QByteArray(250, 'z') + t("⏎»"), {},
-         [](ToolTest& t) { t.tab().setWordWrap(true); },
-         [](ToolTest& t) { EXPECT_TRUE(t.tab().wordWrap()); }},
+         wrapped, stillWrapped},
     };
     for (const Row& row : rows)
         runRow(row);
@@ -144,9 +153,9 @@ TEST_F(TextCommandsTest, JoinOnTheLineBlock)
         {"a line of blanks or a form feed is text", Join, 0, t("«a⏎·→⏎\f⏎b⏎»"), t("a··→·\f·b⏎»")},
         {"only empty lines", Join, 0, t("x⏎«⏎⏎⏎»y"), t("x⏎⏎⏎⏎»y")},
         {"from the middle of a line to the middle of another", Join, 0, t("a⏎b«b⏎c»c⏎d⏎"), t("a⏎bb·cc⏎»d⏎")},
-        {"word wrap on: file lines, and wrap on again afterwards", Join, 0, t("«a⏎b⏎»"), t("a·b⏎»"), {},
-         [](ToolTest& t) { t.tab().setWordWrap(true); },
-         [](ToolTest& t) { EXPECT_TRUE(t.tab().wordWrap()); }},
+        {"word wrap on: file lines, and wrap on again afterwards", Join, 0, t("«a·") + QByteArray(250, 'a') + t("⏎b⏎»"),
+         t("a·") + QByteArray(250, 'a') + t("·b⏎»"), {},
+         wrapped, stillWrapped},
     };
     for (const Row& row : rows)
         runRow(row);
@@ -168,6 +177,24 @@ TEST_F(TextCommandsTest, CaseOnTheHighlightOrTheCurrentLine)
     };
     for (const Row& row : rows)
         runRow(row);
+}
+
+TEST_F(TextCommandsTest, CaseWithoutHighlightTakesTheScreenLineWhileWrapped)
+{
+    tab().setWordWrap(true);
+    QByteArray words;
+    for (int n = 0; n < 60; ++n)
+        words += "word ";
+    put(words + "\nx");
+    settle();
+    ed().setCaretPos({1, 3});
+    const int firstRow = ed().lineLength(1);
+    ASSERT_GT(firstRow, 0);
+    ASSERT_LT(firstRow, words.size()) << "the paragraph wraps";
+    run(Case, 1);
+    EXPECT_EQ(text(), words.left(firstRow).toUpper() + words.mid(firstRow) + "\nx");
+    run("Undo1Click");
+    EXPECT_EQ(text(), words + "\nx");
 }
 
 TEST_F(TextCommandsTest, CaseOnTheLastLineWithoutHighlightChangesNothing)

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 struct Marked {
     QByteArray text;
@@ -95,6 +96,12 @@ public:
             const TextPos anchor = caret == start ? end : start;
             EXPECT_EQ(anchor, m.anchor) << context << ": anchor at " << anchor.line << ":" << anchor.column;
         }
+    }
+    // Lets the control lay out and wrap what it holds.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(5);
     }
     void run(const char* handler, int tag = 0) { window->runCommand(QString::fromLatin1(handler), tag); }
     QStringList messages() const
