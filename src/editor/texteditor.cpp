@@ -2,6 +2,8 @@
 // search and markers. Keys, file streaming, running counts and layout live
 // in editorkeys.cpp, editorfile.cpp, editorcounts.cpp and editorlayout.cpp.
 #include "editor/texteditor.h"
+
+#include <QTimer>
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
 
@@ -66,15 +68,31 @@ TextEditor::TextEditor(QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 onModified(position, type, length);
-                // Reported as they happen, undo and redo included, for the recovery journal.
-                if ((type & SC_MOD_INSERTTEXT) && length > 0)
-                    Q_EMIT textInserted(position, QByteArrayView(text, length));
-                else if ((type & SC_MOD_DELETETEXT) && length > 0)
+                // For the recovery journal, undo and redo included. Only the
+                // before-notices are asked for (the control's own accessibility
+                // counts from the start of the text on every after-notice), and
+                // they carry no text: an insertion is announced once it is in,
+                // before the next change or from the event loop.
+                if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+                    announceInsertion();
+                if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
+                    journalPos_ = position;
+                    journalLength_ = length;
+                    journalDocument_ = sci(SCI_GETDOCPOINTER);
+                    if (!journalQueued_) {
+                        journalQueued_ = true;
+                        QTimer::singleShot(0, this, [this] {
+                            journalQueued_ = false;
+                            announceInsertion();
+                        });
+                    }
+                } else if ((type & SC_MOD_BEFOREDELETE) && length > 0) {
                     Q_EMIT textDeleted(position, length);
+                }
             });
-    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
+    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_CONTENT)
             Q_EMIT textChanged();   // the base's own one needs the notices turned off above
@@ -148,6 +166,16 @@ qint64 TextEditor::textSize() const
 }
 
 bool TextEditor::isEmpty() const { return sci(SCI_GETLENGTH) == 0; }
+
+void TextEditor::announceInsertion()
+{
+    const long length = journalLength_;
+    journalLength_ = 0;
+    // An insertion into a document that a load has since swapped out is gone with it.
+    if (length <= 0 || journalDocument_ != sci(SCI_GETDOCPOINTER) || journalPos_ + length > sci(SCI_GETLENGTH))
+        return;
+    Q_EMIT textInserted(journalPos_, QByteArrayView(rangePointer(journalPos_, length), length));
+}
 
 QByteArrayView TextEditor::textBytes() const
 {
@@ -349,6 +377,7 @@ bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
     sci(SCI_SETREADONLY, 0);
     sci(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
+    announceInsertion();
     sci(SCI_EMPTYUNDOBUFFER);
     sci(SCI_SETUNDOCOLLECTION, 1);
     sci(SCI_SETSAVEPOINT);
@@ -362,6 +391,7 @@ void TextEditor::replaceAllBytes(QByteArrayView bytes)
     UndoGroup group(*this);
     sci(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
+    announceInsertion();
 }
 
 int TextEditor::appendTextOf(const TextEditor& source)

@@ -268,8 +268,10 @@ Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor
     void editorMousePressed();
-    // Every change of the text, in bytes, right after it was made; a load
-    // that swaps in another document reports none.
+    // Every change of the text, in bytes, in the order made: a deletion just
+    // before it is made, an insertion after it (before the next change, at
+    // the latest from the event loop); a load that swaps in another document
+    // reports none.
     void textInserted(qint64 position, QByteArrayView bytes);
     void textDeleted(qint64 position, qint64 length);
 
@@ -305,6 +307,7 @@ private:
     long windowEnd(long pos) const;
     int crlfPairs(long from, long to) const;
     void onModified(int position, int type, int length);
+    void announceInsertion();   // textInserted for the insertion last begun, once
     void settleInsertion() const;
     void resetDocumentState();
     struct Load;
@@ -328,6 +331,10 @@ private:
     int markerColumns_[10] = {};
     bool forcedModified_ = false;
     bool appendStarted_ = false;
+    long journalPos_ = 0;          // an insertion not yet announced
+    long journalLength_ = 0;
+    long journalDocument_ = 0;
+    bool journalQueued_ = false;
     std::unique_ptr<Load, LoadDeleter> load_;   // a load under way
     bool finishing_ = false;       // finishLoad is waiting for it
     // Kept up to date from every insertion and deletion so that the text size

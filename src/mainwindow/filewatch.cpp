@@ -47,7 +47,11 @@ FileWatch::FileWatch(AppContext& context, QObject* parent) : QObject(parent), ct
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { schedule(); });
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Document& tab = ctx_.tabs.document(slot);
-        connect(&tab, &Document::nameChanged, this, [this] { rewatch(); });
+        // A load names its tab after it has read the file.
+        connect(&tab, &Document::nameChanged, this, [this, &tab] {
+            readTail(tab);
+            rewatch();
+        });
         const auto fresh = [this, &tab] {
             state(tab) = {};
             readTail(tab);
@@ -184,9 +188,11 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
     QElapsedTimer took;
     took.start();
     if (follow(tab, now)) {
+        ++follows_;
         lastReloadMs_ = int(took.elapsed());
         return;
     }
+    ++reloads_;
     TextEditor& editor = tab.editor();
     const bool atEnd = caretAtEnd(editor);
     const TextPos caret = editor.caretPos();

@@ -27,6 +27,9 @@ public:
     // Time between a notification and the look it starts.
     void setDelay(int milliseconds) { delayMs_ = milliseconds; }
     [[nodiscard]] int checks() const { return checks_; }
+    // Files read again whole, and growths taken by their new bytes alone.
+    [[nodiscard]] int reloads() const { return reloads_; }
+    [[nodiscard]] int follows() const { return follows_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,4 +62,6 @@ private:
     int delayMs_ = 50;
     int lastReloadMs_ = 0;
     int checks_ = 0;
+    int reloads_ = 0;
+    int follows_ = 0;
 };

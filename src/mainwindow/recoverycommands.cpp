@@ -54,9 +54,8 @@ void TabJournal::discard()
         writer_->discard();
 }
 
-bool TabJournal::ensureStarted(bool& holdsEdit)
+bool TabJournal::ensureStarted()
 {
-    holdsEdit = false;
     if (writer_->isOpen())
         return true;
     if (unavailable_)
@@ -87,11 +86,10 @@ bool TabJournal::ensureStarted(bool& holdsEdit)
                                + QStringLiteral(" cannot be kept for recovery: ") + started.reason);
         return false;
     }
-    if (!fromBase) {
-        // The text already holds the edit that started the journal.
+    // The text before the edit that starts the journal, when the file's bytes are not it.
+    startedWithText_ = !fromBase;
+    if (!fromBase)
         writer_->recordText(document_.editor().textBytes());
-        holdsEdit = true;
-    }
     return true;
 }
 
@@ -99,10 +97,11 @@ void TabJournal::inserted(qint64 position, QByteArrayView bytes)
 {
     if (document_.replacingText())
         return;
-    bool holdsEdit = false;
-    if (!ensureStarted(holdsEdit))
+    const bool wasOpen = writer_->isOpen();
+    if (!ensureStarted())
         return;
-    if (!holdsEdit)
+    // Announced after it was made: a journal that began with the text holds it already.
+    if (wasOpen || !startedWithText_)
         writer_->recordInsert(position, bytes);
     maybeCompact();
 }
@@ -111,19 +110,17 @@ void TabJournal::deleted(qint64 position, qint64 length)
 {
     if (document_.replacingText())
         return;
-    bool holdsEdit = false;
-    if (!ensureStarted(holdsEdit))
+    if (!ensureStarted())
         return;
-    if (!holdsEdit)
-        writer_->recordDelete(position, length);
+    writer_->recordDelete(position, length);
     maybeCompact();
 }
 
 void TabJournal::maybeCompact()
 {
-    const QByteArrayView text = document_.editor().textBytes();
-    if (writer_->size() > 2 * text.size() + compactSlack)
-        (void)writer_->compact(text);
+    // The size the editor keeps counted: asking for the bytes would move its gap on every key.
+    if (writer_->size() > 2 * document_.editor().textSize() + compactSlack)
+        (void)writer_->compact(document_.editor().textBytes());
 }
 
 void TabJournal::restartIfModified()
@@ -132,8 +129,7 @@ void TabJournal::restartIfModified()
     unavailable_ = false;
     if (!document_.modified())
         return;
-    bool holdsEdit = false;
-    if (ensureStarted(holdsEdit) && !holdsEdit)
+    if (ensureStarted() && document_.textMatchesDisk())
         writer_->recordText(document_.editor().textBytes());
 }
 
@@ -141,10 +137,9 @@ bool TabJournal::journalWholeText()
 {
     discard();
     unavailable_ = false;
-    bool holdsEdit = false;
-    if (!ensureStarted(holdsEdit))
+    if (!ensureStarted())
         return false;
-    if (!holdsEdit)
+    if (document_.textMatchesDisk())
         writer_->recordText(document_.editor().textBytes());
     return writer_->flush().ok;
 }

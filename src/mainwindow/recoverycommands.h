@@ -29,14 +29,16 @@ public:
 private:
     void inserted(qint64 position, QByteArrayView bytes);
     void deleted(qint64 position, qint64 length);
-    // Opens the journal before the first edit is recorded; false when none can be kept.
-    [[nodiscard]] bool ensureStarted(bool& holdsEdit);
+    // Opens the journal before the first edit is recorded, with the text it
+    // starts from unless that is the file's; false when none can be kept.
+    [[nodiscard]] bool ensureStarted();
     void maybeCompact();
     void restartIfModified();
 
     AppContext& ctx_;
     Document& document_;
     std::unique_ptr<JournalWriter> writer_;
+    bool startedWithText_ = false;
     bool unavailable_ = false;   // no journal could be started: not tried again until the text is the file's
 };
 

@@ -201,6 +201,8 @@ TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
         EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("more " + QByteArray::number(i) + "\n"); }, 5000));
     }
     EXPECT_EQ(text(1), numbered(300, "start ") + "more 0\nmore 1\nmore 2\nmore 3\nmore 4\n");
+    EXPECT_EQ(window->fileWatch().reloads(), 0);   // only the new bytes were read
+    EXPECT_GE(window->fileWatch().follows(), 5);
     EXPECT_FALSE(tabs().document(1).modified());
     EXPECT_FALSE(editor(1)->canUndo());
     EXPECT_EQ(editor(1)->caretPos().line, editor(1)->paragraphCount());

@@ -147,6 +147,7 @@ TEST_F(RecoveryWindowTest, SaveCloseWithoutSavingUndoAndExitRemoveTheJournal)
         start();
         ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
         type(1, QStringLiteral("y"));
+        QCoreApplication::processEvents();
         ASSERT_TRUE(window->recoveryCommands().journal(1).writer().flush().ok);
         ASSERT_EQ(journals().size(), 1);
         switch (end) {
@@ -179,6 +180,7 @@ TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadReplaysToTheTextShown)
     ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
     ASSERT_EQ(text(1), "a\nb\n");
     type(1, QStringLiteral("c"));
+    QCoreApplication::processEvents();
     JournalWriter& writer = window->recoveryCommands().journal(1).writer();
     ASSERT_TRUE(writer.flush().ok);
     const RecoveredText r = Recover(ReadJournal(writer.path()));

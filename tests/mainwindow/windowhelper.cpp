@@ -8,6 +8,7 @@
 #include "recovery/journalwriter.h"
 #include "support/scriptedprompts.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ void typeAtEnd(TextEditor& editor, const QString& text)
     const int last = editor.paragraphCount();
     editor.setCaretPos({last, editor.paragraphLength(last) + 1});
     editor.replaceHighlight(text);
+    QCoreApplication::processEvents();   // the insertion reaches the journal from the event loop
 }
 }
 

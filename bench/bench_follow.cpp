@@ -1,0 +1,172 @@
+// Following a growing log: a 64 MB file open in the window grows by 100 KB
+// ten times a second, written by another process, for 5 s. Measured: the
+// window's CPU time over that span (target: under 25 % of one core), the
+// longest stall of its event loop (target: under 100 ms), and that the tab
+// ends with exactly the file's bytes.
+// Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "editor/texteditor.h"
+#include "mainwindow/editfrm.h"
+#include "mainwindow/filecommands.h"
+#include "mainwindow/filewatch.h"
+#include "core/tabslots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <climits>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr char WriterVariable[] = "TQ_FOLLOW_WRITER";
+constexpr qint64 logBytes = 64LL << 20;
+constexpr int appendBytes = 100 * 1024;
+constexpr int appends = 50;
+constexpr int intervalMs = 100;
+
+class SilentPrompts : public Prompts {
+public:
+    Answer message(const QString&, Icon, Buttons) override { return Answer::Cancel; }
+    Answer question(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
+    FileDialogResult openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
+    bool chooseFont(QFont&, bool) override { return false; }
+    bool askValue(const QString&, const QString&, const QStringList&, QString&) override { return false; }
+    void beep() override {}
+};
+
+QByteArray logLines(qint64 bytes, int& n)
+{
+    QByteArray out;
+    out.reserve(bytes + 100);
+    while (out.size() < bytes)
+        out += "2026-12-22 08:00:00.000 INFO request " + QByteArray::number(++n) + " served in 12 ms\n";
+    return out;
+}
+
+// The other process: appends to the log as a logging program does.
+int runWriter(const QString& path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return 2;
+    int n = 1000000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < appends; ++i) {
+        const QByteArray chunk = logLines(appendBytes, n);
+        if (log.write(chunk) != chunk.size())
+            return 3;
+        const qint64 next = qint64(i + 1) * intervalMs;
+        if (clock.elapsed() < next)
+            QThread::msleep(unsigned(next - clock.elapsed()));
+    }
+    return 0;
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool report(const char* what, double value, const char* unit, double limit)
+{
+    const bool pass = value < limit;
+    std::printf("%-56s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
+    std::fflush(stdout);
+    return pass;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(WriterVariable))
+        return runWriter(qEnvironmentVariable(WriterVariable));
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QString path = home.path() + QStringLiteral("/app.log");
+    {
+        int n = 0;
+        QFile log(path);
+        if (!log.open(QIODevice::WriteOnly) || log.write(logLines(logBytes, n)) <= 0)
+            return 2;
+    }
+    SilentPrompts prompts;
+    TEditfrm window(&prompts);
+    window.FormCreate({});
+    window.options().trimEnds = false;
+    window.show();
+    Document& tab = window.tabs().document(1);
+    if (window.fileCommands().OpenIntoActiveTab(tab, path, {tab.name()}) != OpenOutcome::Loaded)
+        return 2;
+    TextEditor& editor = tab.editor();
+    editor.setCaretPos({editor.paragraphCount(), INT_MAX});
+    QApplication::processEvents();
+
+    // The event loop's pulse: the longest gap between ticks of a 10 ms timer.
+    QElapsedTimer pulse;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+        longestGap = qMax(longestGap, pulse.restart());
+    });
+
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(WriterVariable), path);
+    writer.setProcessEnvironment(env);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    pulse.start();
+    ticker.start(10);
+    QEventLoop running;
+    QObject::connect(&writer, &QProcess::finished, &running, &QEventLoop::quit);
+    writer.start(QCoreApplication::applicationFilePath(), {});
+    if (writer.waitForStarted(10000))
+        running.exec();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    ticker.stop();
+    const qint64 fileSize = QFileInfo(path).size();
+    QElapsedTimer settle;
+    settle.start();
+    while (editor.textBytes().size() != fileSize && settle.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QFile check(path);
+    const bool exact = check.open(QIODevice::ReadOnly) && editor.textBytes() == QByteArrayView(check.readAll());
+
+    std::printf("64 MB log, +100 KB every 100 ms for %.1f s (writer exit %d): %d growths taken, %d whole reads\n",
+                seconds, writer.exitCode(), window.fileWatch().follows(), window.fileWatch().reloads());
+    bool ok = report("CPU of the window while the log grows (% of one core)", 100.0 * cpu / seconds, "%", 25.0);
+    ok = report("longest stall of the event loop", double(longestGap), "ms", 100.0) && ok;
+    const bool followed = exact && editor.caretPos().line == editor.paragraphCount() && !tab.modified();
+    std::printf("%-56s %10s               %s\n", "the tab holds the file's bytes, caret at the end",
+                followed ? "yes" : "no", followed ? "PASS" : "FAIL");
+    return ok && followed && writer.exitCode() == 0 ? 0 : 1;
+}
