@@ -165,6 +165,15 @@ public:
         }
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
         waitIdle(60000);
+        // A question box would take the keys meant for the text.
+        const QStringList shown = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(program_.processId()), QStringLiteral("--name"), QStringLiteral(".")})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (shown.size() > 1) {
+            why = QStringLiteral("a window besides the main one is open (%1)")
+                      .arg(xdo({QStringLiteral("getwindowname"), shown.constLast()}));
+            return false;
+        }
         return program_.state() == QProcess::Running;
     }
 
@@ -235,6 +244,19 @@ QStringList repeated(const QStringList& pattern, int count)
     return keys.mid(0, count);
 }
 
+// A home of its own for each run: the earlier run was stopped hard, and what it
+// left (a recovery journal, a workspace) would change how the program starts.
+QProcessEnvironment withFreshHome(QProcessEnvironment env, const QString& home)
+{
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    return env;
+}
+
 bool measure(const QProcessEnvironment& env, const QString& binary, const QString& file, Figures& best, QString& why)
 {
     best = {1e9, 1e9, 1e9, 1e9};
@@ -291,8 +313,6 @@ int main(int argc, char** argv)
 
     // A private home, so that neither the settings nor the buses are the user's.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
-    const QString home = dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home + QStringLiteral("/.config"));
     QDir().mkpath(dir.path() + QStringLiteral("/run"));
     QFile::setPermissions(dir.path() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString bigFile = dir.path() + QStringLiteral("/big.txt");
@@ -301,9 +321,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-    base.insert(QStringLiteral("HOME"), home);
-    base.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    QProcessEnvironment base = withFreshHome(QProcessEnvironment::systemEnvironment(), dir.path() + QStringLiteral("/home"));
     base.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
     for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
         base.remove(QString::fromLatin1(name));
@@ -326,7 +344,7 @@ int main(int argc, char** argv)
 
     // Without any bus: the session bus address leads nowhere, so none is started either.
     {
-        QProcessEnvironment env = base;
+        QProcessEnvironment env = withFreshHome(base, dir.path() + QStringLiteral("/home-no-bus"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
         Figures f;
         QString why;
@@ -376,6 +394,7 @@ int main(int argc, char** argv)
              QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"), QStringLiteral("variant:boolean:true")},
             env, 5000);
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        env = withFreshHome(env, dir.path() + QStringLiteral("/home-a11y"));
         Figures f;
         QString why;
         if (!measure(env, binary, bigFile, f, why)) {
