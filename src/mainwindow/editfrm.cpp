@@ -8,6 +8,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/printcommands.h"
 #include "mainwindow/quickcommands.h"
+#include "mainwindow/tabsetcursor.h"
 #include "dialogs/popupmenus.h"
 #include "dialogs/dialogcommands.h"
 #include "mainwindow/filewatch.h"
@@ -129,7 +130,7 @@ void TEditfrm::buildControls()
     TabSet1->setDrawBase(false);
     TabSet1->setExpanding(false);
     TabSet1->setStatusTip(QStringLiteral("Select another tab"));
-    TabSet1->setCursor(Qt::PointingHandCursor);   // TabSet1MouseMove
+    FollowTabsWithHandCursor(*TabSet1);
     Panel1 = new StatusPanels(central, *tabs_, options_);
     clipboardHasText_ = clipboardHoldsText();
     // Followed from the change signal: no question to the clipboard's owner per keystroke.

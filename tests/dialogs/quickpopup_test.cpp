@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -221,7 +222,14 @@ TEST_F(ListsTest, MoveToOffersOnlyUntitledTabsUnderTheirCaptionsAndNeverDropsAFi
 TEST_F(ListsTest, CloseInThePopupFollowsTheUntitledAndModifiedRule)
 {
     start();
-    EXPECT_EQ(window->tabSet()->cursor().shape(), Qt::PointingHandCursor);
+    // The hand over a tab, the arrow beside the tabs.
+    QTabBar* tabSet = window->tabSet();
+    QTest::mouseMove(tabSet, tabSet->tabRect(2).center());
+    EXPECT_EQ(tabSet->cursor().shape(), Qt::PointingHandCursor);
+    const QPoint beside(tabSet->tabRect(TabSlots::Count - 1).right() + 10, tabSet->height() / 2);
+    ASSERT_LT(beside.x(), tabSet->width());
+    QTest::mouseMove(tabSet, beside);
+    EXPECT_EQ(tabSet->cursor().shape(), Qt::ArrowCursor);
     openPopup(1);
     EXPECT_FALSE(item("New2")->isEnabled());
     editor(1)->replaceHighlight(QStringLiteral("x"));
