@@ -8,6 +8,7 @@
 #include "editor/texteditor.h"
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -42,7 +43,14 @@ QByteArray readAt(const QString& fileName, qint64 offset, qint64 length)
 FileWatch::FileWatch(AppContext& context, QObject* parent) : QObject(parent), ctx_(context)
 {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { ctx_.window.whenIdle([this] { checkAll(); }); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // A dialog in front (a question, Find) works on the text as it is: the look waits.
+        if (QApplication::activeModalWidget()) {
+            schedule();
+            return;
+        }
+        ctx_.window.whenIdle([this] { checkAll(); });
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { schedule(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { schedule(); });
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
