@@ -282,3 +282,32 @@ TEST_F(KeyTest, MenusAndToolbarFollowAMouseOrKeyRelease)
 }
 
 }  // namespace
+
+namespace {
+
+// Every command of the Edit menu on an empty file, called even where its item
+// would be disabled: nothing breaks, and only the insertions add text.
+TEST_F(KeyTest, EveryEditCommandOnAnEmptyFile)
+{
+    const std::pair<const char*, int> commands[] = {
+        {"IndentUndentClick", 1}, {"IndentUndentClick", 2}, {"Sort1Click", 0}, {"Remove1Click", 0},
+        {"CaseClick", 1},         {"CaseClick", 3},         {"AddCopy1Click", 0}, {"AddPaste1Click", 0},
+        {"AddClear1Click", 0},    {"Delete1Click", 0},      {"deletenormal1Click", 0}, {"SelectAll1Click", 0},
+        {"CutClick", 0},          {"CopyClick", 0},         {"moveup1Click", 0}, {"movedown1Click", 0},
+        {"prevpara1Click", 0},    {"nextpara1Click", 0},    {"prevpara1Click", 1}, {"nextpara1Click", 1},
+        {"Undo1Click", 0},        {"Redo1Click", 0},
+    };
+    put(t("»"));
+    clipboard().setText(QStringLiteral("kept"));
+    for (const auto& [handler, tag] : commands) {
+        run(handler, tag);
+        EXPECT_TRUE(text().isEmpty()) << handler;
+    }
+    EXPECT_EQ(prompts.beeps, 2);   // Undo and Redo
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(clipboard().text(), QStringLiteral("kept"));
+    run("PageBreak1Click");
+    EXPECT_EQ(text(), QByteArray("\f"));
+}
+
+}  // namespace
