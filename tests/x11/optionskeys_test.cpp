@@ -1,0 +1,75 @@
+// The wrap, auto indent and bold shortcuts pressed through the X server's
+// XTEST extension (xdotool) into a window of this process, read back from the
+// status panels and the tab's font.
+#include "support/mainwindowfixture.h"
+#include "x11env.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+class OptionKeys : public MainWindowTest {
+protected:
+    // Runs xdotool while this process goes on answering the X server.
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), arguments);
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+            QTest::qWait(10);
+        if (process.state() != QProcess::NotRunning)
+            process.kill();
+        process.waitForFinished(1000);
+    }
+    // Presses one key combination and waits until the panel shows the text.
+    QString press(const char* key, int place, const QString& expected)
+    {
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && window->statusPanel(place)->text() != expected)
+            QTest::qWait(20);
+        return window->statusPanel(place)->text();
+    }
+};
+
+TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
+{
+    if (!x11env::available())
+        GTEST_SKIP() << x11env::skipReason;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QStringLiteral("/keys.txt"),
+                                            "some words to wrap\n");
+    start(QStringList{file});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+    QTest::qWait(200);
+    editor(1)->setFocus();
+    QTest::qWait(100);
+    const int points = tabs().document(1).font().pointSize();
+    const QString paper = QStringLiteral("W%1").arg(960 / points);
+
+    EXPECT_EQ(press("ctrl+w", 3, QStringLiteral("Wrp")), "Wrp");
+    EXPECT_EQ(press("ctrl+e", 3, paper), paper);
+    EXPECT_EQ(press("ctrl+w", 3, QString()), "");
+    EXPECT_EQ(press("ctrl+q", 4, QStringLiteral("Ind")), "Ind");
+    EXPECT_EQ(press("ctrl+q", 4, QString()), "");
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && !tabs().document(1).font().bold())
+        QTest::qWait(20);
+    EXPECT_TRUE(tabs().document(1).font().bold());
+    // The keys went to the menu, not into the text.
+    EXPECT_EQ(editor(1)->paragraphText(1), "some words to wrap");
+}
+
+}  // namespace
