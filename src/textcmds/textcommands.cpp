@@ -115,10 +115,14 @@ ToolOutcome TextCommands::ChangeCase(Document& tab, CaseChange change)
         if (!editor.hasHighlight())
             return ToolOutcome::NothingToDo;   // the last line: nothing to extend into
     }
-    const BlockRewrite result = changeCase(editor.highlightedBytes(), change);
-    if (!result.done())
-        return ToolOutcome::Failed;
-    editor.replaceHighlightBytes(result.text);
+    try {
+        const BlockRewrite result = changeCase(editor.highlightedBytes(), change);
+        if (!result.done())
+            return ToolOutcome::Failed;
+        editor.replaceHighlightBytes(result.text);
+    } catch (const std::bad_alloc&) {
+        return ToolOutcome::Failed;   // no room for the new text: it stays as it was
+    }
     return ToolOutcome::Done;
 }
 
