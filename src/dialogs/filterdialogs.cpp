@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,6 +118,8 @@ TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        box->lineEdit()->setMaxLength(255);
+        box->setCompleter(nullptr);   // a typed text is not completed into an older one
         box->setMinimumWidth(260);
     }
     ComboBox1->addItems(ReadHistory(ctx_.ini, textHistory));

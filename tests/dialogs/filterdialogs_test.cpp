@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +166,24 @@ TEST_F(FiltersTest, TheEditDialogRefusesABarAndAnEmptyField)
         EXPECT_EQ(f.ListBox1->count(), 4);
     });
     EXPECT_EQ(window->ini().readString(QStringLiteral("FilterT History"), QStringLiteral("1")), QString());
+}
+
+TEST_F(FiltersTest, EnterTakesTheTypedTextsWithoutCompletingThemFromTheHistory)
+{
+    start();
+    window->ini().writeString(QStringLiteral("FilterT History"), QStringLiteral("1"), QStringLiteral("Text Files"));
+    inFilters([&](TFilterfrm& f) {
+        prompts.dialogs.push_back([](QDialog& dialog) {
+            auto& edit = dynamic_cast<TFEditfrm&>(dialog);
+            EXPECT_EQ(edit.ComboBox1->count(), 1);
+            QTest::keyClicks(edit.ComboBox1->lineEdit(), QStringLiteral("Tex"));
+            QTest::keyClicks(edit.ComboBox2->lineEdit(), QStringLiteral("*.tex"));
+            QTest::keyClick(edit.ComboBox2->lineEdit(), Qt::Key_Return);
+            EXPECT_FALSE(edit.isVisible());
+        });
+        f.AddbtnClick();
+        EXPECT_EQ(f.ListBox1->item(4)->text(), QStringLiteral("Tex|*.tex"));
+    });
 }
 
 TEST_F(FiltersTest, AGapEndsTheListAndLinesThatAreNoFilterAreLeftOut)
