@@ -25,22 +25,18 @@
 
 using namespace editordetail;
 
-namespace editordetail {
-
 // The control's interface for filling a document of its own on another
-// thread; its headers do not carry it. Not in an unnamed namespace: the
-// compiler would take it for a class nothing implements.
-class ControlLoader {
+// thread, as the control declares it (its headers do not carry it; the name
+// and layout are the control's, so that it is the same class).
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
 
 protected:
-    ~ControlLoader() = default;
+    ~ILoader() = default;
 };
-
-}  // namespace editordetail
 
 namespace {
 
@@ -297,7 +293,7 @@ struct TextEditor::Load {
     qint64 total = 0;
     bool trim = true;
     size_t chunk = 0;
-    ControlLoader* loader = nullptr;
+    ILoader* loader = nullptr;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -535,7 +531,7 @@ LoadResult TextEditor::startLoad(const QString& fileName)
     load->total = info.st_size;
     load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->chunk = size_t(chunkSize);
-    load->loader = reinterpret_cast<ControlLoader*>(
+    load->loader = reinterpret_cast<ILoader*>(
         SendScintilla(SCI_CREATELOADER, (unsigned long)(info.st_size + 1), long(SC_DOCUMENTOPTION_STYLES_NONE)));
     if (!load->loader)
         return {LoadStatus::OutOfMemory, tr("There is not enough memory for the file.")};
