@@ -1,8 +1,11 @@
-// Following a growing log: a 64 MB file open in the window grows by 100 KB
-// ten times a second, written by another process, for 5 s. Measured: the
-// window's CPU time over that span (target: under 25 % of one core), the
-// longest stall of its event loop (target: under 100 ms), and that the tab
-// ends with exactly the file's bytes.
+// Files on disk and the journal, through the real window:
+//  (a) following a growing log: a 64 MB file open in the window grows by
+//      100 KB ten times a second, written by another process, for 5 s.
+//      Measured: the window's CPU time over that span (target: under 25 % of
+//      one core), the longest stall of its event loop (target: under 100 ms),
+//      and that the tab ends with exactly the file's bytes;
+//  (b) typing at the end of that file with the tab's journal against a tab
+//      whose journal cannot be made (target: at most 1.5 times the time).
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "app/prompts.h"
 #include "app/settings.h"
@@ -10,6 +13,7 @@
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/filewatch.h"
+#include "mainwindow/recoverycommands.h"
 #include "core/tabslots.h"
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,6 +93,27 @@ bool report(const char* what, double value, const char* unit, double limit)
     std::printf("%-56s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
     std::fflush(stdout);
     return pass;
+}
+
+// Best time of typing a character and taking it back with Backspace.
+double typingNanos(TextEditor& editor)
+{
+    constexpr int rounds = 2000;
+    double best = 1e18;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i) {
+            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&editor, &x);
+            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(&editor, &back);
+            if (i % 10 == 0)
+                QApplication::processEvents();   // announcements and the journal's flushes run here
+        }
+        best = qMin(best, double(timer.nsecsElapsed()) / rounds);
+    }
+    return best;
 }
 
 } // namespace
@@ -168,5 +194,26 @@ int main(int argc, char** argv)
     const bool followed = exact && editor.caretPos().line == editor.paragraphCount() && !tab.modified();
     std::printf("%-56s %10s               %s\n", "the tab holds the file's bytes, caret at the end",
                 followed ? "yes" : "no", followed ? "PASS" : "FAIL");
+
+    // (b) The same text in a second tab whose journal folder is unusable.
+    const QString copy = home.path() + QStringLiteral("/copy.log");
+    QFile::copy(path, copy);
+    Document& plain = window.tabs().document(2);
+    window.tabs().SelectTab(1);
+    editor.setCaretPos({editor.paragraphCount(), INT_MAX});
+    const double journalled = typingNanos(editor);
+    const bool journalling = window.recoveryCommands().journal(1).isOpen();
+    const QString blocked = home.path() + QStringLiteral("/not-a-folder");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("XDG_STATE_HOME", blocked.toLocal8Bit());
+    if (window.fileCommands().OpenIntoActiveTab(plain, copy, {plain.name()}) != OpenOutcome::Loaded)
+        return 2;
+    window.tabs().SelectTab(2);
+    plain.editor().setCaretPos({plain.editor().paragraphCount(), INT_MAX});
+    const double bare = typingNanos(plain.editor());
+    std::printf("typing at the end of %.0f MB: %.1f us a key with the journal (%s), %.1f us without (%s)\n",
+                double(editor.textBytes().size()) / (1 << 20), journalled / 2000.0, journalling ? "open" : "NOT OPEN",
+                bare / 2000.0, window.recoveryCommands().journal(2).isOpen() ? "OPEN" : "none");
+    ok = report("typing with the journal / without", journalled / bare, "x", 1.5) && journalling && ok;
     return ok && followed && writer.exitCode() == 0 ? 0 : 1;
 }
