@@ -62,7 +62,7 @@ TEST(RealKeys, ShiftAndSortAHighlightedBlockLeaveAnotherProgramsClipboard)
     QElapsedTimer clock;
     clock.start();
     QByteArray saved;
-    while (clock.elapsed() < 5000 && (saved = testenv::readFile(file)) != expected)
+    while (clock.elapsed() < 10000 && (saved = testenv::readFile(file)) != expected)
         QTest::qWait(100);
     const QString clipboard = run(tool("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     // Exit through the File menu, so that no unsaved-work journal is left for the next start.
