@@ -554,7 +554,8 @@ LoadResult TextEditor::finishLoad(const Progress& progress)
         return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
     finishing_ = true;
     Load& load = *load_;
-    qint64 reported = -1;
+    // Reported on every wake, moved or not, so that a read stuck on a slow
+    // disk still lets the window run its events through the callback.
     for (;;) {
         bool ended;
         {
@@ -562,11 +563,8 @@ LoadResult TextEditor::finishLoad(const Progress& progress)
             load.wake.wait_for(lock, std::chrono::milliseconds(20), [&load] { return load.running == 0; });
             ended = load.running == 0;
         }
-        const qint64 done = load.done;
-        if (progress && (done != reported || ended)) {
-            reported = done;
-            progress(done, load.total);
-        }
+        if (progress)
+            progress(load.done, load.total);
         if (ended)
             break;
     }
