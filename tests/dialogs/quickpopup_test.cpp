@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
 #include <QTabBar>
 #include <QTest>
 
@@ -174,6 +175,38 @@ TEST_F(ListsTest, SystemFilesShowTheirFullNamesAndTheLastOnlyWhileItExists)
     for (const char* name : {"AUTOEXECBAT1", "CONFIGSYS1", "WININI1", "SYSTEMINI1"})
         EXPECT_TRUE(item(name)->isVisible()) << name;
     EXPECT_EQ(item("PROTOCOLINI1")->isVisible(), QFileInfo::exists(QStringLiteral("/etc/hosts")));
+}
+
+TEST_F(ListsTest, ASystemFileThatCannotBeWrittenOpensAndItsSaveFailsLosingNothing)
+{
+    // ~/.bashrc made read-only by a read-only bind mount over it (root only).
+    const QString bashrc = QDir::homePath() + QStringLiteral("/.bashrc");
+    testenv::writeFile(bashrc, "alias ll='ls -l'\n");
+    const auto mount = [](const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+    };
+    if (!mount({QStringLiteral("--bind"), bashrc, bashrc}))
+        GTEST_SKIP() << "needs root to bind-mount a file";
+    const bool readOnly = mount({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), bashrc});
+    start();
+    if (readOnly) {
+        window->runCommand(QStringLiteral("RunExtraClick"), 22);
+        const int slot = tabs().activeSlot();
+        EXPECT_EQ(tabs().active().name(), bashrc);
+        EXPECT_EQ(editor(slot)->paragraphText(1), QStringLiteral("alias ll='ls -l'"));
+        editor(slot)->replaceHighlight(QStringLiteral("# mine\n"));
+        window->runCommand(QStringLiteral("Save1Click"));
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_TRUE(prompts.asked.back().text.startsWith(QStringLiteral("Unable to write to \"") + bashrc + QStringLiteral("\".")));
+        EXPECT_EQ(prompts.asked.back().buttons, Prompts::Buttons::RetryIgnore);
+        EXPECT_TRUE(editor(slot)->modified());
+        EXPECT_EQ(editor(slot)->paragraphText(1), QStringLiteral("# mine"));
+        EXPECT_EQ(testenv::readFile(bashrc), "alias ll='ls -l'\n");
+        editor(slot)->setModified(false);
+    }
+    window.reset();
+    QProcess::execute(QStringLiteral("umount"), {bashrc});
+    ASSERT_TRUE(readOnly);
 }
 
 TEST_F(ListsTest, MoveToOffersOnlyUntitledTabsUnderTheirCaptionsAndNeverDropsAFile)
