@@ -3,6 +3,7 @@
 // against Del, Select All, the insertions, lazy page keys, scrolling by a line
 // and the paragraph moves.
 #include "textcmds/keycommands.h"
+#include "textcmds/textcommands.h"
 #include "toolfixture.h"
 #include "view/toolbar.h"
 
@@ -308,6 +309,43 @@ TEST_F(KeyTest, EveryEditCommandOnAnEmptyFile)
     EXPECT_EQ(clipboard().text(), QStringLiteral("kept"));
     run("PageBreak1Click");
     EXPECT_EQ(text(), QByteArray("\f"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text tools by their shortcuts, through the window's dispatch.
+TEST_F(KeyTest, TheTextToolsByTheirShortcuts)
+{
+    constexpr auto SC = Qt::ShiftModifier | Qt::ControlModifier;
+    const struct {
+        const char* before;
+        int key;
+        const char* after;
+    } cases[] = {
+        {"«b⏎a⏎»", Qt::Key_BracketRight, "«·b⏎·a⏎»"},
+        {"«·b⏎·a⏎»", Qt::Key_BraceLeft, "«b⏎a⏎»"},   // Shift+Ctrl+[ as it arrives on most layouts
+        {"«b⏎a⏎»", Qt::Key_S, "a⏎b⏎»"},
+        {"«b⏎a⏎»", Qt::Key_J, "b·a⏎»"},
+        {"«ab»", Qt::Key_U, "AB»"},
+        {"«AB»", Qt::Key_L, "ab»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        put(c.before);
+        ed().setFocus();
+        key(c.key, SC);
+        expectState(c.after, "by its key");
+    }
+    // The Spike: copy, paste, clear.
+    put(t("«ab»"));
+    key(Qt::Key_Delete, SC);
+    put(t("x»"));
+    key(Qt::Key_Insert, SC);
+    EXPECT_EQ(text(), QByteArray("xab"));
+    key(Qt::Key_Return, SC);
+    EXPECT_TRUE(window->textCommands().spike().isEmpty());
 }
 
 }  // namespace
