@@ -107,7 +107,8 @@ DialogCommands::~DialogCommands() = default;
 TNotesFrm& DialogCommands::notes()
 {
     if (!notes_)
-        notes_ = std::make_unique<TNotesFrm>(ctx_.ini, ctx_.window.mainWidget());
+        // A window of its own, not bound above the main window: it may go behind it.
+        notes_ = std::make_unique<TNotesFrm>(ctx_.ini, nullptr);
     return *notes_;
 }
 
