@@ -17,6 +17,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -531,8 +532,12 @@ LoadResult TextEditor::startLoad(const QString& fileName)
     load->total = info.st_size;
     load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->chunk = size_t(chunkSize);
-    load->loader = reinterpret_cast<ILoader*>(
-        SendScintilla(SCI_CREATELOADER, (unsigned long)(info.st_size + 1), long(SC_DOCUMENTOPTION_STYLES_NONE)));
+    try {   // the control reserves the whole size at once
+        load->loader = reinterpret_cast<ILoader*>(SendScintilla(SCI_CREATELOADER, (unsigned long)(info.st_size + 1),
+                                                                long(SC_DOCUMENTOPTION_STYLES_NONE)));
+    } catch (const std::bad_alloc&) {
+        load->loader = nullptr;
+    }
     if (!load->loader)
         return {LoadStatus::OutOfMemory, tr("There is not enough memory for the file.")};
     try {
