@@ -158,6 +158,9 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         tabs.SelectTab(open);
         tabs.ActiveEditor()->setFocus();
         ctx_.window.RefreshControls();
+        // "/P" for a file that is open prints that tab's text; the tab stays open.
+        if (options.print && PrintDocument)
+            PrintDocument(tabs.document(open));
         return OpenOutcome::AlreadyOpen;
     }
     const QFileInfo info(full);

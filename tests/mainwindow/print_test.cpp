@@ -177,6 +177,23 @@ TEST_F(PrintTest, SlashPInAHandOffPrintsIntoAFreeTabAndLeavesTheOthersAlone)
         EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
 }
 
+TEST_F(PrintTest, SlashPForAFileOpenInATabPrintsThatTabAndLeavesItOpen)
+{
+    startWith();
+    const QString file = makeFile(QStringLiteral("Open.txt"), "on disk\n");
+    openInto(3, file);
+    editor(3)->selectAllText();
+    editor(3)->replaceHighlight(QStringLiteral("as shown"));
+    tabs().SelectTab(1);
+    dialogs.pdfFile = pdf();
+    window->WMOpenRequest(QStringLiteral("/P ") + file);
+
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(pdfText(pdf()).contains(QStringLiteral("as shown")));
+    EXPECT_EQ(name(3), file);
+    EXPECT_TRUE(editor(3)->modified());
+}
+
 TEST_F(PrintTest, SlashPCancelledOrOfAMissingFileStillGivesTheTabBack)
 {
     startWith();
