@@ -56,7 +56,9 @@ public:
     // thread; progress(done, total) runs on the GUI thread now and then
     // meanwhile, and once more at the end, so a long load can show how far it
     // got and let events run. A second load into the same editor while one
-    // runs is refused (Busy); a failed load leaves the text as it was.
+    // runs is refused (Busy); a failed load leaves the text as it was. A file
+    // sizeRefusal() names is refused before reading (TooLarge), a line longer
+    // than maxLineBytes() while reading (LineTooLong, with its number).
     using Progress = std::function<void(qint64 done, qint64 total)>;
     LoadResult loadFile(const QString& fileName, const Progress& progress = {});
     // The same in two steps, so that the window can be built while the file
