@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+#include <random>
 
 namespace {
 
@@ -24,12 +26,17 @@ QStringList journals()
 class RecoveryWindowTest : public FileTest {
 protected:
     // A window process opens file, types text (and untitled into tab 2) and is killed with SIGKILL.
-    void typeAndKill(const QString& file, const QString& text, const QString& untitled = {})
+    // Returns the journal records the child saw on disk before it died.
+    qint64 typeAndKill(const QString& file, const QString& text, const QString& untitled = {}, int typeOnUs = -1)
     {
+        qint64 flushed = 0;
         QProcess child;
-        child.setProcessEnvironment(windowhelper::environment(file, text, untitled));
+        child.setProcessEnvironment(windowhelper::environment(file, text, untitled, typeOnUs >= 0));
         child.start(QCoreApplication::applicationFilePath(), {});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        if (!child.waitForStarted(10000)) {
+            ADD_FAILURE() << "the window process did not start";
+            return 0;
+        }
         QByteArray out;
         QElapsedTimer wait;
         wait.start();
@@ -37,9 +44,16 @@ protected:
             child.waitForReadyRead(100);
             out += child.readAllStandardOutput();
         }
-        ASSERT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+        if (typeOnUs > 0)
+            QThread::usleep(unsigned(typeOnUs));
+        child.kill();   // SIGKILL
+        EXPECT_TRUE(child.waitForFinished(10000));
+        out += child.readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("flushed "))
+                flushed = line.mid(8).toLongLong();
+        return flushed;
     }
     QByteArray text(int slot) { return editor(slot)->textBytes().toByteArray(); }
     QString notice() { return window->statusPanel(6)->text(); }
@@ -132,6 +146,36 @@ TEST_F(RecoveryWindowTest, ADamagedJournalIsRefusedAndSetAside)
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral(".refused"))) << prompts.lastText().toStdString();
     EXPECT_TRUE(journals().isEmpty());
     EXPECT_EQ(files().FindOpenTab(file), 0);
+}
+
+// Killed while it types on: the next start recovers the first keys in order,
+// at least as many as the window saw on disk, and never a damaged text.
+TEST_F(RecoveryWindowTest, KilledAtManyMomentsWhileTypingRecoversAWholePrefix)
+{
+    std::mt19937 timing(1414);
+    int withKeys = 0;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        QDir(testenv::stateDir()).removeRecursively();
+        const QString file = makeFile(QStringLiteral("typing.txt"), "base\n");
+        const qint64 flushed = typeAndKill(file, QStringLiteral("0"), {}, 200000 + int(timing() % 600000));
+        prompts.asked.clear();
+        prompts.answers = {Prompts::Answer::Yes};
+        start();
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const int tab = files().FindOpenTab(file);
+        ASSERT_NE(tab, 0);
+        const QByteArray got = text(tab);
+        ASSERT_TRUE(got.startsWith("base\n0")) << got.left(40).toStdString();
+        const QByteArray typed = got.mid(6);
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            ASSERT_EQ(typed[i], char('a' + i % 26)) << "key " << i;
+        // One record for the "0", then one a key.
+        EXPECT_GE(typed.size(), flushed - 1);
+        withKeys += typed.isEmpty() ? 0 : 1;
+        window.reset();
+    }
+    EXPECT_GE(withKeys, 4);   // most kills land well into the typing
 }
 
 // The ways a tab's unsaved changes stop mattering remove its journal.

@@ -51,13 +51,29 @@ int run()
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("TQ_KEEP_TYPING") && !file.isEmpty()) {
+        // Types on, one key per turn of the event loop, saying what is on disk.
+        JournalWriter& writer = window.recoveryCommands().journal(1).writer();
+        writer.setDelays(3, 15);
+        QObject::connect(&writer, &JournalWriter::flushed, &writer, [](qint64 durable) {
+            std::printf("flushed %lld\n", static_cast<long long>(durable));
+            std::fflush(stdout);
+        });
+        TextEditor& editor = tabs.document(1).editor();
+        for (int i = 0;; ++i) {
+            editor.replaceHighlight(QString(QLatin1Char(char('a' + i % 26))));
+            QCoreApplication::processEvents();
+        }
+    }
     for (;;)
         QThread::msleep(100);   // killed here
 }
 
-QProcessEnvironment environment(const QString& file, const QString& text, const QString& untitled)
+QProcessEnvironment environment(const QString& file, const QString& text, const QString& untitled, bool keepTyping)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (keepTyping)
+        env.insert(QStringLiteral("TQ_KEEP_TYPING"), QStringLiteral("1"));
     env.insert(QLatin1String(Variable), QStringLiteral("window"));
     env.insert(QStringLiteral("TQ_FILE"), file);
     env.insert(QStringLiteral("TQ_TEXT"), text);
