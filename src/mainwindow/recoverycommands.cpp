@@ -205,31 +205,23 @@ bool RecoveryCommands::recoverOne(FileCommands& files, const QString& path)
         return false;
     }
     Document* tab = nullptr;
-    if (r.kind == RecoveryKind::IntoFile) {
-        if (const int open = files.FindOpenTab(r.fileName)) {
+    bool ownTab = r.kind == RecoveryKind::OwnTab;
+    if (!ownTab) {
+        const int open = files.FindOpenTab(r.fileName);
+        if (open && ctx_.tabs.document(open).modified()) {
+            ownTab = true;   // that tab holds changes of its own (another journal's)
+        } else if (open) {
             tab = &ctx_.tabs.document(open);
-            // A tab that already holds changes of its own is not overwritten.
-            if (tab->modified())
+            ctx_.tabs.SelectTab(open);
+        } else if ((tab = files.ChooseTabForNewFile())) {
+            const OpenOutcome opened = files.OpenIntoActiveTab(*tab, r.fileName, {tab->name(), false, false, false});
+            if (opened != OpenOutcome::Loaded && opened != OpenOutcome::NewFile)
                 tab = nullptr;
-            else
-                ctx_.tabs.SelectTab(open);
         }
-        if (!tab) {
-            tab = files.ChooseTabForNewFile();
-            if (tab) {
-                const OpenOutcome opened = files.OpenIntoActiveTab(*tab, r.fileName, {tab->name(), false, false, false});
-                if (opened != OpenOutcome::Loaded && opened != OpenOutcome::NewFile && opened != OpenOutcome::AlreadyOpen)
-                    tab = nullptr;
-                else if (opened == OpenOutcome::AlreadyOpen)
-                    tab = &ctx_.tabs.active();
-            }
-        }
-    } else {
-        tab = files.ChooseTabForNewFile();
-        if (tab) {
-            tab->clear();
-            tab->makeUntitled();
-        }
+    }
+    if (ownTab && (tab = files.ChooseTabForNewFile())) {
+        tab->clear();
+        tab->makeUntitled();
     }
     if (!tab)
         return false;   // no tab for it: the journal stays for the next start
