@@ -5,7 +5,8 @@
 //      the file loaded: the bench starts itself as a child that does what
 //      tabquill's main does and prints the time once the editor has painted
 //      and the event queue is empty.
-// Target: (b) at most 1.15 times (a). Best of three runs each.
+// Target: (b) at most 1.15 times (a). Best of three runs each, taken in turns.
+// Set TQ_TRACE to see when the child reached each step of its start.
 // Prints the figures and PASS or FAIL; exits 1 on a failure.
 #include "app/commandline.h"
 #include "app/singleinstance.h"
@@ -139,19 +140,20 @@ int main(int argc, char** argv)
     const QByteArray bytes = file.readAll();
     std::printf("file: %lld bytes\n", qint64(bytes.size()));
 
+    // (a) and (b) take turns, so that both meet the same load of the machine.
     double insertion = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        TextEditor editor;
-        editor.resize(800, 600);
-        QElapsedTimer timer;
-        timer.start();
-        editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, (unsigned long)bytes.size(), bytes.constData());
-        insertion = qMin(insertion, timer.nsecsElapsed() / 1e9);
-    }
-    std::printf("(a) one SCI_ADDTEXT of the file into a fresh editor: %.3f s\n", insertion);
-
     double startup = 1e9;
     for (int run = 0; run < 3; ++run) {
+        {
+            TextEditor editor;
+            editor.resize(800, 600);
+            QElapsedTimer timer;
+            timer.start();
+            editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, (unsigned long)bytes.size(), bytes.constData());
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            std::printf("(a) run %d: one SCI_ADDTEXT of the file into a fresh editor: %.3f s\n", run + 1, seconds);
+            insertion = qMin(insertion, seconds);
+        }
         const QString home = dir.path() + QStringLiteral("/home%1").arg(run);
         QDir().mkpath(home + QStringLiteral("/config"));
         QDir().mkpath(home + QStringLiteral("/runtime"));
