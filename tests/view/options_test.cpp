@@ -483,6 +483,16 @@ TEST_F(OptionsTest, FontDialogsListFixedPitchFontsAndKeepTheDefault)
     (void)tab(3).setFont(QFont(QStringLiteral("Liberation Mono"), 20));
     run("SetDefaultFont1Click");
     EXPECT_EQ(tab(3).font().pointSize(), 13);
+
+    // A proportional default after start-up: the warning, and the fallback in memory.
+    prompts.asked.clear();
+    prompts.fonts.push_back(QFont(QStringLiteral("Liberation Sans"), 12));
+    run("SetDefaultFont1Click");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "This editor requires a fixed font.");
+    EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Warning);
+    EXPECT_EQ(window->options().defFontName, TextEditor::fallbackFont().family());
+    EXPECT_TRUE(QFontInfo(tab(2).font()).fixedPitch());
 }
 
 TEST_F(OptionsTest, GlobalDefaultsShowTheirSwitchesAndWriteThem)
