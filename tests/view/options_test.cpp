@@ -294,6 +294,33 @@ TEST_F(OptionsTest, WrapTogglesKeepTheirFlagsAndShowThem)
     EXPECT_EQ(panel(4), "");
 }
 
+// Lines are counted on the screen with word wrap on; the editor wraps what is
+// off the screen while idle, and the position follows it there.
+TEST_F(OptionsTest, PositionCountsScreenLinesAsTheWrapGoesOn)
+{
+    QByteArray text;
+    for (int n = 1; n <= 3000; ++n)
+        text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa lambda\n";
+    start(QStringList{textFile("wrapped.txt", text)});
+    window->resize(320, 400);
+    QApplication::processEvents();
+    TextEditor& ed = *editor(1);
+    ed.setCaretPos({3000, 5});
+    window->RefreshStatus();
+    EXPECT_EQ(panel(1), "3000:5");
+    run("Wordwrap1Click");
+    int lines = 0;
+    for (int tick = 0; tick < 2000 && lines != ed.lineCount(); ++tick) {
+        lines = ed.lineCount();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+    }
+    ASSERT_GT(ed.caretLine(), 3000);
+    EXPECT_EQ(panel(1), QStringLiteral("%1:5").arg(ed.caretLine()));
+    run("Wordwrap1Click");
+    EXPECT_EQ(panel(1), "3000:5");
+}
+
 TEST_F(OptionsTest, PaperColumnFollowsMarginsAndFontSize)
 {
     start(QStringList{textFile("paper.txt")});
