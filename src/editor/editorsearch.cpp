@@ -339,6 +339,9 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         before = char(sci(SCI_GETCHARAT, (unsigned long)(m.start + m.length - 1)));
         replaceAt(m.start, m.length);
         at = editedEnd = m.start + replacement.size();
+        // The caret goes along: a change far from the caret costs the control
+        // time that grows with the text (0.3 s here became over a minute).
+        sci(SCI_SETEMPTYSELECTION, (unsigned long)at);
     }
     sci(SCI_GOTOPOS, (unsigned long)at);
     if (progress)
