@@ -11,114 +11,28 @@
 // PASS when, in both runs, a key at the end costs at most 1.5 times the same
 // key at the start and at most 5 ms; exits 1 otherwise, 2 when the tools it
 // needs (Xvfb, xdotool, dbus-daemon, at-spi2-core) are missing.
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
-#include <unistd.h>
 #include <utility>
+
+using namespace bench;
 
 namespace {
 
-constexpr int bigLines = 1000000;
-constexpr qint64 bigBytes = 64LL * 1024 * 1024;
 constexpr int keysPerRound = 200;
 constexpr int rounds = 3;
 constexpr double ratioLimit = 1.5;
 constexpr double msLimit = 5.0;
-
-// Lines of varied length, to exactly `bytes`.
-bool writeTextFile(const QString& path, int lines, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
-                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
-    QByteArray chunk;
-    qint64 written = 0;
-    quint32 seed = 12345;
-    for (int i = 0; i < lines; ++i) {
-        const qint64 left = bytes - written - chunk.size();
-        const int length = int(left / (lines - i));
-        QByteArray line = QByteArray::number(i + 1) + ' ';
-        int target = length - 1 + int(seed % 21) - 10;
-        seed = seed * 1103515245u + 12345u;
-        if (i == lines - 1 || target < 8)
-            target = length - 1;
-        while (line.size() < target) {
-            line += words[(seed >> 8) % 12];
-            line += ' ';
-            seed = seed * 1103515245u + 12345u;
-        }
-        line.truncate(target);
-        chunk += line;
-        chunk += '\n';
-        if (chunk.size() > (1 << 20)) {
-            if (file.write(chunk) != chunk.size())
-                return false;
-            written += chunk.size();
-            chunk.clear();
-        }
-    }
-    return file.write(chunk) == chunk.size();
-}
-
-// User plus system CPU time of a process and all its threads, in ms.
-double cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name may hold blanks; the fields count from its closing parenthesis.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-QString tool(const QString& name)
-{
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
-    return path;
-}
-
-// One helper process that lives as long as the benchmark needs it.
-struct Daemon {
-    QProcess process;
-    ~Daemon() { stop(); }
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(1000);
-        }
-    }
-};
-
-// First line a process writes to its standard output.
-QString firstLine(QProcess& process, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.canReadLine() && clock.elapsed() < timeoutMs)
-        process.waitForReadyRead(100);
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
 
 QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 60000)
 {
@@ -181,7 +95,7 @@ public:
     double perKey(const QStringList& keys, bool typed)
     {
         const double idleRate = idleCpuRate();
-        const double before = cpuMs(program_.processId());
+        const double before = processCpuMs(program_.processId());
         QElapsedTimer clock;
         clock.start();
         QStringList arguments{typed ? QStringLiteral("type") : QStringLiteral("key"), QStringLiteral("--delay"),
@@ -192,7 +106,7 @@ public:
             arguments << keys;
         xdo(arguments);
         waitIdle(120000);
-        const double spent = cpuMs(program_.processId()) - before;
+        const double spent = processCpuMs(program_.processId()) - before;
         // The wait for quiet at the end is part of the clock but not of the keys.
         const double idle = idleRate * double(clock.elapsed());
         return qMax(0.0, spent - idle) / double(keys.size());
@@ -210,9 +124,9 @@ private:
     // CPU ms per wall ms while nothing happens (the caret blinks).
     double idleCpuRate()
     {
-        const double before = cpuMs(program_.processId());
+        const double before = processCpuMs(program_.processId());
         QThread::msleep(1000);
-        return qMax(0.0, cpuMs(program_.processId()) - before) / 1000.0;
+        return qMax(0.0, processCpuMs(program_.processId()) - before) / 1000.0;
     }
 
     // Until the program has spent no more than a blink's worth in 300 ms twice running.
@@ -221,10 +135,10 @@ private:
         QElapsedTimer clock;
         clock.start();
         int quiet = 0;
-        double last = cpuMs(program_.processId());
+        double last = processCpuMs(program_.processId());
         while (quiet < 2 && clock.elapsed() < timeoutMs) {
             QThread::msleep(300);
-            const double now = cpuMs(program_.processId());
+            const double now = processCpuMs(program_.processId());
             quiet = now - last <= 20.0 ? quiet + 1 : 0;
             last = now;
         }
@@ -242,19 +156,6 @@ QStringList repeated(const QStringList& pattern, int count)
     while (keys.size() < count)
         keys << pattern;
     return keys.mid(0, count);
-}
-
-// A home of its own for each run: the earlier run was stopped hard, and what it
-// left (a recovery journal, a workspace) would change how the program starts.
-QProcessEnvironment withFreshHome(QProcessEnvironment env, const QString& home)
-{
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    return env;
 }
 
 bool measure(const QProcessEnvironment& env, const QString& binary, const QString& file, Figures& best, QString& why)
@@ -313,25 +214,21 @@ int main(int argc, char** argv)
 
     // A private home, so that neither the settings nor the buses are the user's.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
-    QDir().mkpath(dir.path() + QStringLiteral("/run"));
-    QFile::setPermissions(dir.path() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    makePrivateFolder(dir.path() + QStringLiteral("/run"));
     const QString bigFile = dir.path() + QStringLiteral("/big.txt");
-    if (!writeTextFile(bigFile, bigLines, bigBytes)) {
+    if (!writeWordLines(bigFile, bigLines, bigBytes, {.varied = true})) {
         std::printf("cannot write the test file\n");
         return 2;
     }
 
-    QProcessEnvironment base = withFreshHome(QProcessEnvironment::systemEnvironment(), dir.path() + QStringLiteral("/home"));
+    QProcessEnvironment base = withHome(QProcessEnvironment::systemEnvironment(), dir.path() + QStringLiteral("/home"));
     base.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
     for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
         base.remove(QString::fromLatin1(name));
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     Daemon xvfb;
-    xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-    const QString display = firstLine(xvfb.process, 20000);
+    const QString display = startXvfb(xvfb);
     if (display.isEmpty()) {
         std::printf("Xvfb did not start\n");
         return 2;
@@ -342,9 +239,12 @@ int main(int argc, char** argv)
                 bigLines, bigBytes, rounds, keysPerRound);
     bool pass = true;
 
+    // Each run has a home of its own: the earlier run was stopped hard, and what it
+    // left (a recovery journal, a workspace) would change how the program starts.
+
     // Without any bus: the session bus address leads nowhere, so none is started either.
     {
-        QProcessEnvironment env = withFreshHome(base, dir.path() + QStringLiteral("/home-no-bus"));
+        QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-no-bus"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
         Figures f;
         QString why;
@@ -394,7 +294,7 @@ int main(int argc, char** argv)
              QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"), QStringLiteral("variant:boolean:true")},
             env, 5000);
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        env = withFreshHome(env, dir.path() + QStringLiteral("/home-a11y"));
+        env = withHome(env, dir.path() + QStringLiteral("/home-a11y"));
         Figures f;
         QString why;
         if (!measure(env, binary, bigFile, f, why)) {
@@ -406,6 +306,5 @@ int main(int argc, char** argv)
         a11y.stop();
         session.stop();
     }
-    std::printf("%s\n", pass ? "PASS" : "FAIL");
-    return pass ? 0 : 1;
+    return finish(pass);
 }

@@ -5,76 +5,19 @@
 //      10-line file, with word wrap off and on,
 //  (d) the load into an editor whose word wrap is on against (a).
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "benchsupport.h"
 #include "editor/texteditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
+using namespace bench;
+
 namespace {
-
-constexpr int bigLines = 1000000;
-constexpr qint64 bigBytes = 64LL * 1024 * 1024;
-
-// VmRSS of this process in bytes.
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Lines of varied length with a few trailing blanks, to exactly `bytes`.
-bool writeTextFile(const QString& path, int lines, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
-                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
-    QByteArray chunk;
-    qint64 written = 0;
-    quint32 seed = 12345;
-    for (int i = 0; i < lines; ++i) {
-        const qint64 left = bytes - written - chunk.size();
-        const int remainingLines = lines - i;
-        const int length = int(left / remainingLines);
-        QByteArray line = QByteArray::number(i + 1) + ' ';
-        int target = length - 1 + int(seed % 21) - 10;
-        seed = seed * 1103515245u + 12345u;
-        if (i == lines - 1 || target < 8)
-            target = length - 1;
-        while (line.size() < target) {
-            line += words[(seed >> 8) % 12];
-            line += ' ';
-            seed = seed * 1103515245u + 12345u;
-        }
-        line.truncate(target);
-        if (i % 10 == 0 && line.size() > 2) {
-            line[line.size() - 1] = ' ';
-            line[line.size() - 2] = '\t';
-        }
-        chunk += line;
-        chunk += '\n';
-        if (chunk.size() > (1 << 20)) {
-            if (file.write(chunk) != chunk.size())
-                return false;
-            written += chunk.size();
-            chunk.clear();
-        }
-    }
-    return file.write(chunk) == chunk.size();
-}
 
 // Best time per round of the queries the status bar makes after every key.
 double queryNanos(TextEditor& ed)
@@ -97,50 +40,18 @@ double queryNanos(TextEditor& ed)
     return best;
 }
 
-// Best time of typing a character and taking it back with Backspace.
-double typingNanos(TextEditor& ed)
-{
-    constexpr int rounds = 2000;
-    double best = 1e18;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < rounds; ++i) {
-            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&ed, &x);
-            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(&ed, &back);
-        }
-        best = qMin(best, double(timer.nsecsElapsed()) / rounds);
-    }
-    return best;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-bool report(const char* what, double value, double limit, const char* unit)
-{
-    const bool pass = value <= limit;
-    std::printf("%-52s %10.3f %-4s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    return pass;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
 
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
     const QString bigFile = dir.path() + QStringLiteral("/big.txt");
     const QString smallFile = dir.path() + QStringLiteral("/small.txt");
-    if (!dir.isValid() || !writeTextFile(bigFile, bigLines, bigBytes) || !writeTextFile(smallFile, 10, 670)) {
+    if (!dir.isValid() || !writeWordLines(bigFile, bigLines, bigBytes, {true, true})
+        || !writeWordLines(smallFile, 10, 670, {true, true})) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 2;
     }
@@ -163,7 +74,7 @@ int main(int argc, char** argv)
     const qint64 rssGrowth = residentBytes() - rssBefore;
     std::printf("editor load + show: %.3f s, %d paragraphs, resident growth %.1f MB\n", editorSeconds,
                 editor->paragraphCount(), rssGrowth / 1048576.0);
-    ok &= report("(b) resident growth / file size", double(rssGrowth) / double(QFile(bigFile).size()), 2.5, "");
+    ok &= report("(b) resident growth / file size", double(rssGrowth) / double(QFile(bigFile).size()), 2.5);
 
     // (c) Per-keystroke queries, big against small, wrap off and on.
     TextEditor small;
@@ -183,13 +94,13 @@ int main(int argc, char** argv)
         std::printf("queries, wrap %s: %.0f ns at the end of the big file, %.0f ns in 10 lines\n",
                     wrap ? "on " : "off", big, little);
         ok &= report(wrap ? "(c) query time big / small, wrap on" : "(c) query time big / small, wrap off",
-                     big / little, 2.0, "");
+                     big / little, 2.0);
         const double bigTyping = typingNanos(*editor);
         const double smallTyping = typingNanos(small);
         std::printf("typing, wrap %s: %.0f ns at the end of the big file, %.0f ns in 10 lines\n",
                     wrap ? "on " : "off", bigTyping, smallTyping);
         ok &= report(wrap ? "(c) keystroke time big / small, wrap on" : "(c) keystroke time big / small, wrap off",
-                     bigTyping / smallTyping, 2.0, "");
+                     bigTyping / smallTyping, 2.0);
     }
     editor.reset();
     settle();
@@ -208,7 +119,7 @@ int main(int argc, char** argv)
         settle();
         const double wrappedSeconds = timer.nsecsElapsed() / 1e9;
         std::printf("editor load + show with word wrap on: %.3f s\n", wrappedSeconds);
-        ok &= report("(d) load time wrap on / wrap off", wrappedSeconds / editorSeconds, 1.5, "");
+        ok &= report("(d) load time wrap on / wrap off", wrappedSeconds / editorSeconds, 1.5);
     }
 
     // (a) The plain text widget with the same file.
@@ -224,8 +135,7 @@ int main(int argc, char** argv)
         settle();
         const double plainSeconds = timer.nsecsElapsed() / 1e9;
         std::printf("plain text widget load + show: %.3f s\n", plainSeconds);
-        ok &= report("(a) load time editor / plain text widget", editorSeconds / plainSeconds, 0.2, "");
+        ok &= report("(a) load time editor / plain text widget", editorSeconds / plainSeconds, 0.2);
     }
-    std::printf("%s\n", ok ? "ALL PASS" : "SOME FAILED");
-    return ok ? 0 : 1;
+    return finish(ok);
 }

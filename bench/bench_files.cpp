@@ -11,92 +11,22 @@
 #include "mainwindow/filecommands.h"
 #include "core/tabslots.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// Answers nothing: a benchmark asks no questions.
-class SilentPrompts : public Prompts {
-public:
-    Answer message(const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    Answer question(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    FileDialogResult openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    bool chooseFont(QFont&, bool) override { return false; }
-    bool askValue(const QString&, const QString&, const QStringList&, QString&) override { return false; }
-    void beep() override {}
-};
-
-bool writeTextFile(const QString& path, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    qint64 written = 0;
-    int n = 0;
-    while (written < bytes) {
-        QByteArray line = "line " + QByteArray::number(++n) + " of generated text, lorem ipsum dolor sit amet\n";
-        if (written + line.size() > bytes)
-            line = QByteArray(bytes - written - 1, 'x') + '\n';
-        chunk += line;
-        written += line.size();
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-    return file.error() == QFileDevice::NoError;
-}
-
-void readThrough(const QString& path)   // warms the page cache
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        while (!file.read(1 << 20).isEmpty()) {
-        }
-}
-
-double cpMilliseconds(const QString& from, const QString& to)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("cp"), {from, to});
-    return timer.nsecsElapsed() / 1e6;
-}
-
-bool report(const char* what, double ours, double theirs, double limit)
-{
-    const double ratio = theirs > 0 ? ours / theirs : 0;
-    const bool pass = ratio <= limit;
-    std::printf("%-44s %9.1f ms vs %9.1f ms  ratio %.2f (limit %.1f)  %s\n", what, ours, theirs, ratio, limit,
-                pass ? "PASS" : "FAIL");
-    return pass;
-}
-
-}
+using namespace bench;
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    const QString runtime = home.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SilentPrompts prompts;
     bool ok = true;
@@ -106,7 +36,7 @@ int main(int argc, char** argv)
     // (a) Save against cp, best of three each.
     {
         const QString big = dir + QStringLiteral("/Big.txt");
-        if (!writeTextFile(big, 64LL * 1024 * 1024))
+        if (!writeBytes(big, generatedText(bigBytes)))
             return 2;
         readThrough(big);
         TEditfrm window(&prompts);
@@ -125,7 +55,7 @@ int main(int argc, char** argv)
             std::printf("saving the 64 MB file failed\n");
             ok = false;
         }
-        ok = report("save 64 MB file / cp", save, copy, 3.0) && ok;
+        ok = reportVersus("save 64 MB file / cp", save, copy, 3.0) && ok;
         for (int round = 0; round < 3; ++round)
             QFile::remove(dir + QStringLiteral("/Copy%1.txt").arg(round));
         QFile::remove(big);
@@ -136,7 +66,7 @@ int main(int argc, char** argv)
         QStringList names;
         for (int slot = 1; slot <= TabSlots::Count; ++slot) {
             names.append(dir + QStringLiteral("/Work%1.txt").arg(slot));
-            if (!writeTextFile(names.back(), 8LL * 1024 * 1024))
+            if (!writeBytes(names.back(), generatedText(8LL * 1024 * 1024)))
                 return 2;
             readThrough(names.back());
         }
@@ -174,7 +104,7 @@ int main(int argc, char** argv)
             std::printf("the workspace brought back %d of 8 files\n", open);
             ok = false;
         }
-        ok = report("start-up with 8 x 8 MB workspace / sum alone", startUp, alone, 1.5) && ok;
+        ok = reportVersus("start-up with 8 x 8 MB workspace / sum alone", startUp, alone, 1.5) && ok;
     }
-    return ok ? 0 : 1;
+    return finish(ok);
 }

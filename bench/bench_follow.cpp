@@ -7,7 +7,7 @@
 //  (b) typing at the end of that file with the tab's journal against a tab
 //      whose journal cannot be made (target: at most 1.5 times the time).
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
-#include "app/prompts.h"
+#include "benchsupport.h"
 #include "app/settings.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
@@ -29,7 +29,8 @@
 #include <QTimer>
 #include <climits>
 #include <cstdio>
-#include <sys/resource.h>
+
+using namespace bench;
 
 namespace {
 
@@ -38,17 +39,6 @@ constexpr qint64 logBytes = 64LL << 20;
 constexpr int appendBytes = 100 * 1024;
 constexpr int appends = 50;
 constexpr int intervalMs = 100;
-
-class SilentPrompts : public Prompts {
-public:
-    Answer message(const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    Answer question(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    FileDialogResult openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    bool chooseFont(QFont&, bool) override { return false; }
-    bool askValue(const QString&, const QString&, const QStringList&, QString&) override { return false; }
-    void beep() override {}
-};
 
 QByteArray logLines(qint64 bytes, int& n)
 {
@@ -79,60 +69,15 @@ int runWriter(const QString& path)
     return 0;
 }
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool report(const char* what, double value, const char* unit, double limit)
-{
-    const bool pass = value < limit;
-    std::printf("%-56s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    std::fflush(stdout);
-    return pass;
-}
-
-// Best time of typing a character and taking it back with Backspace.
-double typingNanos(TextEditor& editor)
-{
-    constexpr int rounds = 2000;
-    double best = 1e18;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < rounds; ++i) {
-            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&editor, &x);
-            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(&editor, &back);
-            if (i % 10 == 0)
-                QApplication::processEvents();   // announcements and the journal's flushes run here
-        }
-        best = qMin(best, double(timer.nsecsElapsed()) / rounds);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(WriterVariable))
         return runWriter(qEnvironmentVariable(WriterVariable));
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    const QString runtime = home.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateHome home;
+    if (!home.isValid())
+        return 2;
     QApplication app(argc, argv);
 
     const QString path = home.path() + QStringLiteral("/app.log");
@@ -189,11 +134,11 @@ int main(int argc, char** argv)
 
     std::printf("64 MB log, +100 KB every 100 ms for %.1f s (writer exit %d): %d growths taken, %d whole reads\n",
                 seconds, writer.exitCode(), window.fileWatch().follows(), window.fileWatch().reloads());
-    bool ok = report("CPU of the window while the log grows (% of one core)", 100.0 * cpu / seconds, "%", 25.0);
-    ok = report("longest stall of the event loop", double(longestGap), "ms", 100.0) && ok;
+    const double load = 100.0 * cpu / seconds;
+    bool ok = printFigure("CPU of the window while the log grows (% of one core)", load, "%", 25.0, load < 25.0);
+    ok = printFigure("longest stall of the event loop", double(longestGap), "ms", 100.0, longestGap < 100) && ok;
     const bool followed = exact && editor.caretPos().line == editor.paragraphCount() && !tab.modified();
-    std::printf("%-56s %10s               %s\n", "the tab holds the file's bytes, caret at the end",
-                followed ? "yes" : "no", followed ? "PASS" : "FAIL");
+    reportCheck("the tab holds the file's bytes, caret at the end", followed);
 
     // (b) The same text in a second tab whose journal folder is unusable.
     const QString copy = home.path() + QStringLiteral("/copy.log");
@@ -201,7 +146,8 @@ int main(int argc, char** argv)
     Document& plain = window.tabs().document(2);
     window.tabs().SelectTab(1);
     editor.setCaretPos({editor.paragraphCount(), INT_MAX});
-    const double journalled = typingNanos(editor);
+    const Typing typing{.runs = 5, .eventsEvery = 10};   // announcements and the journal's flushes run between keys
+    const double journalled = typingNanos(editor, typing);
     const bool journalling = window.recoveryCommands().journal(1).isOpen();
     const QString blocked = home.path() + QStringLiteral("/not-a-folder");
     QFile(blocked).open(QIODevice::WriteOnly);
@@ -210,10 +156,11 @@ int main(int argc, char** argv)
         return 2;
     window.tabs().SelectTab(2);
     plain.editor().setCaretPos({plain.editor().paragraphCount(), INT_MAX});
-    const double bare = typingNanos(plain.editor());
+    const double bare = typingNanos(plain.editor(), typing);
     std::printf("typing at the end of %.0f MB: %.1f us a key with the journal (%s), %.1f us without (%s)\n",
                 double(editor.textBytes().size()) / (1 << 20), journalled / 2000.0, journalling ? "open" : "NOT OPEN",
                 bare / 2000.0, window.recoveryCommands().journal(2).isOpen() ? "OPEN" : "none");
-    ok = report("typing with the journal / without", journalled / bare, "x", 1.5) && journalling && ok;
-    return ok && followed && writer.exitCode() == 0 ? 0 : 1;
+    ok = printFigure("typing with the journal / without", journalled / bare, "x", 1.5, journalled / bare < 1.5)
+         && journalling && ok;
+    return finish(ok && followed && writer.exitCode() == 0);
 }

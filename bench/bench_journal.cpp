@@ -8,6 +8,7 @@
 //  (c) for information: hashing the file, the first keystroke (which starts
 //      the base copy), and reading and replaying a long session's journal.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "benchsupport.h"
 #include "editor/texteditor.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
@@ -17,51 +18,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using namespace bench;
+
 namespace {
-
-constexpr qint64 bigBytes = 64LL * 1024 * 1024;
-
-QByteArray generatedText(qint64 bytes)
-{
-    QByteArray text;
-    text.reserve(bytes);
-    for (int n = 1; text.size() < bytes; ++n)
-        text += "line " + QByteArray::number(n) + " of generated text, lorem ipsum dolor sit amet\n";
-    text.truncate(bytes - 1);
-    text += '\n';
-    return text;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bool report(const char* what, double value, double limit, const char* unit)
-{
-    const bool pass = value <= limit;
-    std::printf("%-56s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    return pass;
-}
 
 // big / small against a limit, with an absolute allowance for timer noise.
 bool reportRatio(const char* what, double big, double small, double limit, double slack)
 {
     const bool pass = big <= small * limit + slack;
-    std::printf("%-56s %10.3f     (limit %.1f, +%g)  %s\n", what, small > 0 ? big / small : 0.0, limit, slack,
+    std::printf("%-58s %10.3f     (limit %.1f, +%g)  %s\n", what, small > 0 ? big / small : 0.0, limit, slack,
                 pass ? "PASS" : "FAIL");
     return pass;
 }
@@ -113,48 +83,13 @@ Costs journalCosts(const QString& folder, const QString& fileName, const QByteAr
     return {median(records), median(flushes)};
 }
 
-// Best time of typing a character and taking it back with Backspace, with
-// the journal fed the same two edits when there is one.
-double typingNanos(TextEditor& ed, JournalWriter* journal, qint64 end)
-{
-    constexpr int rounds = 2000;
-    double best = 1e18;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < rounds; ++i) {
-            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&ed, &x);
-            if (journal)
-                journal->recordInsert(end, "x");
-            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(&ed, &back);
-            if (journal)
-                journal->recordDelete(end, 1);
-            if (i % 10 == 0)
-                QApplication::processEvents();   // the writer's timer flushes here
-        }
-        best = qMin(best, double(timer.nsecsElapsed()) / rounds);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());
-    const QString runtime = home.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const FolderResult folder = RecoveryFolder();
     if (folder.path.isEmpty()) {
@@ -167,7 +102,7 @@ int main(int argc, char** argv)
     QByteArray small;
     for (int i = 1; i <= 10; ++i)
         small += "line " + QByteArray::number(i) + " of a small file\n";
-    if (!writeFile(bigFile, big) || !writeFile(smallFile, small)) {
+    if (!writeBytes(bigFile, big) || !writeBytes(smallFile, small)) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 2;
     }
@@ -220,8 +155,7 @@ int main(int argc, char** argv)
             return 2;
         }
         editor.show();
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
+        settle();
         editor.setCaretPos(TextPos {editor.paragraphCount() - 1, 1000});
         JournalWriter writer(nullptr);
         if (!writer.start(folder.path, {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)}).ok)
@@ -229,9 +163,15 @@ int main(int argc, char** argv)
         writer.recordInsert(big.size(), "x");
         writer.recordDelete(big.size(), 1);
         writer.waitForBaseCopy();
-        const double without = typingNanos(editor, nullptr, big.size());
-        const double with = typingNanos(editor, &writer, big.size());
-        const double without2 = typingNanos(editor, nullptr, big.size());
+        // The writer's timer flushes while the event loop runs between keys.
+        const Typing bare{.runs = 5, .eventsEvery = 10};
+        Typing journalled = bare;
+        const qint64 end = big.size();
+        journalled.afterChar = [&] { writer.recordInsert(end, "x"); };
+        journalled.afterBackspace = [&] { writer.recordDelete(end, 1); };
+        const double without = typingNanos(editor, bare);
+        const double with = typingNanos(editor, journalled);
+        const double without2 = typingNanos(editor, bare);
         const double plain = qMin(without, without2);
         std::printf("editor keystroke at the end of 64 MB: %.0f ns without the journal, %.0f ns with it\n", plain, with);
         ok &= report("(b) editor keystroke with / without journal, 64 MB", with / plain, 1.5, "");
@@ -268,5 +208,5 @@ int main(int argc, char** argv)
         ok &= report("(c) recovery of a long session at start", recoverMs / 1000, 2.0, "s");
         writer.discard();
     }
-    return ok ? 0 : 1;
+    return finish(ok);
 }

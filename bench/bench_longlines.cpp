@@ -6,6 +6,7 @@
 // TextEditor::maxLineBytes() are refused while reading, which must take a
 // moment, not the minutes that laying them out would.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "benchsupport.h"
 #include "editor/texteditor.h"
 
 #include <QApplication>
@@ -15,22 +16,18 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using namespace bench;
+
 namespace {
 
+// `lines` lines of `lineLength` characters, a blank after every seven.
 bool writeFile(const QString& path, qint64 lineLength, int lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QByteArray line(lineLength, 'x');
     for (qint64 i = 7; i < lineLength; i += 8)
         line[i] = ' ';
     line += '\n';
-    for (int i = 0; i < lines; ++i) {
-        if (file.write(line) != line.size())
-            return false;
-    }
-    return true;
+    return writeLines(path, lines, [&line](int) { return line; });
 }
 
 void paint(TextEditor& ed)
@@ -49,19 +46,11 @@ double keySeconds(TextEditor& ed)
     return timer.nsecsElapsed() / 1e9;
 }
 
-bool report(const char* what, double value, double limit, const char* unit)
-{
-    const bool pass = value <= limit;
-    std::printf("%-58s %9.3f %-2s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    return pass;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
     if (!dir.isValid())
@@ -121,6 +110,5 @@ int main(int argc, char** argv)
         std::snprintf(what, sizeof what, "%s: key at the line's end", c.name);
         ok &= report(what, atEnd, c.endKeyLimit, "s");
     }
-    std::printf("%s\n", ok ? "ALL PASS" : "SOME FAILED");
-    return ok ? 0 : 1;
+    return finish(ok);
 }

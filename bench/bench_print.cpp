@@ -3,6 +3,7 @@
 //  (a) printing it to the plain-text file against cp of the same bytes,
 //  (b) printing it into a PDF, in lines per second.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "benchsupport.h"
 #include "editor/texteditor.h"
 #include "printing/printoutput.h"
 
@@ -11,10 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+
+using namespace bench;
 
 namespace {
 
@@ -24,53 +26,23 @@ constexpr int lineCount = 1000000;
 // every 5,000 lines, so every rule of the print lines has work to do.
 bool writeSource(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    for (int n = 1; n <= lineCount; ++n) {
+    return writeLines(path, lineCount, [](int i) -> QByteArray {
+        const int n = i + 1;
         if (n % 5000 == 0)
-            chunk += "\f\n";
-        else if (n % 10 == 0)
-            chunk += "\tindented line " + QByteArray::number(n) + " of generated text   \n";
-        else
-            chunk += "line " + QByteArray::number(n) + " of generated text, lorem ipsum dolor sit amet\n";
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-    return file.error() == QFileDevice::NoError;
-}
-
-void readThrough(const QString& path)   // warms the page cache
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        while (!file.read(1 << 20).isEmpty()) {
-        }
-}
-
-double cpMilliseconds(const QString& from, const QString& to)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("cp"), {from, to});
-    return timer.nsecsElapsed() / 1e6;
+            return "\f\n";
+        if (n % 10 == 0)
+            return "\tindented line " + QByteArray::number(n) + " of generated text   \n";
+        return "line " + QByteArray::number(n) + " of generated text, lorem ipsum dolor sit amet\n";
+    });
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString dir = home.path();
     const QString source = dir + QStringLiteral("/Big.txt");
@@ -105,11 +77,7 @@ int main(int argc, char** argv)
             copy = std::min(copy, cpMilliseconds(out, dir + QStringLiteral("/Copy%1.txt").arg(round)));
             QFile::remove(dir + QStringLiteral("/Copy%1.txt").arg(round));
         }
-        const double ratio = print / copy;
-        const bool pass = ratio <= 3.0;
-        std::printf("%-44s %9.1f ms vs %9.1f ms  ratio %.2f (limit 3.0)  %s\n",
-                    "print 1,000,000 lines to text file / cp", print, copy, ratio, pass ? "PASS" : "FAIL");
-        ok = pass && ok;
+        ok = reportVersus("print 1,000,000 lines to text file / cp", print, copy, 3.0) && ok;
     }
 
     // (b) PDF, lines per second.
@@ -128,10 +96,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const double rate = lineCount / seconds;
-        const bool pass = rate >= 20000;
-        std::printf("%-44s %9.0f lines/s (%d pages, %.1f s; limit 20000)  %s\n", "print 1,000,000 lines to PDF",
-                    rate, result.pages, seconds, pass ? "PASS" : "FAIL");
-        ok = pass && ok;
+        std::printf("print 1,000,000 lines to PDF: %d pages in %.1f s\n", result.pages, seconds);
+        ok = printFigure("print to PDF, lines per second (at least)", rate, "", 20000, rate >= 20000) && ok;
     }
-    return ok ? 0 : 1;
+    return finish(ok);
 }

@@ -6,33 +6,17 @@
 #include "mainwindow/editfrm.h"
 #include "core/tabslots.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-namespace {
+using namespace bench;
 
-bool writeLines(const QString& path, int lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    for (int i = 0; i < lines; ++i) {
-        chunk += "\tline " + QByteArray::number(i) + " of the text, with some words to wrap around\n";
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-    return true;
-}
+namespace {
 
 // Microseconds per call: the median of several batches.
 double microsPerCall(const std::function<void()>& call)
@@ -48,27 +32,26 @@ double microsPerCall(const std::function<void()>& call)
             call();
         batches.push_back(double(clock.nsecsElapsed()) / 1000.0 / calls);
     }
-    std::sort(batches.begin(), batches.end());
-    return batches[batches.size() / 2];
+    return median(batches);
+}
+
+QByteArray textLine(int i)
+{
+    return "\tline " + QByteArray::number(i) + " of the text, with some words to wrap around\n";
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     const QString small = home.path() + QStringLiteral("/small.txt");
     const QString big = home.path() + QStringLiteral("/big.txt");
-    if (!writeLines(small, 10) || !writeLines(big, 1000000))
+    if (!writeLines(small, 10, textLine) || !writeLines(big, bigLines, textLine))
         return 2;
 
     TEditfrm window;
@@ -79,20 +62,16 @@ int main(int argc, char** argv)
     TextEditor* bigEditor = window.tabs().editor(2);
     if (!smallEditor->loadFile(small) || !bigEditor->loadFile(big))
         return 2;
-    const auto toEnd = [](TextEditor* editor) {
-        const int last = editor->paragraphCount();
-        editor->setCaretPos({last, editor->paragraphLength(last) + 1});
-    };
     for (TextEditor* editor : {smallEditor, bigEditor}) {
-        toEnd(editor);
+        caretToEnd(*editor);
         editor->replaceHighlight(QStringLiteral("x"));   // modified, with something to undo
     }
 
-    bool failed = false;
+    bool ok = true;
     for (const bool wrap : {false, true}) {
         for (TextEditor* editor : {smallEditor, bigEditor}) {
             window.tabs().document(window.tabs().slotOf(editor)).setWordWrap(wrap);
-            toEnd(editor);
+            caretToEnd(*editor);
         }
         QApplication::processEvents();
         struct Figure { const char* name; std::function<void()> call; };
@@ -105,12 +84,11 @@ int main(int argc, char** argv)
             const double smallCost = microsPerCall(f.call);
             window.tabs().SelectTab(2);
             const double bigCost = microsPerCall(f.call);
-            const double ratio = bigCost / smallCost;
-            const bool pass = ratio <= 2.0;
-            failed = failed || !pass;
-            std::printf("%-16s wrap %-3s  10 lines %8.2f us  1,000,000 lines %8.2f us  ratio %5.2f  %s\n", f.name,
-                        wrap ? "on" : "off", smallCost, bigCost, ratio, pass ? "PASS" : "FAIL");
+            std::printf("%s, wrap %s: %.2f us in 10 lines, %.2f us at the end of 1,000,000\n", f.name,
+                        wrap ? "on" : "off", smallCost, bigCost);
+            const QByteArray what = QByteArray(f.name) + (wrap ? " big / small, wrap on" : " big / small, wrap off");
+            ok &= report(what.constData(), bigCost / smallCost, 2.0);
         }
     }
-    return failed ? 1 : 0;
+    return finish(ok);
 }

@@ -5,6 +5,7 @@
 //      with peak memory growing by no more than the file's size;
 //  (c) Go To Next over 1,000,000 lines that do not match in at most 0.5 s.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
+#include "benchsupport.h"
 #include "editor/texteditor.h"
 
 #include <QApplication>
@@ -15,22 +16,13 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace bench;
+
 namespace {
 
-constexpr int lines = 1000000;
-constexpr qint64 bytes = 64LL * 1024 * 1024;
+constexpr int lines = bigLines;
+constexpr qint64 bytes = bigBytes;
 constexpr int occurrences = 100000;
-
-qint64 statusField(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
 
 // Lowercase words, every tenth line holding "target" once, to exactly `bytes`.
 QByteArray makeText()
@@ -60,41 +52,18 @@ QByteArray makeText()
     return text;
 }
 
-template <typename F>
-double bestSeconds(int rounds, F&& run)
-{
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        best = std::min(best, clock.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
-bool report(const char* what, double value, double limit, const char* unit)
-{
-    const bool pass = value <= limit;
-    std::printf("%-58s %10.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    return pass;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
     const QByteArray text = makeText();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 2;
-        }
+    if (!writeBytes(path, text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 2;
     }
     TextEditor ed;
     ed.resize(800, 600);
@@ -141,7 +110,7 @@ int main(int argc, char** argv)
     // (b) Replace All of 100,000 occurrences.
     ed.setCaretPos({1, 1});
     const qint64 sizeBefore = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const qint64 residentBefore = statusField("VmRSS:");
+    const qint64 residentBefore = residentBytes();
     {
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
@@ -153,7 +122,7 @@ int main(int argc, char** argv)
         ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"), {true, true},
                        TextEditor::ReplaceStep::ReplaceAll);
     const double replaceSeconds = clock.nsecsElapsed() / 1e9;
-    const qint64 peakGrowth = statusField("VmHWM:") - residentBefore;
+    const qint64 peakGrowth = statusBytes("VmHWM:") - residentBefore;
     std::printf("Replace All: %lld replaced in %.3f s, peak memory +%.1f MB\n", (long long)replaced.value,
                 replaceSeconds, peakGrowth / 1048576.0);
     if (replaced.value != occurrences) {
@@ -164,9 +133,7 @@ int main(int argc, char** argv)
     ok &= report("Replace All peak memory growth (MB)", peakGrowth / 1048576.0, text.size() / 1048576.0, "MB");
     ed.undoEdit();
     const bool oneStep = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore && !ed.canUndo();
-    std::printf("%-58s %10s %-3s              %s\n", "Replace All undone in one step", oneStep ? "yes" : "no", "",
-                oneStep ? "PASS" : "FAIL");
-    ok &= oneStep;
+    ok &= reportCheck("Replace All undone in one step", oneStep);
 
     // (c) Go To Next over every line, none of which matches.
     int found = -1;
@@ -176,5 +143,5 @@ int main(int argc, char** argv)
         ok = false;
     }
     ok &= report("Go To Next over 1,000,000 lines that do not match", gotoSeconds, 0.5, "s");
-    return ok ? 0 : 1;
+    return finish(ok);
 }

@@ -8,6 +8,7 @@
 // Target: (b) at most 1.15 times (a). Best of three runs each, taken in turns.
 // Set TQ_TRACE to see when the child reached each step of its start.
 // Prints the figures and PASS or FAIL; exits 1 on a failure.
+#include "benchsupport.h"
 #include "app/commandline.h"
 #include "app/singleinstance.h"
 #include "editor/texteditor.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace bench;
+
 namespace {
 
 qint64 nowNanos()
@@ -30,38 +33,6 @@ qint64 nowNanos()
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool writeTextFile(const QString& path, int lines, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
-                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
-    QByteArray chunk;
-    qint64 written = 0;
-    quint32 seed = 12345;
-    for (int i = 0; i < lines; ++i) {
-        const qint64 left = bytes - written - chunk.size();
-        const int length = int(left / (lines - i));
-        QByteArray line = QByteArray::number(i + 1) + ' ';
-        while (line.size() < length - 1) {
-            line += words[(seed >> 8) % 12];
-            line += ' ';
-            seed = seed * 1103515245u + 12345u;
-        }
-        line.truncate(length - 1);
-        chunk += line;
-        chunk += '\n';
-        if (chunk.size() > (1 << 20)) {
-            if (file.write(chunk) != chunk.size())
-                return false;
-            written += chunk.size();
-            chunk.clear();
-        }
-    }
-    return file.write(chunk) == chunk.size();
 }
 
 // The child: tabquill's main, then the time of the first idle moment after
@@ -122,15 +93,14 @@ int runChild(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
 
     QApplication app(argc, argv);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
     const QString bigFile = dir.path() + QStringLiteral("/big.txt");
-    if (!dir.isValid() || !writeTextFile(bigFile, 1000000, 64LL * 1024 * 1024)) {
+    if (!dir.isValid() || !writeWordLines(bigFile, bigLines, bigBytes)) {
         std::fprintf(stderr, "cannot write the test file\n");
         return 2;
     }
@@ -155,17 +125,10 @@ int main(int argc, char** argv)
             insertion = qMin(insertion, seconds);
         }
         const QString home = dir.path() + QStringLiteral("/home%1").arg(run);
-        QDir().mkpath(home + QStringLiteral("/config"));
-        QDir().mkpath(home + QStringLiteral("/runtime"));
-        QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                     | QFileDevice::ExeOwner);
+        makePrivateFolder(home + QStringLiteral("/runtime"));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        QProcessEnvironment env = withHome(QProcessEnvironment::systemEnvironment(), home);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 started = nowNanos();
@@ -181,9 +144,5 @@ int main(int argc, char** argv)
         std::printf("(b) run %d: process start to painted, idle window: %.3f s\n", run + 1, seconds);
         startup = qMin(startup, seconds);
     }
-    const double ratio = startup / insertion;
-    const bool pass = ratio <= 1.15;
-    std::printf("%-52s %8.3f (limit 1.150)  %s\n", "(b) / (a)", ratio, pass ? "PASS" : "FAIL");
-    std::printf("%s\n", pass ? "ALL PASS" : "SOME FAILED");
-    return pass ? 0 : 1;
+    return finish(report("(b) start to painted / (a) insertion", startup / insertion, 1.15));
 }

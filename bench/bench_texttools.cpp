@@ -5,6 +5,7 @@
 // runs through the window (with its refresh) and is undone between runs.
 // Prints the figures and PASS or FAIL for each: at most 2x the small file's
 // time and at most 50 ms. Exits 1 on a failure. Runs in a private temporary home.
+#include "benchsupport.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
@@ -18,30 +19,23 @@
 #include <functional>
 #include <vector>
 
+using namespace bench;
+
 namespace {
 
 constexpr int blockLines = 500;   // 500 lines of 62 characters and a break: 32,000
 
+// `textLines` numbered lines of 62 characters, then `emptyLines` empty ones and "end".
 bool writeFile(const QString& path, int textLines, int emptyLines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    for (int i = 0; i < textLines; ++i) {
+    const int tail = emptyLines > 0 ? emptyLines + 1 : 0;
+    return writeLines(path, textLines + tail, [&](int i) -> QByteArray {
+        if (i >= textLines)
+            return i == textLines + tail - 1 ? "end\n" : "\n";
         QByteArray line = "line " + QByteArray::number(textLines - i) + " of the text, with some words in it ";
         line += QByteArray(62 - line.size(), 'x');
-        chunk += line + '\n';
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    chunk += QByteArray(emptyLines, '\n');
-    if (emptyLines > 0)
-        chunk += "end\n";
-    file.write(chunk);
-    return true;
+        return line + '\n';
+    });
 }
 
 // Milliseconds of one run: the median of several, each prepared and undone outside the clock.
@@ -57,31 +51,24 @@ double millis(const std::function<void()>& prepare, const std::function<void()>&
         runs.push_back(double(clock.nsecsElapsed()) / 1e6);
         undo();
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return median(runs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     const QString small = home.path() + QStringLiteral("/small.txt");
     const QString big = home.path() + QStringLiteral("/big.txt");
     const QString smallEmpty = home.path() + QStringLiteral("/small-empty.txt");
     const QString bigEmpty = home.path() + QStringLiteral("/big-empty.txt");
-    if (!writeFile(small, 100 + blockLines, 0) || !writeFile(big, 1000000, 0)
-        || !writeFile(smallEmpty, 100, 100000) || !writeFile(bigEmpty, 1000000, 100000))
+    if (!writeFile(small, 100 + blockLines, 0) || !writeFile(big, bigLines, 0)
+        || !writeFile(smallEmpty, 100, 100000) || !writeFile(bigEmpty, bigLines, 100000))
         return 2;
 
     TEditfrm window;
@@ -165,6 +152,5 @@ int main(int argc, char** argv)
         }
         report(down ? "Next paragraph, 100,000 empty" : "Previous paragraph, 100,000 empty", ms[0], ms[1]);
     }
-    std::printf("%s\n", allPass ? "PASS" : "FAIL");
-    return allPass ? 0 : 1;
+    return finish(allPass);
 }

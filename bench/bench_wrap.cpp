@@ -5,7 +5,7 @@
 // wrap on costs the same at the end of the big file as in 10 lines.
 // Runs in a private temporary home. Prints the figures and PASS or FAIL for
 // each target; exits 1 on a failure.
-#include "app/prompts.h"
+#include "benchsupport.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
@@ -22,71 +22,11 @@
 #include <functional>
 #include <vector>
 
+using namespace bench;
+
 namespace {
 
-constexpr int bigLines = 1000000;
-constexpr qint64 bigBytes = 64LL * 1024 * 1024;
 constexpr double switchLimit = 0.2;
-
-// Answers the input dialog from a queue; everything else is cancelled.
-class BenchPrompts : public Prompts {
-public:
-    std::deque<QString> values;
-    Answer message(const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    Answer question(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
-    FileDialogResult openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    bool chooseFont(QFont&, bool) override { return false; }
-    bool askValue(const QString&, const QString&, const QStringList&, QString& value) override
-    {
-        if (values.empty())
-            return false;
-        value = values.front();
-        values.pop_front();
-        return true;
-    }
-    void beep() override {}
-};
-
-// Lines of about 67 bytes of words, to exactly `bytes`; long enough to wrap
-// in a narrow window.
-bool writeTextFile(const QString& path, int lines, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
-                                        "eta", "theta", "iota", "kappa", "lambda", "mu"};
-    QByteArray chunk;
-    qint64 written = 0;
-    quint32 seed = 12345;
-    for (int i = 0; i < lines; ++i) {
-        const qint64 left = bytes - written - chunk.size();
-        const int length = int(left / (lines - i));
-        QByteArray line = QByteArray::number(i + 1) + ' ';
-        while (line.size() < length - 1) {
-            line += words[(seed >> 8) % 12];
-            line += ' ';
-            seed = seed * 1103515245u + 12345u;
-        }
-        line.truncate(length - 1);
-        chunk += line;
-        chunk += '\n';
-        if (chunk.size() > (1 << 20)) {
-            if (file.write(chunk) != chunk.size())
-                return false;
-            written += chunk.size();
-            chunk.clear();
-        }
-    }
-    return file.write(chunk) == chunk.size();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // Runs the switch, then paints the editor and types a character into it:
 // what the user waits for before seeing the result and typing on.
@@ -112,65 +52,26 @@ double switchSeconds(TEditfrm& window, const std::function<void()>& change)
     return seconds;
 }
 
-// Best time of typing a character and taking it back, through the window's
-// refreshes as a user's keys go.
-double typingMicros(TextEditor& editor)
-{
-    constexpr int rounds = 300;
-    double best = 1e18;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < rounds; ++i) {
-            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&editor, &x);
-            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(&editor, &back);
-        }
-        best = std::min(best, clock.nsecsElapsed() / 1e3 / rounds);
-    }
-    return best;
-}
-
-bool report(const char* what, double value, double limit, const char* unit)
-{
-    const bool pass = value <= limit;
-    std::printf("%-50s %9.3f %-3s (limit %.3f)  %s\n", what, value, unit, limit, pass ? "PASS" : "FAIL");
-    return pass;
-}
-
-void toEnd(TextEditor& editor)
-{
-    const int last = editor.paragraphCount();
-    editor.setCaretPos({last, editor.paragraphLength(last) + 1});
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
+    const PrivateHome home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     const QString big = home.path() + QStringLiteral("/big.txt");
     const QString again = home.path() + QStringLiteral("/again.txt");
     const QString small = home.path() + QStringLiteral("/small.txt");
-    if (!writeTextFile(big, bigLines, bigBytes) || !writeTextFile(small, 10, 670) || !QFile::copy(big, again)) {
+    if (!writeWordLines(big, bigLines, bigBytes) || !writeWordLines(small, 10, 670) || !QFile::copy(big, again)) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 2;
     }
     std::printf("file: %d lines, %lld bytes; window 420 x 600 so that every line wraps\n", bigLines,
                 QFile(big).size());
 
-    BenchPrompts prompts;
+    SilentPrompts prompts;
     TEditfrm window(&prompts);
     window.FormCreate({});
     window.resize(420, 600);
@@ -232,16 +133,17 @@ int main(int argc, char** argv)
         window.tabs().SelectTab(slot);
         if (!window.tabs().document(slot).wordWrap())
             run("Wordwrap1Click");
-        toEnd(*window.tabs().editor(slot));
+        caretToEnd(*window.tabs().editor(slot));
     }
     settle();
     window.tabs().SelectTab(3);
-    const double littleTyping = typingMicros(*window.tabs().editor(3));
+    // Through the window's refreshes, as a user's keys go.
+    const Typing typing{.keys = 300};
+    const double littleTyping = typingNanos(*window.tabs().editor(3), typing) / 1e3;
     window.tabs().SelectTab(1);
-    const double bigTyping = typingMicros(editor);
+    const double bigTyping = typingNanos(editor, typing) / 1e3;
     std::printf("  typing with wrap on: %.1f us at the end of the big file, %.1f us in 10 lines\n", bigTyping,
                 littleTyping);
-    ok &= report("keystroke big / small, wrap on", bigTyping / littleTyping, 2.0, "");
-    std::printf("%s\n", ok ? "ALL PASS" : "SOME FAILED");
-    return ok ? 0 : 1;
+    ok &= report("keystroke big / small, wrap on", bigTyping / littleTyping, 2.0);
+    return finish(ok);
 }
