@@ -100,28 +100,62 @@ void Document::setTabSize(int own, int defaultSize)
     editor_.setTabSize(size >= 1 && size <= 40 ? size : fallbackTabSize);
 }
 
+Document::~Document() = default;
+
 IoResult Document::load(const QString& fileName, const TextEditor::Progress& progress)
+{
+    const IoResult started = startLoad(fileName);
+    if (!started.done()) {
+        Q_EMIT modifiedChanged();
+        return started;
+    }
+    return finishLoad(progress);
+}
+
+IoResult Document::startLoad(const QString& fileName)
 {
     if (DocumentsBusy::active())
         return {IoStatus::Busy, {}};
-    IoResult result;
     // Taken before reading, so that a change made meanwhile still shows.
-    const DiskStamp before = StampOf(fileName);
-    {
-        DocumentsBusy busy;
-        const LoadResult loaded = editor_.loadFile(fileName, progress);
-        if (!loaded.ok())
-            result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.error};
-    }
+    loadingStamp_ = StampOf(fileName);
+    auto busy = std::make_unique<DocumentsBusy>();
+    const LoadResult started = editor_.startLoad(fileName);
+    if (!started.ok())
+        return {started.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, started.error};
+    loadingBusy_ = std::move(busy);
+    loadingName_ = fileName;
+    return {};
+}
+
+IoResult Document::finishLoad(const TextEditor::Progress& progress)
+{
+    if (!loadingBusy_)
+        return {IoStatus::Failed, {}};
+    const LoadResult loaded = editor_.finishLoad(progress);
+    const QString fileName = loadingName_;
+    loadingName_.clear();
+    loadingBusy_.reset();
+    IoResult result;
+    if (!loaded.ok())
+        result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.error};
     if (result.done()) {
-        stamp_ = before;
+        stamp_ = loadingStamp_;
         stampName_ = fileName;
-        matchesDisk_ = editor_.textBytes().size() == before.size;
+        matchesDisk_ = editor_.textBytes().size() == loadingStamp_.size;
         suggestedName_.clear();
         Q_EMIT textReplaced();
     }
     Q_EMIT modifiedChanged();
     return result;
+}
+
+void Document::cancelLoad()
+{
+    if (!loadingBusy_)
+        return;
+    editor_.cancelLoad();
+    loadingName_.clear();
+    loadingBusy_.reset();
 }
 
 IoResult Document::save(const QString& fileName, bool backup, const TextEditor::Progress& progress)

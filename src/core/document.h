@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class DocumentsBusy;
 
 // Pure rules of slot names and captions.
 QString UntitledName(int slot);
@@ -49,6 +52,7 @@ class Document : public QObject {
     Q_OBJECT
 public:
     Document(int slot, TextEditor& editor, QObject* parent = nullptr);
+    ~Document() override;
 
     int slot() const { return slot_; }
     TextEditor& editor() const { return editor_; }
@@ -97,6 +101,14 @@ public:
     // Reads the file into the editor; refused while another load or save runs.
     // A failed load leaves the text as it was.
     IoResult load(const QString& fileName, const TextEditor::Progress& progress = {});
+    // The same in two steps, so that the window can be built while the file
+    // is read; the busy guard is held from the start to the finish (or the
+    // cancel). A failed start has changed nothing.
+    IoResult startLoad(const QString& fileName);
+    IoResult finishLoad(const TextEditor::Progress& progress = {});
+    void cancelLoad();
+    // The file of a load started and not yet finished; empty when none is.
+    const QString& loadingName() const { return loadingName_; }
     // Writes the text safely (the old file stays whole on failure); a success
     // clears the modified flag. Refused while another load or save runs.
     IoResult save(const QString& fileName, bool backup, const TextEditor::Progress& progress = {});
@@ -152,4 +164,7 @@ private:
     bool matchesDisk_ = true;
     bool replacing_ = false;
     QString suggestedName_;
+    QString loadingName_;
+    DiskStamp loadingStamp_;
+    std::unique_ptr<DocumentsBusy> loadingBusy_;
 };

@@ -294,7 +294,8 @@ struct TextEditor::Load {
     qint64 total = 0;
     bool trim = true;
     size_t chunk = 0;
-    ILoader* loader = nullptr;
+    QsciScintillaBase* control = nullptr;
+    ILoader* loader = nullptr;   // made on the filler thread
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -429,8 +430,30 @@ struct TextEditor::Load {
         ended();
     }
 
+    // The control reserves the whole size at once and clears it, which takes
+    // as long as reading a good part of the file: done here, it overlaps the
+    // reading and whatever the GUI thread does meanwhile. Making a loader
+    // touches no state of the control's view.
+    bool makeLoader()
+    {
+        try {
+            loader = reinterpret_cast<ILoader*>(control->SendScintilla(
+                QsciScintillaBase::SCI_CREATELOADER, (unsigned long)(total + 1),
+                long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+        } catch (const std::bad_alloc&) {
+            loader = nullptr;
+        }
+        if (!loader)
+            fail(LoadStatus::OutOfMemory, TextEditor::tr("There is not enough memory for the file."));
+        return loader != nullptr;
+    }
+
     void fillAll()
     {
+        if (!makeLoader()) {
+            ended();
+            return;
+        }
         for (;;) {
             Block block;
             {
@@ -532,14 +555,7 @@ LoadResult TextEditor::startLoad(const QString& fileName)
     load->total = info.st_size;
     load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->chunk = size_t(chunkSize);
-    try {   // the control reserves the whole size at once
-        load->loader = reinterpret_cast<ILoader*>(SendScintilla(SCI_CREATELOADER, (unsigned long)(info.st_size + 1),
-                                                                long(SC_DOCUMENTOPTION_STYLES_NONE)));
-    } catch (const std::bad_alloc&) {
-        load->loader = nullptr;
-    }
-    if (!load->loader)
-        return {LoadStatus::OutOfMemory, tr("There is not enough memory for the file.")};
+    load->control = this;
     try {
         load->running = 2;
         load->reader = std::thread(&Load::readAll, load.get());

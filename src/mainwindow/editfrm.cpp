@@ -461,6 +461,9 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     setWindowTitle(appTitle);
     // Quick list, macro hints and the find state are prepared by their features.
     options_ = readGlobalOptions(ini_);
+    // The first file is read while the rest of the window is set up.
+    const QList<OpenRequest> files = openRequestsFromArguments(arguments);
+    fileCommands_->PrepareCommandLineFiles(files);
     optionsCommands_->checkDefaults();
     resize(590, 360);
     RestoreWindowPosition(*this, ini_, editSection, mainWindowDefaults);
@@ -505,10 +508,10 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;
-    step([this, &arguments] {
+    step([this, &files] {
         // Tab 1 is active and empty: the first file goes there, the rest as
         // with a drop.
-        if (const auto files = openRequestsFromArguments(arguments); !files.isEmpty()) {
+        if (!files.isEmpty()) {
             (void)fileCommands_->OpenCommandLineFiles(files);
         } else if (options_.workspace && !ShiftAtStart) {
             fileCommands_->RestoreWorkspace();

@@ -75,7 +75,7 @@ FileCommands::FileCommands(AppContext& context)
     c.add(QStringLiteral("MoveToClick"), [this](int tag) { MoveToClick(tag); });
 }
 
-FileCommands::~FileCommands() = default;
+FileCommands::~FileCommands() { dropPrepared(); }
 
 void FileCommands::LoadRecentFiles() { recent_->LoadRecentFiles(); }
 
@@ -148,11 +148,15 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
     // An empty name ("", "/P " handed over) names no file.
     if (name.isEmpty())
         return OpenOutcome::Failed;
+    const QString full = FullFileName(name);
+    // The start-up load of this very file into this tab holds the guard itself.
+    bool prepared = prepared_ == &tab && tab.loadingName() == full;
+    if (!prepared)
+        dropPrepared();
     // Nothing may start on a text that is still coming in or going out.
-    if (DocumentsBusy::active())
+    if (DocumentsBusy::active() && !prepared)
         return OpenOutcome::Busy;
     TabSlots& tabs = ctx_.tabs;
-    const QString full = FullFileName(name);
     if (const int open = FindOpenTab(full)) {
         ctx_.prompts.beep();
         tabs.SelectTab(open);
@@ -164,6 +168,10 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         return OpenOutcome::AlreadyOpen;
     }
     const QFileInfo info(full);
+    if (prepared && !info.exists()) {   // gone since the load started
+        dropPrepared();
+        prepared = false;
+    }
     // A name made from bytes that are not UTF-8 holds U+FFFD where the real
     // name has other bytes: reading or creating it would touch another file.
     if (full.contains(QChar::ReplacementCharacter) && !info.exists()) {
@@ -179,7 +187,13 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         // pipe would not end), with the reason.
         if (info.exists()) {
             ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
-            loaded = tab.load(full, [&progress](qint64 done, qint64 total) { progress(done, total); });
+            const auto report = [&progress](qint64 done, qint64 total) { progress(done, total); };
+            if (prepared) {
+                prepared_ = nullptr;
+                loaded = tab.finishLoad(report);
+            } else {
+                loaded = tab.load(full, report);
+            }
         }
         if (loaded.status == IoStatus::Busy)
             return OpenOutcome::Busy;
@@ -257,6 +271,31 @@ void FileCommands::openSeveral(const QStringList& files)
 
 int FileCommands::OpenCommandLineFiles(const QList<OpenRequest>& files) { return openEach(files, false); }
 
+void FileCommands::PrepareCommandLineFiles(const QList<OpenRequest>& files)
+{
+    dropPrepared();
+    if (files.isEmpty() || files.first().fileName.isEmpty() || DocumentsBusy::active())
+        return;
+    const QString full = FullFileName(files.first().fileName);
+    // Only where the open routine will load this file into this tab; what it
+    // would refuse or report is left to it.
+    Document& tab = ctx_.tabs.active();
+    if (!tab.isUntitled() || tab.modified() || full.contains(QChar::ReplacementCharacter)
+        || !QFileInfo::exists(full) || FindOpenTab(full))
+        return;
+    tab.setTrimEnds(ctx_.options.trimEnds);
+    if (tab.startLoad(full).done())
+        prepared_ = &tab;
+}
+
+void FileCommands::dropPrepared()
+{
+    if (!prepared_)
+        return;
+    prepared_->cancelLoad();
+    prepared_ = nullptr;
+}
+
 // Files of one drop, one Open or one command line each get a tab of their
 // own; when none is left, the rest are skipped after the message.
 int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
@@ -267,6 +306,7 @@ int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
         FileCommands& self;
         ~Done()
         {
+            self.dropPrepared();   // a start-up load the tab choice did not reach
             self.filledNow_.clear();
             self.notOpenedNow_.clear();
             self.openingSeveral_ = false;
@@ -569,16 +609,13 @@ void FileCommands::MoveToClick(int tag)
         target.clear();
         target.setLineBreaks(source.lineBreaks());
         target.setTrimEnds(ctx_.options.trimEnds);
-        from.setPainting(false);
-        const int paragraphs = from.paragraphCount();
-        // Paragraphs as bytes, the empty one after a final break included, so
-        // the target holds exactly the source's text.
-        for (int p = 1; p <= paragraphs && copied; ++p)
-            copied = to.appendParagraphBytes(from.paragraphBytes(p)) == 0;
+        const TextEditor::PaintingSuspended still(from);
+        // The bytes as held, each line break as it is: mixed breaks and
+        // UTF-16 text arrive unchanged.
+        copied = to.appendTextOf(from) == 0;
         to.clearUndoHistory();
-        from.setPainting(true);
-        from.update();
     }
+    from.update();
     if (!copied) {
         ctx_.prompts.beep();
         target.clear();

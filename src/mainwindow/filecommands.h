@@ -57,6 +57,11 @@ public:
     // rules of a drop without its warnings; a file marked print is printed and
     // closed again. How many files came into a tab to stay open.
     [[nodiscard]] int OpenCommandLineFiles(const QList<OpenRequest>& files);
+    // Start-up: the first of these files starts loading into the active tab
+    // now, so that the window is built while it is read; OpenCommandLineFiles
+    // with the same files finishes it under the open routine's rules. Until
+    // then the busy guard is held. Anything else that opens drops it.
+    void PrepareCommandLineFiles(const QList<OpenRequest>& files);
     void RecentXClick(int tag);
     void sbUpdateClick();
 
@@ -95,6 +100,7 @@ private:
     int openEach(const QList<OpenRequest>& files, bool reportErrors);
     void notOpened(const QString& fullName, const QString& reason, bool report);
     void printAndClose(Document& tab, OpenOutcome outcome);
+    void dropPrepared();
 
     AppContext& ctx_;
     std::unique_ptr<RecentFiles> recent_;
@@ -103,4 +109,6 @@ private:
     // Files of the running command line that did not open, shown together.
     QStringList notOpenedNow_;
     bool openingSeveral_ = false;
+    // The tab whose start-up load PrepareCommandLineFiles began.
+    Document* prepared_ = nullptr;
 };

@@ -69,3 +69,29 @@ TEST_F(MoveToTest, EmptySourceBeepsAndChangesNothing)
     EXPECT_EQ(name(1), dir() + QStringLiteral("/Empty.txt"));
     EXPECT_TRUE(tabs().IsUntitled(2));
 }
+
+// The text moves as bytes: no paragraph is re-joined with the file's first
+// kind of line break, and no half of a UTF-16 character is lost or doubled.
+TEST_F(MoveToTest, MixedLineBreaksAndUtf16SaveByteIdenticalAfterTheMove)
+{
+    static const char mixed[] = "one\r\ntwo\nthree\r\n\nfour\n";
+    static const char utf16[] = "\xff\xfe" "a\0\r\0\n\0b\0 \0\r\0\n\0\n\0c\0\r\0\n\0";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Mixed.txt", QByteArray(mixed, sizeof mixed - 1)},
+        {"Wide.txt", QByteArray(utf16, sizeof utf16 - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        const QString file = makeFile(QString::fromLatin1(c.name), c.bytes);
+        openInto(1, file);
+        window->runCommand(QStringLiteral("MoveToClick"), 4);
+        ASSERT_EQ(name(4), file);
+        EXPECT_EQ(QByteArray(editor(4)->textBytes().data(), editor(4)->textBytes().size()), c.bytes);
+        window->runCommand(QStringLiteral("Save1Click"));
+        EXPECT_EQ(testenv::readFile(file), c.bytes);
+    }
+}
