@@ -1,4 +1,5 @@
 #include "desktopsupport.h"
+#include "support/xvfb.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,46 +112,24 @@ QString packageBuildTree(const QString& outputDir)
     return outputDir + QLatin1Char('/') + debs.first();
 }
 
-// The server writes the display number it took to the -displayfd pipe once
-// it accepts clients.
 bool Xvfb::start(QString& reason)
 {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        reason = QStringLiteral("no pipe");
+    pid_t pid = -1;
+    std::string display;
+    std::string why;
+    if (!testx::startXvfb(pid, display, why)) {
+        reason = QString::fromStdString(why);
         return false;
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 2);
-        const std::string fdArg = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t got = pid > 0 ? ::read(fds[0], buffer, sizeof buffer - 1) : -1;
-    ::close(fds[0]);
-    if (got > 0) {
-        m_pid = pid;
-        m_display = QLatin1Char(':') + QString::fromLatin1(buffer, int(got)).trimmed();
-        return true;
-    }
-    if (pid > 0)
-        ::waitpid(pid, nullptr, 0);
-    reason = QStringLiteral("Xvfb did not start");
-    return false;
+    m_pid = pid;
+    m_display = QString::fromStdString(display);
+    return true;
 }
 
 Xvfb::~Xvfb()
 {
-    if (m_pid > 0) {
-        ::kill(pid_t(m_pid), SIGTERM);
-        ::waitpid(pid_t(m_pid), nullptr, 0);
-    }
+    pid_t pid = pid_t(m_pid);
+    testx::stopChild(pid);
 }
 
 } // namespace desktoptest

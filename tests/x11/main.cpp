@@ -8,6 +8,7 @@
 // README's picture of the main window there:
 //   TABQUILL_SCREENSHOT=docs/screenshot.png build/tabquill_x11_tests
 #include "support/testenv.h"
+#include "support/xvfb.h"
 #include "x11env.h"
 
 #include <QApplication>
@@ -76,7 +77,9 @@ bool startAccessibilityBus(std::string& reason)
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
+        // Services the bus starts inherit its output: none may keep the test's open.
         const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fdArg = "--print-address=" + std::to_string(fds[1]);
         execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fdArg.c_str(), static_cast<char*>(nullptr));
@@ -126,54 +129,6 @@ bool startAccessibilityBus(std::string& reason)
     return true;
 }
 
-void stopProcess(pid_t& pid)
-{
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-}
-
-// Starts Xvfb on a display it picks itself: the server writes the display
-// number it took to the pipe given with -displayfd once it accepts clients.
-bool startXvfb(std::string& display, std::string& reason)
-{
-    int fds[2];
-    if (pipe(fds) != 0) {
-        reason = "no pipe";
-        return false;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);   // no server outlives a test program that crashed
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        const std::string fdArg = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (got > 0) {
-        xvfb = pid;
-        std::size_t length = static_cast<std::size_t>(got);
-        while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == ' '))
-            --length;
-        display.assign(1, ':');
-        display.append(buffer, length);
-        return true;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    reason = (WIFEXITED(status) && WEXITSTATUS(status) == 127) ? "Xvfb is not installed" : "Xvfb did not start";
-    return false;
-}
-
 }
 
 namespace x11env {
@@ -193,7 +148,7 @@ int main(int argc, char** argv)
     if (listing) {
         x11env::skipReason = "only listing";
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (startXvfb(display, x11env::skipReason)) {
+    } else if (testx::startXvfb(xvfb, display, x11env::skipReason)) {
         qputenv("DISPLAY", QByteArray::fromStdString(display));
         qputenv("QT_QPA_PLATFORM", "xcb");
         if (startAccessibilityBus(x11env::busSkipReason))
@@ -213,8 +168,8 @@ int main(int argc, char** argv)
         else
             result = x11env::takeScreenshot(screenshot) ? 0 : 1;
     }
-    stopProcess(busLauncher);
-    stopProcess(sessionBus);
-    stopProcess(xvfb);
+    testx::stopChild(busLauncher);
+    testx::stopChild(sessionBus);
+    testx::stopChild(xvfb);
     return result;
 }
