@@ -49,7 +49,9 @@ protected:
         ed->resize(500, 300);
         ed->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
-        ASSERT_TRUE(QAccessible::isActive()) << "the accessibility bus runs, so Qt should talk to it";
+        // Qt's bridge asks the session bus for the accessibility bus without waiting for the answer.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+            << "the accessibility bus runs, so Qt should talk to it";
     }
 
     void load(const QByteArray& bytes)
@@ -155,16 +157,25 @@ TEST_F(EditorOnScreen, TypingAndDeletingSendTextAndCaretEvents)
     captured = &events;
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(capture);
     ed->setFocus();
+    // A caret event goes out with the next screen update, which a loaded
+    // machine can hold back: wait for each one rather than a fixed time.
+    const auto caretAt = [&events](int position) {
+        return QTest::qWaitFor([&events, position] {
+            return !events.empty() && events.back()->type() == QAccessible::TextCaretMoved
+                   && static_cast<QAccessibleTextCursorEvent*>(events.back().get())->cursorPosition() == position;
+        }, 10000);
+    };
     ed->setCaretPos(TextPos{2, 2});   // between c and d: byte 8, offset 6
-    QTest::qWait(20);
+    EXPECT_TRUE(caretAt(6));
     events.clear();
     QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
     QApplication::sendEvent(ed.get(), &eAcute);
-    QTest::qWait(20);
+    EXPECT_TRUE(caretAt(7));
     QTest::keyClick(ed.get(), Qt::Key_Backspace);
-    QTest::qWait(20);   // one caret event per screen update
+    EXPECT_TRUE(caretAt(6));
     QTest::keyClick(ed.get(), Qt::Key_Backspace);
-    QTest::qWait(20);
+    EXPECT_TRUE(caretAt(5));
+    QTest::qWait(50);   // room for a stray event to show up
     QAccessible::installUpdateHandler(previous);
     captured = nullptr;
 
