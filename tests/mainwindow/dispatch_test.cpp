@@ -164,7 +164,8 @@ TEST_F(DispatchTest, ShiftTabDoesNothingAndKeepsTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), memo());
 }
 
-TEST_F(DispatchTest, F5IsTakenAndDoesNothing)
+// On more lines F5 is Go To (the search tests answer its dialog).
+TEST_F(DispatchTest, F5IsTakenAndDoesNothingOnAOneLineText)
 {
     type("ab");
     EXPECT_NE(window->shortcutDispatch().takes(QKeyCombination(Qt::Key_F5)), nullptr);

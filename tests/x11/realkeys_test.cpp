@@ -21,7 +21,7 @@ QString run(const QStringList& arguments, int timeoutMs = 20000)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5AndCtrlSInTheRunningProgram)
+TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5GoToAndCtrlSInTheRunningProgram)
 {
     if (!x11env::available())
         GTEST_SKIP() << x11env::skipReason;
@@ -39,10 +39,21 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5AndCtrlSInTheRunningProgram)
     QTest::qWait(300);
     // "abc", back to the start, Del (the ordinary delete: "bc"); Ctrl+Tab with
     // no last tab recorded passes to the editor, which types a tab; Shift+Tab
-    // and F5 are taken by items that do nothing; Ctrl+S saves through the menu.
+    // is taken by an item that does nothing, and so is F5 while the text has
+    // one line. On a second line F5 is Go To: line 1 puts the caret at the
+    // start, where "x" lands. Ctrl+S saves through the menu.
     run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("a"), QStringLiteral("b"),
          QStringLiteral("c"), QStringLiteral("Home"), QStringLiteral("Delete"), QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab"),
-         QStringLiteral("F5"), QStringLiteral("ctrl+s")});
+         QStringLiteral("F5"), QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("d"), QStringLiteral("F5")});
+    // The Go To dialog takes the keys once it is up.
+    const QString dialog = run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("Go To Line")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    EXPECT_FALSE(dialog.isEmpty()) << "F5 on two lines showed no Go To dialog";
+    QTest::qWait(200);
+    run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("Return")});
+    QTest::qWait(300);
+    run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("x"), QStringLiteral("ctrl+s")});
     QElapsedTimer clock;
     clock.start();
     QByteArray saved;
@@ -52,7 +63,7 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5AndCtrlSInTheRunningProgram)
     if (!program.waitForFinished(3000))
         program.kill();
     program.waitForFinished(1000);
-    EXPECT_EQ(saved, QByteArray("\tbc\n"));
+    EXPECT_EQ(saved, QByteArray("x\tbc\nd\n"));
 }
 
 }
