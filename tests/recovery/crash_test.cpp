@@ -1,10 +1,10 @@
 // kill -9 of a process in the middle of journalling: the test program starts
-// itself again as the typist (JournalTypist, which does nothing unless asked),
-// kills it at many moments and replays what it left. The journal must give
+// itself again as the typist (see typist.h), kills it at many moments and replays what it left. The journal must give
 // the first k edits exactly, k no fewer than the typist had seen flushed.
 #include "journaltestutil.h"
 #include "recovery/journalreader.h"
 #include "recovery/recovery.h"
+#include "typist.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace journaltest;
 
@@ -36,17 +39,20 @@ Edit typistEdit(std::mt19937& rng, qint64 size)
 
 // The typist: types edits as fast as the event loop allows, with short
 // pauses now and then, and says on stdout how many edits are on disk.
-TEST(JournalTypist, Types)
+int typist::run()
 {
-    if (!qEnvironmentVariableIsSet(FolderVariable))
-        GTEST_SKIP() << "started by JournalCrash only";
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // no typist outlives a test that crashed
     const QString fileName = qEnvironmentVariable(FileVariable);
     QByteArray text = testenv::readFile(fileName);
     JournalWriter writer(nullptr);
     writer.setDelays(3, 15);
     const JournalStatus started =
         writer.start(qEnvironmentVariable(FolderVariable), {fileName, 1, false, IdentifyLoadedBytes(fileName, text)});
-    ASSERT_TRUE(started.ok);
+    if (!started.ok) {
+        std::printf("not started: %s\n", qPrintable(started.reason));
+        std::fflush(stdout);
+        return 1;
+    }
     QObject::connect(&writer, &JournalWriter::flushed, &writer, [](qint64 durable) {
         std::printf("flushed %lld\n", static_cast<long long>(durable));
         std::fflush(stdout);
@@ -62,8 +68,10 @@ TEST(JournalTypist, Types)
         if (rng() % 64 == 0)
             QThread::msleep(rng() % 6);   // a pause long enough to flush, sometimes
     }
-    for (;;)
-        QThread::msleep(100);   // wait to be killed
+    // Wait to be killed, but not for ever should the test have gone.
+    for (int i = 0; i < 600; ++i)
+        QThread::msleep(100);
+    return 0;
 }
 
 TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
@@ -81,10 +89,11 @@ TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
         env.insert(QLatin1String(FolderVariable), folder);
         env.insert(QLatin1String(FileVariable), fileName);
         env.insert(QLatin1String(SeedVariable), QString::number(seed));
+        env.insert(QLatin1String(typist::Variable), QLatin1String(typist::Name));
         // A killed typist cannot remove its private home: keep it inside ours.
         env.insert(QStringLiteral("TMPDIR"), testenv::freshDir(QStringLiteral("typist-tmp")));
         typist.setProcessEnvironment(env);
-        typist.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalTypist.Types")});
+        typist.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(typist.waitForStarted(10000));
         QByteArray out;
         QElapsedTimer wait;
