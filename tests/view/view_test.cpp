@@ -111,15 +111,39 @@ TEST(Layout, BandsFollowToolbarStatusBarAndButtonSize)
     }
 }
 
-// Looks one item up in a list of states.
-const view::ItemState& stateOf(const std::vector<view::ItemState>& states, const char* name)
+// One field of one item's state. A missing item or a field the rules leave
+// unset fails the test with the item's name and reads as false or "".
+template <typename T>
+T fieldOf(const std::vector<view::ItemState>& states, const char* name, std::optional<T> view::ItemState::*field,
+          const char* what)
 {
-    for (const view::ItemState& s : states)
-        if (s.name == QLatin1String(name))
-            return s;
-    static view::ItemState none;
+    for (const view::ItemState& s : states) {
+        if (s.name != QLatin1String(name))
+            continue;
+        if (!(s.*field)) {
+            ADD_FAILURE() << name << " has no " << what;
+            return T{};
+        }
+        return *(s.*field);
+    }
     ADD_FAILURE() << "no state for " << name;
-    return none;
+    return T{};
+}
+bool enabled(const std::vector<view::ItemState>& s, const char* name)
+{
+    return fieldOf(s, name, &view::ItemState::enabled, "enabled");
+}
+bool checked(const std::vector<view::ItemState>& s, const char* name)
+{
+    return fieldOf(s, name, &view::ItemState::checked, "checked");
+}
+bool visible(const std::vector<view::ItemState>& s, const char* name)
+{
+    return fieldOf(s, name, &view::ItemState::visible, "visible");
+}
+QString caption(const std::vector<view::ItemState>& s, const char* name)
+{
+    return fieldOf(s, name, &view::ItemState::caption, "caption");
 }
 
 TEST(RefreshRules, FileMenuOfAnUntitledEmptyTabAndAfterTyping)
@@ -127,21 +151,21 @@ TEST(RefreshRules, FileMenuOfAnUntitledEmptyTabAndAfterTyping)
     view::DocumentState d;   // untitled, unchanged, empty
     auto s = view::fileMenuStates(d);
     for (const char* name : {"Update1", "Backup1", "New1", "New3", "Print1"})
-        EXPECT_FALSE(*stateOf(s, name).enabled) << name;
+        EXPECT_FALSE(enabled(s, name)) << name;
     EXPECT_FALSE(view::toolbarState(d).newEnabled);
     d.modified = true;
     d.empty = false;
     s = view::fileMenuStates(d);
-    EXPECT_TRUE(*stateOf(s, "New1").enabled);
-    EXPECT_TRUE(*stateOf(s, "New3").enabled);
-    EXPECT_TRUE(*stateOf(s, "Print1").enabled);
-    EXPECT_FALSE(*stateOf(s, "Update1").enabled);
+    EXPECT_TRUE(enabled(s, "New1"));
+    EXPECT_TRUE(enabled(s, "New3"));
+    EXPECT_TRUE(enabled(s, "Print1"));
+    EXPECT_FALSE(enabled(s, "Update1"));
     EXPECT_TRUE(view::toolbarState(d).newEnabled);
     d.untitled = false;
     d.modified = false;
     s = view::fileMenuStates(d);
-    EXPECT_TRUE(*stateOf(s, "Update1").enabled);
-    EXPECT_TRUE(*stateOf(s, "New1").enabled);
+    EXPECT_TRUE(enabled(s, "Update1"));
+    EXPECT_TRUE(enabled(s, "New1"));
 }
 
 TEST(RefreshRules, EditMenuFollowersAndCombinedRules)
@@ -180,7 +204,7 @@ TEST(RefreshRules, EditMenuFollowersAndCombinedRules)
         c.set(d);
         const auto states = view::editMenuStates(d);
         for (const auto& [name, on] : c.expect)
-            EXPECT_EQ(*stateOf(states, name).enabled, on) << c.what << ": " << name;
+            EXPECT_EQ(enabled(states, name), on) << c.what << ": " << name;
     }
 }
 
@@ -199,14 +223,14 @@ TEST(RefreshRules, RunTimeCaptions)
     d.spikeLength = 42;
     d.shiftNum = 4;
     auto edit = view::editMenuStates(d);
-    EXPECT_EQ(*stateOf(edit, "AddClear1").caption, "C&lear [42]");
-    EXPECT_TRUE(*stateOf(edit, "AddPaste1").enabled);
-    EXPECT_EQ(*stateOf(edit, "ShiftSize").caption, "&Amount [4]...");
-    EXPECT_TRUE(*stateOf(edit, "ShiftSize").enabled);
+    EXPECT_EQ(caption(edit, "AddClear1"), "C&lear [42]");
+    EXPECT_TRUE(enabled(edit, "AddPaste1"));
+    EXPECT_EQ(caption(edit, "ShiftSize"), "&Amount [4]...");
+    EXPECT_TRUE(enabled(edit, "ShiftSize"));
     d.shiftTabs = true;
     edit = view::editMenuStates(d);
-    EXPECT_FALSE(*stateOf(edit, "ShiftSize").enabled);
-    EXPECT_TRUE(*stateOf(edit, "ShiftType").checked);
+    EXPECT_FALSE(enabled(edit, "ShiftSize"));
+    EXPECT_TRUE(checked(edit, "ShiftType"));
 
     d.slotLeftMargin = -1;
     d.defaultLeftMargin = 3;
@@ -214,12 +238,12 @@ TEST(RefreshRules, RunTimeCaptions)
     d.slotTabSize = -1;
     d.defaultTabSize = 8;
     const auto options = view::optionsMenuStates(d);
-    EXPECT_EQ(*stateOf(options, "LeftMargin1").caption, "&Left Margin [3 (Def)]...");
-    EXPECT_EQ(*stateOf(options, "RightMargin1").caption, "&Right Margin [5]...");
-    EXPECT_EQ(*stateOf(options, "TabSize1").caption, "&Tab Size [8 (Def)]...");
+    EXPECT_EQ(caption(options, "LeftMargin1"), "&Left Margin [3 (Def)]...");
+    EXPECT_EQ(caption(options, "RightMargin1"), "&Right Margin [5]...");
+    EXPECT_EQ(caption(options, "TabSize1"), "&Tab Size [8 (Def)]...");
     const auto defaults = view::newFileDefaultsStates(d);
-    EXPECT_EQ(*stateOf(defaults, "DefaultLeftMargin1").caption, "&Left Margin [3]...");
-    EXPECT_EQ(*stateOf(defaults, "DefaultTabSize1").caption, "&Tab Size [8]...");
+    EXPECT_EQ(caption(defaults, "DefaultLeftMargin1"), "&Left Margin [3]...");
+    EXPECT_EQ(caption(defaults, "DefaultTabSize1"), "&Tab Size [8]...");
 }
 
 TEST(RefreshRules, OptionsChecksAndOwnFontItems)
@@ -231,18 +255,18 @@ TEST(RefreshRules, OptionsChecksAndOwnFontItems)
     d.bold = true;
     d.ownFont = false;
     auto s = view::optionsMenuStates(d);
-    EXPECT_FALSE(*stateOf(s, "Wordwrap1").checked);
-    EXPECT_TRUE(*stateOf(s, "ColumnWrap1").checked);
-    EXPECT_TRUE(*stateOf(s, "AutoIndent1").checked);
-    EXPECT_FALSE(*stateOf(s, "SetFont1").visible);
-    EXPECT_FALSE(*stateOf(s, "AllBold1").visible);
-    EXPECT_FALSE(*stateOf(s, "AllBold1").checked);
+    EXPECT_FALSE(checked(s, "Wordwrap1"));
+    EXPECT_TRUE(checked(s, "ColumnWrap1"));
+    EXPECT_TRUE(checked(s, "AutoIndent1"));
+    EXPECT_FALSE(visible(s, "SetFont1"));
+    EXPECT_FALSE(visible(s, "AllBold1"));
+    EXPECT_FALSE(checked(s, "AllBold1"));
     d.ownFont = true;
     s = view::optionsMenuStates(d);
-    EXPECT_TRUE(*stateOf(s, "sepFont").visible);
-    EXPECT_TRUE(*stateOf(s, "AllBold1").checked);
-    EXPECT_TRUE(*stateOf(s, "AllBold1").enabled);
-    EXPECT_FALSE(*stateOf(s, "AllItalic1").checked);
+    EXPECT_TRUE(visible(s, "sepFont"));
+    EXPECT_TRUE(checked(s, "AllBold1"));
+    EXPECT_TRUE(enabled(s, "AllBold1"));
+    EXPECT_FALSE(checked(s, "AllItalic1"));
 
     const view::ToolbarState t = view::toolbarState(d);
     EXPECT_FALSE(t.wrapDown);
