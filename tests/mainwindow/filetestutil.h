@@ -49,7 +49,8 @@ public:
     ~TmpfsMount()
     {
         if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {dir_});
+            // Lazily: the window still holds the file open while the test ends.
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_});
     }
     bool mounted() const { return mounted_; }
     bool remountReadOnly()

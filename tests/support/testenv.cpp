@@ -1,18 +1,63 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
+#include <sys/mount.h>
 
 namespace {
+
+// Detaches whatever a test left mounted below dir (a tmpfs of a test that
+// failed half-way), deepest first, so that the folder can go.
+void unmountBelow(const QString& dir)
+{
+    QFile table(QStringLiteral("/proc/self/mounts"));
+    if (!table.open(QIODevice::ReadOnly))
+        return;
+    QStringList points;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 2)
+            continue;
+        // The table writes blanks and the like as octal escapes.
+        QByteArray point = fields[1];
+        point.replace("\\040", " ").replace("\\011", "\t").replace("\\012", "\n").replace("\\134", "\\");
+        const QString path = QString::fromLocal8Bit(point);
+        if (path.startsWith(dir + QLatin1Char('/')))
+            points << path;
+    }
+    std::sort(points.begin(), points.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& point : points)
+        ::umount2(point.toLocal8Bit().constData(), MNT_DETACH);
+}
+
+struct PrivateHome {
+    std::unique_ptr<QTemporaryDir> dir;
+    ~PrivateHome()
+    {
+        if (!dir)
+            return;
+        unmountBelow(dir->path());
+        // A test may have left a folder without write or search permission.
+        const QString path = dir->path();
+        QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        dir.reset();
+    }
+};
+
 std::unique_ptr<QTemporaryDir>& root()
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    return dir;
+    static PrivateHome home;
+    return home.dir;
 }
+
 }
 
 namespace testenv {
