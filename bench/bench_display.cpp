@@ -188,6 +188,22 @@ bool report(const char* run, const char* what, double start, double end)
     return pass;
 }
 
+// One run of the program in `env`, its figures against the limits; false when
+// the run could not be made.
+bool measureAndReport(const char* run, const QProcessEnvironment& env, const QString& binary, const QString& file,
+                      bool& pass)
+{
+    Figures f;
+    QString why;
+    if (!measure(env, binary, file, f, why)) {
+        std::printf("%s: %s\n", run, qPrintable(why));
+        return false;
+    }
+    pass &= report(run, "cursor key", f.cursorStart, f.cursorEnd);
+    pass &= report(run, "typed key", f.typedStart, f.typedEnd);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -246,14 +262,8 @@ int main(int argc, char** argv)
     {
         QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-no-bus"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
-        Figures f;
-        QString why;
-        if (!measure(env, binary, bigFile, f, why)) {
-            std::printf("without a bus: %s\n", qPrintable(why));
+        if (!measureAndReport("no bus", env, binary, bigFile, pass))
             return 1;
-        }
-        pass &= report("no bus", "cursor key", f.cursorStart, f.cursorEnd);
-        pass &= report("no bus", "typed key", f.typedStart, f.typedEnd);
     }
 
     // With a session bus and the accessibility bus, accessibility switched on.
@@ -295,14 +305,8 @@ int main(int argc, char** argv)
             env, 5000);
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env = withHome(env, dir.path() + QStringLiteral("/home-a11y"));
-        Figures f;
-        QString why;
-        if (!measure(env, binary, bigFile, f, why)) {
-            std::printf("with the accessibility bus: %s\n", qPrintable(why));
+        if (!measureAndReport("a11y bus", env, binary, bigFile, pass))
             return 1;
-        }
-        pass &= report("a11y bus", "cursor key", f.cursorStart, f.cursorEnd);
-        pass &= report("a11y bus", "typed key", f.typedStart, f.typedEnd);
         a11y.stop();
         session.stop();
     }

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SilentPrompts prompts;
     bool ok = true;
-    const QString dir = home.path() + QStringLiteral("/files");
+    const QString dir = home.file(QStringLiteral("files"));
     QDir().mkpath(dir);
 
     // (a) Save against cp, best of three each.

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
 
-    const QString path = home.path() + QStringLiteral("/app.log");
+    const QString path = home.file(QStringLiteral("app.log"));
     {
         int n = 0;
         QFile log(path);
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     reportCheck("the tab holds the file's bytes, caret at the end", followed);
 
     // (b) The same text in a second tab whose journal folder is unusable.
-    const QString copy = home.path() + QStringLiteral("/copy.log");
+    const QString copy = home.file(QStringLiteral("copy.log"));
     QFile::copy(path, copy);
     Document& plain = window.tabs().document(2);
     window.tabs().SelectTab(1);
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     const Typing typing{.runs = 5, .eventsEvery = 10};   // announcements and the journal's flushes run between keys
     const double journalled = typingNanos(editor, typing);
     const bool journalling = window.recoveryCommands().journal(1).isOpen();
-    const QString blocked = home.path() + QStringLiteral("/not-a-folder");
+    const QString blocked = home.file(QStringLiteral("not-a-folder"));
     QFile(blocked).open(QIODevice::WriteOnly);
     qputenv("XDG_STATE_HOME", blocked.toLocal8Bit());
     if (window.fileCommands().OpenIntoActiveTab(plain, copy, {plain.name()}) != OpenOutcome::Loaded)

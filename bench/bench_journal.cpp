@@ -96,8 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no recovery folder: %s\n", qPrintable(folder.problem));
         return 2;
     }
-    const QString bigFile = home.path() + QStringLiteral("/big.txt");
-    const QString smallFile = home.path() + QStringLiteral("/small.txt");
+    const QString bigFile = home.file(QStringLiteral("big.txt"));
+    const QString smallFile = home.file(QStringLiteral("small.txt"));
     const QByteArray big = generatedText(bigBytes);
     QByteArray small;
     for (int i = 1; i <= 10; ++i)

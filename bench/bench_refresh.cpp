@@ -49,8 +49,8 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
 
-    const QString small = home.path() + QStringLiteral("/small.txt");
-    const QString big = home.path() + QStringLiteral("/big.txt");
+    const QString small = home.file(QStringLiteral("small.txt"));
+    const QString big = home.file(QStringLiteral("big.txt"));
     if (!writeLines(small, 10, textLine) || !writeLines(big, bigLines, textLine))
         return 2;
 

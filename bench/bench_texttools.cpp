@@ -63,10 +63,10 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
 
-    const QString small = home.path() + QStringLiteral("/small.txt");
-    const QString big = home.path() + QStringLiteral("/big.txt");
-    const QString smallEmpty = home.path() + QStringLiteral("/small-empty.txt");
-    const QString bigEmpty = home.path() + QStringLiteral("/big-empty.txt");
+    const QString small = home.file(QStringLiteral("small.txt"));
+    const QString big = home.file(QStringLiteral("big.txt"));
+    const QString smallEmpty = home.file(QStringLiteral("small-empty.txt"));
+    const QString bigEmpty = home.file(QStringLiteral("big-empty.txt"));
     if (!writeFile(small, 100 + blockLines, 0) || !writeFile(big, bigLines, 0)
         || !writeFile(smallEmpty, 100, 100000) || !writeFile(bigEmpty, bigLines, 100000))
         return 2;

@@ -61,9 +61,9 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
 
-    const QString big = home.path() + QStringLiteral("/big.txt");
-    const QString again = home.path() + QStringLiteral("/again.txt");
-    const QString small = home.path() + QStringLiteral("/small.txt");
+    const QString big = home.file(QStringLiteral("big.txt"));
+    const QString again = home.file(QStringLiteral("again.txt"));
+    const QString small = home.file(QStringLiteral("small.txt"));
     if (!writeWordLines(big, bigLines, bigBytes) || !writeWordLines(small, 10, 670) || !QFile::copy(big, again)) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 2;
