@@ -25,8 +25,6 @@ using namespace bench;
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
     SilentPrompts prompts;
     bool ok = true;

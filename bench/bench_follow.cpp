@@ -76,8 +76,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet(WriterVariable))
         return runWriter(qEnvironmentVariable(WriterVariable));
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
 
     const QString path = home.file(QStringLiteral("app.log"));

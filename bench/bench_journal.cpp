@@ -88,8 +88,6 @@ Costs journalCosts(const QString& folder, const QString& fileName, const QByteAr
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
     const FolderResult folder = RecoveryFolder();
     if (folder.path.isEmpty()) {

@@ -41,8 +41,6 @@ bool writeSource(const QString& path)
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
     const QString dir = home.path();
     const QString source = dir + QStringLiteral("/Big.txt");

@@ -45,8 +45,6 @@ QByteArray textLine(int i)
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
 
     const QString small = home.file(QStringLiteral("small.txt"));

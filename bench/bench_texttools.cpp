@@ -59,8 +59,6 @@ double millis(const std::function<void()>& prepare, const std::function<void()>&
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
 
     const QString small = home.file(QStringLiteral("small.txt"));

@@ -57,8 +57,6 @@ double switchSeconds(TEditfrm& window, const std::function<void()>& change)
 int main(int argc, char** argv)
 {
     const PrivateHome home;
-    if (!home.isValid())
-        return 2;
     QApplication app(argc, argv);
 
     const QString big = home.file(QStringLiteral("big.txt"));

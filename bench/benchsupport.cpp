@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QStandardPaths>
 
-#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -178,8 +178,10 @@ PrivateHome::PrivateHome()
     : dir_(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"))
 {
     offscreenUnlessSet();
-    if (!dir_.isValid())
-        return;
+    if (!dir_.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary home: %s\n", qPrintable(dir_.errorString()));
+        std::exit(2);
+    }
     const QString runtime = file(QStringLiteral("runtime"));
     makePrivateFolder(runtime);
     qputenv("HOME", path().toLocal8Bit());

@@ -84,11 +84,11 @@ void offscreenUnlessSet();
 
 // A temporary home of this process's own, so that neither settings nor
 // journals nor the single instance's socket are the user's. Made before the
-// QApplication; sets HOME, the XDG folders and offscreen unless set.
+// QApplication; sets HOME, the XDG folders and offscreen unless set. Exits
+// with 2 when the folder cannot be made.
 class PrivateHome {
 public:
     PrivateHome();
-    bool isValid() const { return dir_.isValid(); }
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
 
