@@ -8,11 +8,9 @@
 #include "printing/printoutput.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 

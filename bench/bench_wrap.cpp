@@ -15,12 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <vector>
 
 using namespace bench;
 
