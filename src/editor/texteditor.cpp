@@ -373,6 +373,14 @@ bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
     const QByteArray add = trimEnds_ && !wide ? trimmedLines(bytes.toByteArray()) : bytes.toByteArray();
     if (length + add.size() > maxFileBytes() || (byteLimit_ > 0 && length + add.size() > byteLimit_))
         return false;
+    // The same line limit as a load: past it the control would hang the
+    // window laying the line out. The bytes may continue the last line.
+    qint64 run = length - sci(SCI_POSITIONFROMLINE, (unsigned long)(sci(SCI_GETLINECOUNT) - 1));
+    for (const char c : add) {
+        run = (c == '\n' || c == '\r') ? 0 : run + 1;
+        if (run > maxLineBytes())
+            return false;
+    }
     const bool readOnly = isReadOnly();
     sci(SCI_SETREADONLY, 0);
     sci(SCI_SETUNDOCOLLECTION, 0);

@@ -83,7 +83,8 @@ public:
     QByteArrayView textBytes() const;
     // Bytes a file grew by, put at the end as a load reads them (trimmed
     // while the trim flag is on); no undo step, and the save point moves
-    // behind them. false when the text would outgrow the control.
+    // behind them. false (nothing appended) when the text would outgrow the
+    // control or a line would be longer than maxLineBytes().
     bool appendLoadedBytes(QByteArrayView bytes);
     // The whole text becomes these bytes as they are, one undo step.
     void replaceAllBytes(QByteArrayView bytes);

@@ -744,4 +744,23 @@ TEST_F(EditorTest, ALineTooLongToLayOutIsRefusedWithItsNumber)
     }
 }
 
+// Bytes a growing file appends keep to the load's line limit, counted with
+// the last line they continue; refused, they leave the text as it was.
+TEST_F(EditorTest, AppendedBytesThatMakeALineTooLongAreRefused)
+{
+    const int limit = TextEditor::maxLineBytes();
+    struct Case { QByteArray held, added; bool taken; };
+    const Case cases[] = {
+        {"a\nbcd", QByteArray(limit - 3, 'x') + "\n", true},
+        {"a\nbcd", QByteArray(limit - 2, 'x'), false},
+        {"a\nbcd", "\r" + QByteArray(limit, 'x') + "\n", true},
+        {"a\n", QByteArray(limit, 'x') + "\n" + QByteArray(limit + 1, 'y'), false},
+    };
+    for (const Case& c : cases) {
+        load(c.held);
+        EXPECT_EQ(ed.appendLoadedBytes(c.added), c.taken) << c.added.size();
+        EXPECT_EQ(held(), c.taken ? c.held + c.added : c.held);
+    }
+}
+
 }  // namespace

@@ -221,4 +221,19 @@ TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
     EXPECT_EQ(editor(1)->caretPos(), (TextPos{10, 2}));
 }
 
+// A log that grows by a line longer than the editor lays out quickly is not
+// followed (that would hang the window): the tab keeps its text and says why.
+TEST_F(FileWatchTest, ALogThatGrowsByATooLongLineKeepsItsTextAndSaysSo)
+{
+    const QString file = makeFile(QStringLiteral("big.log"), numbered(20, "line "));
+    startActive();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    shell(QStringLiteral("head -c 2097152 /dev/zero | tr '\\0' x >> big.log && echo >> big.log"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice().contains(QStringLiteral("cannot be read again")); }, 10000))
+        << notice().toStdString();
+    EXPECT_TRUE(notice().contains(QStringLiteral("Line 21 "))) << notice().toStdString();
+    EXPECT_EQ(text(1), numbered(20, "line "));
+    EXPECT_FALSE(tabs().document(1).modified());
+}
+
 } // namespace
