@@ -73,8 +73,10 @@ TEST_F(ReentryTest, DropAndCommandDuringALoadRunAfterIt)
     int closesWhileBusy = -1;
     QTimer::singleShot(0, window.get(), [&] {
         // The Close command would empty the loading tab; the drop would pick it.
+        // Other work may wait already (a file check after the window came up).
+        const int before = DocumentsBusy::waiting();
         window->runCommand(QStringLiteral("New1Click"));
-        closesWhileBusy = DocumentsBusy::waiting();
+        closesWhileBusy = DocumentsBusy::waiting() - before;
         files().WMDropFiles({dropped});
     });
     window->WMOpenRequest(big);
