@@ -121,7 +121,7 @@ TEST(XdgOpen, DefaultForPlainTextStartsTheProgramAndHandsTheNextFileToIt)
     first.start(QStringLiteral("xdg-open"), {notes});
     ASSERT_TRUE(first.waitForStarted(10000));
     GroupStopper stopper{first};
-    ASSERT_TRUE(waitForRecent(settings, notes, &first, 60000))
+    ASSERT_TRUE(waitForRecent(settings, notes, &first, 30000))
         << "the first xdg-open opened nothing (" << (first.state() == QProcess::Running ? "still running" : "ended")
         << "): " << first.readAllStandardOutput().toStdString() << first.readAllStandardError().toStdString()
         << "\nsettings:\n" << testenv::readFile(settings).toStdString();

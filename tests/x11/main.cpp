@@ -18,7 +18,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <vector>
 #include <sys/prctl.h>
@@ -89,10 +91,18 @@ bool startAccessibilityBus(std::string& reason)
     std::string address;
     char buffer[512];
     ssize_t got = 0;
-    while (address.find('\n') == std::string::npos && (got = read(fds[0], buffer, sizeof buffer)) > 0)
+    // At most 30 s for the address.
+    for (int tries = 0; address.find('\n') == std::string::npos && tries < 30; ++tries) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0)
+            continue;
+        if ((got = read(fds[0], buffer, sizeof buffer)) <= 0)
+            break;
         address.append(buffer, static_cast<std::size_t>(got));
+    }
     close(fds[0]);
     if (address.find('\n') == std::string::npos) {
+        kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         reason = "dbus-daemon is not installed or did not start";
         return false;
@@ -110,10 +120,11 @@ bool startAccessibilityBus(std::string& reason)
         execl(launcher.c_str(), launcher.c_str(), "--launch-immediately", static_cast<char*>(nullptr));
         _exit(127);
     }
-    const std::vector<std::string> ask = {"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                                          "/org/a11y/bus", "org.a11y.Bus.GetAddress"};
+    const std::vector<std::string> ask = {"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                                          "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"};
     bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
+    const std::time_t until = std::time(nullptr) + 20;
+    while (!up && std::time(nullptr) < until) {
         up = runQuietly(ask) == 0;
         if (!up)
             usleep(50000);
