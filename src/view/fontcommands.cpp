@@ -77,7 +77,7 @@ void FontCommands::ApplyDefaultFont(bool all)
 
 void FontCommands::SetDefaultFont1Click()
 {
-    QFont font = DefaultFont(ctx_.options);
+    QFont font = withOwnStyleName(DefaultFont(ctx_.options));
     if (ctx_.prompts.chooseFont(font, true)) {
         GlobalOptions& o = ctx_.options;
         o.defFontName = font.family().left(40);
@@ -94,7 +94,7 @@ void FontCommands::SetDefaultFont1Click()
 
 void FontCommands::SetFont1Click(Document& tab)
 {
-    QFont font = tab.font();
+    QFont font = withOwnStyleName(tab.font());
     if (!ctx_.prompts.chooseFont(font, true))
         return;
     const QFont current = tab.font();

@@ -2,6 +2,9 @@
 
 #include "app/settings.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 bool fontPointsAccepted(int points) { return points >= smallestFontPoints && points <= largestFontPoints; }
 
 QFont fontFromStyle(const QString& name, int pointSize, int styleBits)
@@ -25,4 +28,24 @@ int styleBitsOf(const QFont& font)
 QFont DefaultFont(const GlobalOptions& options)
 {
     return fontFromStyle(options.defFontName, options.defFontSize, options.defFontStyle);
+}
+
+QFont withOwnStyleName(const QFont& font)
+{
+    const QString family = font.family();
+    QString match;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // Oblique counts as slanted here, though the database's italic() says no.
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if ((face.style() != QFont::StyleNormal) != font.italic() || face.bold() != font.bold())
+            continue;
+        if (match.isEmpty() || face.weight() == font.weight())
+            match = style;
+        if (face.weight() == font.weight())
+            break;
+    }
+    QFont named = font;
+    if (!match.isEmpty())
+        named.setStyleName(match);
+    return named;
 }
