@@ -4,14 +4,17 @@
 #include "core/documentsbusy.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace printing {
 
@@ -62,6 +65,23 @@ PrintDialogAnswer QtPrintDialogs::askPrint(QPrinter& printer, const PrintDialogR
     layout->addWidget(box);
     layout->addStretch();
     dialog.setOptionTabs({tab});
+    // With the box ticked the PDF's name is not used: while it is disabled, Qt
+    // neither asks to overwrite that PDF nor refuses an unwritable one.
+    if (auto* pdfName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        auto pdfNameWanted = std::make_shared<bool>(pdfName->isEnabled());
+        const auto follow = [pdfName, box, pdfNameWanted](bool printerChanged) {
+            if (box->isChecked()) {
+                *pdfNameWanted = pdfName->isEnabled();   // Qt's own state: ticked just now, or a new printer
+                pdfName->setEnabled(false);
+            } else if (!printerChanged) {
+                pdfName->setEnabled(*pdfNameWanted);
+            }
+        };
+        QObject::connect(box, &QCheckBox::toggled, pdfName, [follow] { follow(false); });
+        // Qt enables the name anew for each printer chosen; this runs after it.
+        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+            QObject::connect(printers, &QComboBox::currentIndexChanged, pdfName, [follow] { follow(true); });
+    }
     // Qt's dialog opens with its option tabs folded away; the text-file box lives there.
     QTimer::singleShot(0, &dialog, [&dialog] {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
