@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace helper {
 
@@ -87,6 +89,7 @@ int iniReader()
 
 int run(const char* name)
 {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // a test that crashed leaves no helper behind
     const QByteArray which(name);
     if (which == Instance)
         return instance();

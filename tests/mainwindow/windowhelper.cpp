@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace windowhelper {
 
@@ -26,6 +28,7 @@ void typeAtEnd(TextEditor& editor, const QString& text)
 
 int run()
 {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // a test that crashed leaves no window behind
     ScriptedPrompts prompts;
     TEditfrm window(&prompts);
     window.FormCreate({});
