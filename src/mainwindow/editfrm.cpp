@@ -97,7 +97,8 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
-    connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshControls(); });
+    // The panels too: the new editor's focus event is missing while another window is active.
+    connect(tabs_, &TabSlots::tabClicked, this, [this] { RefreshStatus(); RefreshControls(); });
     // The modified mark and the path follow every save, load, rename and change of tab.
     connect(tabs_, &TabSlots::activeFileChanged, this, [this] { RefreshFileStatus(); });
     // A notice stays until the user picks a tab, types, clicks or runs a command.
