@@ -52,7 +52,14 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5GoToAndCtrlSInTheRunningProgram)
     EXPECT_FALSE(dialog.isEmpty()) << "F5 on two lines showed no Go To dialog";
     QTest::qWait(200);
     run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("Return")});
-    QTest::qWait(300);
+    // Keys sent while the dialog still stands would go to it.
+    QElapsedTimer gone;
+    gone.start();
+    while (gone.elapsed() < 10000
+           && !run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("Go To Line")}).isEmpty())
+        QTest::qWait(100);
+    QTest::qWait(200);
     run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("x"), QStringLiteral("ctrl+s")});
     QElapsedTimer clock;
     clock.start();
