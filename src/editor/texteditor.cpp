@@ -69,14 +69,16 @@ TextEditor::TextEditor(QWidget* parent)
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                onModified(position, type, length);
                 // For the recovery journal, undo and redo included. Only the
                 // before-notices are asked for (the control's own accessibility
                 // counts from the start of the text on every after-notice), and
                 // they carry no text: an insertion is announced once it is in,
-                // before the next change or from the event loop.
+                // before the next change or from the event loop. The last one
+                // goes out before this change is taken in, so that whoever hears
+                // it never sees counts that include text not yet inserted.
                 if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
                     announceInsertion();
+                onModified(position, type, length);
                 if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
                     journalPos_ = position;
                     journalLength_ = length;
