@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 bool fontPointsAccepted(int points) { return points >= smallestFontPoints && points <= largestFontPoints; }
@@ -30,9 +31,49 @@ QFont DefaultFont(const GlobalOptions& options)
     return fontFromStyle(options.defFontName, options.defFontSize, options.defFontStyle);
 }
 
+namespace {
+
+// The families a fixed-pitch font dialog lists, in its order.
+QStringList fixedPitchFamilies()
+{
+    QStringList out;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family) && QFontDatabase::isFixedPitch(family))
+            out << family;
+    return out;
+}
+
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype at = family.indexOf(QStringLiteral(" ["));
+    return at < 0 ? family : family.left(at);
+}
+
+// The listed family called name, or empty.
+QString listed(const QStringList& families, const QString& name)
+{
+    for (const QString& family : families)
+        if (family == name || withoutFoundry(family) == name)
+            return family;
+    return QString();
+}
+
+}
+
 QFont withOwnStyleName(const QFont& font)
 {
-    const QString family = font.family();
+    QFont named = font;
+    // A face the dialog does not list ("Courier New" where it is not installed)
+    // is drawn in a stand-in: show that one, or the dialog's first face.
+    const QStringList families = fixedPitchFamilies();
+    QString family = listed(families, font.family());
+    if (family.isEmpty())
+        family = listed(families, QFontInfo(font).family());
+    if (family.isEmpty() && !families.isEmpty())
+        family = families.front();
+    if (family.isEmpty())
+        return named;
+    named.setFamily(family);
     QString match;
     for (const QString& style : QFontDatabase::styles(family)) {
         // Oblique counts as slanted here, though the database's italic() says no.
@@ -44,7 +85,6 @@ QFont withOwnStyleName(const QFont& font)
         if (face.weight() == font.weight())
             break;
     }
-    QFont named = font;
     if (!match.isEmpty())
         named.setStyleName(match);
     return named;

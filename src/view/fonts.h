@@ -16,7 +16,8 @@ QFont DefaultFont(const GlobalOptions& options);
 // A refused size becomes 8 points.
 QFont fontFromStyle(const QString& name, int pointSize, int styleBits);
 int styleBitsOf(const QFont& font);
-// The font with the name of its face's own style of that weight and slant, so
-// that a font dialog offers the style the text has (a face may call its
-// regular style "Book", which a dialog cannot match from the weight alone).
+// The font as a fixed-pitch font dialog should open on it: a face the dialog
+// lists (the stand-in for one that is not installed) and the name of that
+// face's own style of this weight and slant (a face may call its regular
+// style "Book", which the dialog cannot match from the weight alone).
 QFont withOwnStyleName(const QFont& font);

@@ -56,6 +56,28 @@ TEST_F(FontDialogStyleTest, FileAndDefaultFontDialogsOfferTheTextsOwnStyle)
         EXPECT_EQ(tab.font().bold(), c.bold);
     }
 
+    // A face that is not installed: the dialog shows the stand-in the text is drawn in, upright.
+    QFont missing(QStringLiteral("Tabquill No Such Mono"), 10);
+    missing.setStyleHint(QFont::TypeWriter);
+    ASSERT_TRUE(QFontDatabase::styles(missing.family()).isEmpty());
+    if (tab.setFont(missing)) {
+        prompts.fontRequests.clear();
+        window->runCommand(QStringLiteral("SetFont1Click"));
+        ASSERT_EQ(prompts.fontRequests.size(), 1u);
+        const QFont shown = offered(prompts.fontRequests[0].first);
+        EXPECT_EQ(shown.family(), prompts.fontRequests[0].first.family());   // the dialog lists it
+        EXPECT_FALSE(shown.italic());
+    }
+
+    // The default font's dialog, on a regular default that is not installed.
+    window->options().defFontName = missing.family();
+    window->options().defFontStyle = 0;
+    prompts.fontRequests.clear();
+    window->runCommand(QStringLiteral("SetDefaultFont1Click"));
+    ASSERT_EQ(prompts.fontRequests.size(), 1u);
+    EXPECT_EQ(offered(prompts.fontRequests[0].first).family(), prompts.fontRequests[0].first.family());
+    EXPECT_FALSE(offered(prompts.fontRequests[0].first).italic());
+
     // The default font's dialog, on a regular default.
     window->options().defFontName = regular.family();
     window->options().defFontStyle = 0;
