@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace {
@@ -64,18 +66,26 @@ struct ArrowCursor {
 
 }
 
+// Message buttons carry words only, whatever pictures the desktop's style adds.
+static Prompts::Answer runBox(QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+    return toAnswer(box.exec());
+}
+
 Prompts::Answer QtPrompts::message(const QString& text, Icon icon, Buttons buttons)
 {
     ArrowCursor arrow;
     QMessageBox box(boxIcon(icon), QApplication::applicationName(), text, boxButtons(buttons), parent_);
-    return toAnswer(box.exec());
+    return runBox(box);
 }
 
 Prompts::Answer QtPrompts::question(const QString& title, const QString& text, Icon icon, Buttons buttons)
 {
     ArrowCursor arrow;
     QMessageBox box(boxIcon(icon), title, text, boxButtons(buttons), parent_);
-    return toAnswer(box.exec());
+    return runBox(box);
 }
 
 Prompts::FileDialogResult QtPrompts::openFiles(const FileDialogRequest& request)
