@@ -132,6 +132,8 @@ IoResult Document::finishLoad(const TextEditor::Progress& progress)
     if (!loadingBusy_)
         return {IoStatus::Failed, {}};
     const LoadResult loaded = editor_.finishLoad(progress);
+    if (loaded.status == LoadStatus::Busy)   // asked again from inside its own progress
+        return {IoStatus::Busy, loaded.error};
     const QString fileName = loadingName_;
     loadingName_.clear();
     loadingBusy_.reset();
