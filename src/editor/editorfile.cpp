@@ -510,9 +510,12 @@ std::optional<QString> TextEditor::sizeRefusal(qint64 bytes, qint64 availableMem
     return std::nullopt;
 }
 
-void TextEditor::resetDocumentState()
+void TextEditor::resetDocumentState(bool markersHeld)
 {
-    sci(SCI_MARKERDELETEALL, (unsigned long)-1);
+    // Deleting walks every line (4 ms in a 1,000,000-line file); a document
+    // just filled holds none.
+    if (markersHeld)
+        sci(SCI_MARKERDELETEALL, (unsigned long)-1);
     for (int& handle : markerHandles_)
         handle = -1;
     forcedModified_ = false;
@@ -635,7 +638,7 @@ void TextEditor::adoptDocument(Load& load)
     sci(SCI_SETSAVEPOINT);
     sci(SCI_SETREADONLY, readOnly ? 1 : 0);
     sci(SCI_SETSCROLLWIDTH, 1);
-    resetDocumentState();
+    resetDocumentState(false);
     chars_ = load.scan.chars();
     crlfs_ = load.scan.crlfs();
     pendingLength_ = 0;
@@ -680,7 +683,7 @@ void TextEditor::newFile()
     sci(SCI_SETUNDOCOLLECTION, 1);
     sci(SCI_SETSAVEPOINT);
     sci(SCI_SETREADONLY, readOnly ? 1 : 0);
-    resetDocumentState();
+    resetDocumentState(true);
     fileName_.clear();
     setLineBreaks(LineBreaks::LF);
     appendStarted_ = false;

@@ -312,7 +312,7 @@ private:
     void onModified(int position, int type, int length);
     void announceInsertion();   // textInserted for the insertion last begun, once
     void settleInsertion() const;
-    void resetDocumentState();
+    void resetDocumentState(bool markersHeld);
     struct Load;
     struct LoadDeleter {
         void operator()(Load* load) const;
