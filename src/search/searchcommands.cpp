@@ -14,6 +14,7 @@
 #include "search/tfrfrm.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -71,18 +72,26 @@ void SearchCommands::tooLarge()
                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
 }
 
-SearchOutcome SearchCommands::Find(Document& tab)
+std::optional<QString> SearchCommands::askFindText(const Document& tab, bool replace)
 {
     LastFindText = initialFindText(tab);
-    TFRfrm dialog(ctx_.ini, TFRfrm::Mode::Find, LastFindText, ctx_.window.mainWidget());
+    TFRfrm dialog(ctx_.ini, replace ? TFRfrm::Mode::Replace : TFRfrm::Mode::Find, LastFindText,
+                  ctx_.window.mainWidget());
     CentreOver(dialog, *ctx_.window.mainWidget());
     const int result = ctx_.prompts.showDialog(dialog);
     dialog.FormClose();
     if (result != QDialog::Accepted)
-        return SearchOutcome::Cancelled;
+        return std::nullopt;
     LastFindText = dialog.findText();
     LastMatchCase = dialog.matchCase();
     LastWholeWord = dialog.wholeWord();
+    return dialog.replaceText();
+}
+
+SearchOutcome SearchCommands::Find(Document& tab)
+{
+    if (!askFindText(tab, false))
+        return SearchOutcome::Cancelled;
     return FindNext(tab);
 }
 
@@ -97,18 +106,11 @@ SearchOutcome SearchCommands::FindNext(Document& tab)
 
 SearchOutcome SearchCommands::Replace(Document& tab)
 {
-    LastFindText = initialFindText(tab);
-    TFRfrm dialog(ctx_.ini, TFRfrm::Mode::Replace, LastFindText, ctx_.window.mainWidget());
-    CentreOver(dialog, *ctx_.window.mainWidget());
-    const int result = ctx_.prompts.showDialog(dialog);
-    dialog.FormClose();
-    if (result != QDialog::Accepted)
+    const std::optional<QString> replacement = askFindText(tab, true);
+    if (!replacement)
         return SearchOutcome::Cancelled;
-    LastFindText = dialog.findText();
-    LastMatchCase = dialog.matchCase();
-    LastWholeWord = dialog.wholeWord();
-    const QString find = dialog.findText();
-    const QString with = dialog.replaceText();
+    const QString find = LastFindText;
+    const QString with = *replacement;
     const TextEditor::SearchOptions options{LastMatchCase, LastWholeWord};
     TextEditor& editor = tab.editor();
     using Step = TextEditor::ReplaceStep;

@@ -3,6 +3,8 @@
 // find text with its options and the last Go To phrase live for the run.
 #include <QString>
 
+#include <optional>
+
 struct AppContext;
 class Document;
 
@@ -36,6 +38,9 @@ public:
     QString LastGoToPhrase;
 
 private:
+    // Shows the find or replace dialog and keeps its find text and options;
+    // the replace text when accepted.
+    std::optional<QString> askFindText(const Document& tab, bool replace);
     void notFound(const QString& text);
     void tooLarge();
 
