@@ -25,18 +25,26 @@ MacroCommands::MacroCommands(AppContext& context, std::function<void(const QPoin
     r.add(QStringLiteral("PopupMenu3Popup"), [this](int) { PopupMenu3Popup(); });
 }
 
-MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)
+std::optional<macros::MacroText> MacroCommands::loadMacro(int n)
 {
     if (n < 1 || n > macros::count)
-        return MacroOutcome::Missing;
+        return std::nullopt;
     current_ = n;
-    const macros::MacroText macro = macros::load(ctx_.ini, n);
+    macros::MacroText macro = macros::load(ctx_.ini, n);
     if (!macro.ok()) {
         ctx_.prompts.beep();
-        return MacroOutcome::Missing;
+        return std::nullopt;
     }
+    return macro;
+}
+
+MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)
+{
+    const std::optional<macros::MacroText> macro = loadMacro(n);
+    if (!macro)
+        return MacroOutcome::Missing;
     // Byte for byte, in the document's own line breaks.
-    QByteArray bytes = macro.bytes;
+    QByteArray bytes = macro->bytes;
     if (tab.editor().lineBreaks() == LineBreaks::CRLF)
         bytes.replace("\n", "\r\n");
     if (!bytes.isEmpty())
@@ -46,15 +54,10 @@ MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)
 
 MacroOutcome MacroCommands::CopyMacro(int n)
 {
-    if (n < 1 || n > macros::count)
+    const std::optional<macros::MacroText> macro = loadMacro(n);
+    if (!macro)
         return MacroOutcome::Missing;
-    current_ = n;
-    const macros::MacroText macro = macros::load(ctx_.ini, n);
-    if (!macro.ok()) {
-        ctx_.prompts.beep();
-        return MacroOutcome::Missing;
-    }
-    QGuiApplication::clipboard()->setText(macro.text);
+    QGuiApplication::clipboard()->setText(macro->text);
     return MacroOutcome::Copied;
 }
 

@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <Qt>
 #include <functional>
+#include <optional>
+
+#include "textcmds/macrostore.h"
 
 struct AppContext;
 class Document;
@@ -34,6 +37,10 @@ public:
     int currentMacro() const { return current_; }
 
 private:
+    // A number out of range is refused silently; a missing or unreadable
+    // file beeps. Either way nothing is returned.
+    std::optional<macros::MacroText> loadMacro(int n);
+
     AppContext& ctx_;
     std::function<void(const QPoint&)> showPopup_;
     int current_ = 1;
