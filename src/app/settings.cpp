@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <type_traits>
+#include <variant>
+
 namespace {
 
 bool isResizable(const QWidget& window)
@@ -29,28 +32,55 @@ std::optional<QRect> screenOf(const QWidget& window)
 
 GlobalOptions readGlobalOptions(IniFile& ini)
 {
-    const QString& s = SettingsKeys::Section;
+    using Member = std::variant<bool GlobalOptions::*, int GlobalOptions::*, QString GlobalOptions::*>;
+    struct OptionRead {
+        const QString& key;
+        Member member;
+        QString (*tidy)(const QString&) = nullptr;   // strings only
+    };
+    namespace K = SettingsKeys;
+    using G = GlobalOptions;
+    // In start-up order; a member's initial value is the default of its key.
+    const OptionRead reads[] = {
+        {K::Installed, &G::installed},
+        {K::Toolbar, &G::toolbar},
+        {K::Statusbar, &G::statusbar},
+        {K::LargeButtons, &G::largeButtons},
+        {K::DisplayHints, &G::displayHints},
+        {K::TrimEnds, &G::trimEnds},
+        {K::RealTabs, &G::realTabs},
+        {K::OwnFont, &G::ownFont},
+        {K::LazyKeys, &G::lazyKeys},
+        {K::ShiftTabs, &G::shiftTabs},
+        {K::ShiftNum, &G::shiftNum},
+        {K::SaveAs, &G::saveAs, normaliseSaveAsDirectory},
+        {K::DefFontName, &G::defFontName, [](const QString& name) { return name.left(40); }},
+        {K::DefFontSize, &G::defFontSize},
+        {K::DefFontStyle, &G::defFontStyle},
+        {K::Workspace, &G::workspace},
+        {K::MaxBigState, &G::maxBigState},
+        {K::GlobalLeftMargin, &G::globalLeftMargin},
+        {K::GlobalRightMargin, &G::globalRightMargin},
+        {K::GlobalTabSize, &G::globalTabSize},
+    };
+    const QString& s = K::Section;
     GlobalOptions o;
-    o.installed = ini.readBool(s, SettingsKeys::Installed, o.installed);
-    o.toolbar = ini.readBool(s, SettingsKeys::Toolbar, o.toolbar);
-    o.statusbar = ini.readBool(s, SettingsKeys::Statusbar, o.statusbar);
-    o.largeButtons = ini.readBool(s, SettingsKeys::LargeButtons, o.largeButtons);
-    o.displayHints = ini.readBool(s, SettingsKeys::DisplayHints, o.displayHints);
-    o.trimEnds = ini.readBool(s, SettingsKeys::TrimEnds, o.trimEnds);
-    o.realTabs = ini.readBool(s, SettingsKeys::RealTabs, o.realTabs);
-    o.ownFont = ini.readBool(s, SettingsKeys::OwnFont, o.ownFont);
-    o.lazyKeys = ini.readBool(s, SettingsKeys::LazyKeys, o.lazyKeys);
-    o.shiftTabs = ini.readBool(s, SettingsKeys::ShiftTabs, o.shiftTabs);
-    o.shiftNum = ini.readInteger(s, SettingsKeys::ShiftNum, o.shiftNum);
-    o.saveAs = normaliseSaveAsDirectory(ini.readString(s, SettingsKeys::SaveAs, o.saveAs));
-    o.defFontName = ini.readString(s, SettingsKeys::DefFontName, o.defFontName).left(40);
-    o.defFontSize = ini.readInteger(s, SettingsKeys::DefFontSize, o.defFontSize);
-    o.defFontStyle = ini.readInteger(s, SettingsKeys::DefFontStyle, o.defFontStyle);
-    o.workspace = ini.readBool(s, SettingsKeys::Workspace, o.workspace);
-    o.maxBigState = ini.readBool(s, SettingsKeys::MaxBigState, o.maxBigState);
-    o.globalLeftMargin = ini.readInteger(s, SettingsKeys::GlobalLeftMargin, o.globalLeftMargin);
-    o.globalRightMargin = ini.readInteger(s, SettingsKeys::GlobalRightMargin, o.globalRightMargin);
-    o.globalTabSize = ini.readInteger(s, SettingsKeys::GlobalTabSize, o.globalTabSize);
+    for (const OptionRead& r : reads) {
+        std::visit(
+            [&](auto member) {
+                auto& value = o.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    value = ini.readBool(s, r.key, value);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    value = ini.readInteger(s, r.key, value);
+                } else {
+                    const QString read = ini.readString(s, r.key, value);
+                    value = r.tidy ? r.tidy(read) : read;
+                }
+            },
+            r.member);
+    }
     return o;
 }
 
