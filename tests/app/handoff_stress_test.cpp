@@ -3,7 +3,7 @@
 // a filling disk, against one running copy.
 #include "app/inifile.h"
 #include "handofftestutil.h"
-#include "tmpfsmount.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "app/inifile.h"
 #include "helpers.h"
 #include "support/testenv.h"
-#include "tmpfsmount.h"
+#include "support/tmpfsmount.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,22 +1,9 @@
 // Entry of the app tests. With TABQUILL_TEST_HELPER set the executable plays
-// a helper process for a test instead (see helpers.h), so that no test shows
-// up as skipped only because it is somebody's child.
+// a helper process for a test instead (see helpers.h).
 #include "helpers.h"
-#include "support/testenv.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "support/testmain.h"
 
 int main(int argc, char** argv)
 {
-    if (const char* name = std::getenv(helper::Variable))
-        return helper::run(name);
-    testenv::setUpPrivateHome();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runTestMain(argc, argv, [](const char* name, int&, char**) { return helper::run(name); });
 }

@@ -1,4 +1,5 @@
 #include "editor/texteditor.h"
+#include "support/savedbytes.h"
 #include "support/testenv.h"
 
 #include <QBuffer>
@@ -56,13 +57,7 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n);
     }
 
-    QByteArray written() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(ed.writeText(buffer));
-        return buffer.data();
-    }
+    QByteArray written() const { return savedBytes(ed); }
 
     // The slow way: the control counts the characters, every break counts two.
     qint64 slowSize() const

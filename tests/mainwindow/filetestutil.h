@@ -3,6 +3,7 @@
 #include "dialogs/recentfiles.h"
 #include "mainwindow/filecommands.h"
 #include "support/mainwindowfixture.h"
+#include "support/tmpfsmount.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,43 +37,4 @@ protected:
     static Prompts::FileDialogResult chosen(const QString& file, int filter = 0) { return {{file}, filter}; }
 
     QString dir_;
-};
-
-// A small tmpfs for file-system failures; needs root.
-class TmpfsMount {
-public:
-    explicit TmpfsMount(const QString& dir, const QString& options) : dir_(dir)
-    {
-        mounted_ = run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                        QStringLiteral("tmpfs"), dir});
-    }
-    ~TmpfsMount()
-    {
-        if (mounted_)
-            // Lazily: the window still holds the file open while the test ends.
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_});
-    }
-    bool mounted() const { return mounted_; }
-    bool remountReadOnly()
-    {
-        return run({QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_});
-    }
-    QString why() const { return why_; }
-
-private:
-    bool run(const QStringList& arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
-            why_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-            if (why_.isEmpty())
-                why_ = mount.errorString();
-            return false;
-        }
-        return true;
-    }
-    QString dir_;
-    QString why_;
-    bool mounted_ = false;
 };

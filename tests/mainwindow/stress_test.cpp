@@ -2,6 +2,8 @@
 // idle connections flood the hand-off socket: nothing crashes, and every file
 // on disk is always either its old text or its new one, whole.
 #include "support/mainwindowfixture.h"
+#include "support/savedbytes.h"
+#include "support/tmpfsmount.h"
 
 #include "app/singleinstance.h"
 
@@ -20,42 +22,19 @@
 
 namespace {
 
-// A small tmpfs of our own; unmounted when the test ends.
-class SmallDisk {
-public:
-    SmallDisk(const QString& dir, const QString& size) : dir_(dir)
-    {
-        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                               QStringLiteral("tmpfs"), dir}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_});
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-    // Fills the disk until only about `left` bytes are free.
-    bool fillLeaving(qint64 left) const
-    {
-        struct statvfs fs {};
-        if (::statvfs(QFile::encodeName(dir_).constData(), &fs) != 0)
-            return false;
-        const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
-        QFile filler(dir_ + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const qint64 size = free - left;
-        return size <= 0 || filler.write(QByteArray(size, 'f')) == size;
-    }
-
-private:
-    QString dir_;
-    bool mounted_ = false;
-};
+// Fills the disk at dir until only about `left` bytes are free.
+bool fillLeaving(const QString& dir, qint64 left)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(dir).constData(), &fs) != 0)
+        return false;
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    QFile filler(dir + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = free - left;
+    return size <= 0 || filler.write(QByteArray(size, 'f')) == size;
+}
 
 // The environment variable for the length of one test.
 class ScopedEnv {
@@ -78,14 +57,6 @@ QByteArray frame(const QString& payload)
     return bytes + body;
 }
 
-QByteArray savedBytes(const TextEditor& editor)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(editor.writeText(buffer));
-    return buffer.data();
-}
-
 }  // namespace
 
 using StressTest = MainWindowTest;
@@ -95,7 +66,7 @@ TEST_F(StressTest, HandOffsSavesAndSettingsOnANearlyFullDiskUnderAFlood)
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small file system needs root";
     const QString dir = testenv::freshDir(QStringLiteral("stress"));
-    SmallDisk disk(dir, QStringLiteral("512k"));
+    TmpfsMount disk(dir, QStringLiteral("size=512k"));
     ASSERT_TRUE(disk.mounted());
     const QString config = dir + QStringLiteral("/config");
     ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/tabquill")));
@@ -108,7 +79,7 @@ TEST_F(StressTest, HandOffsSavesAndSettingsOnANearlyFullDiskUnderAFlood)
             text += "file " + QByteArray::number(n) + " line " + QByteArray::number(line) + "\n";
         files << testenv::writeFile(dir + QStringLiteral("/f%1.txt").arg(n), text);
     }
-    ASSERT_TRUE(disk.fillLeaving(48 * 1024));
+    ASSERT_TRUE(fillLeaving(dir, 48 * 1024));
 
     start();
     SingleInstance instance;

@@ -1,4 +1,5 @@
 #include "printing/printlines.h"
+#include "linesource.h"
 
 #include <QByteArrayList>
 #include <gtest/gtest.h>
@@ -6,14 +7,6 @@
 using namespace printing;
 
 namespace {
-
-LineSource linesOf(const QByteArrayList& paragraphs)
-{
-    LineSource source;
-    source.count = int(paragraphs.size());
-    source.paragraph = [paragraphs](int p) { return paragraphs.at(p - 1); };
-    return source;
-}
 
 // Printed lines as text; a page break shows as "<FF>".
 QByteArrayList run(const QByteArrayList& paragraphs, const PrintLayout& layout,

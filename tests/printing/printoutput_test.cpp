@@ -1,4 +1,5 @@
 #include "printing/printoutput.h"
+#include "linesource.h"
 #include "support/testenv.h"
 
 #include <QByteArrayList>
@@ -13,14 +14,6 @@
 using namespace printing;
 
 namespace {
-
-LineSource linesOf(const QByteArrayList& paragraphs)
-{
-    LineSource source;
-    source.count = int(paragraphs.size());
-    source.paragraph = [paragraphs](int p) { return paragraphs.at(p - 1); };
-    return source;
-}
 
 // The same text as one stream written in pieces of the given size, so that
 // line breaks fall on the seams.

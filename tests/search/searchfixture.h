@@ -3,6 +3,7 @@
 // find dialog, the replace question and the input dialog.
 #include "search/searchcommands.h"
 #include "support/mainwindowfixture.h"
+#include "support/savedbytes.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -36,10 +37,7 @@ protected:
     // The text as held, without the final line break the save rule adds.
     QByteArray bytes()
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(ed().writeText(buffer));
-        QByteArray out = buffer.data();
+        QByteArray out = savedBytes(ed());
         if (out.endsWith('\n'))
             out.chop(1);
         return out;

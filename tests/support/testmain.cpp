@@ -1,16 +1,7 @@
-// Shared test entry: a private home, the offscreen platform unless told
-// otherwise, and one QApplication for the whole run.
-#include "support/testenv.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
+// Shared test entry of the folders without a main.cpp of their own.
+#include "support/testmain.h"
 
 int main(int argc, char** argv)
 {
-    testenv::setUpPrivateHome();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runTestMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 // scripts, the files beside the settings file, insertion and the pop-up.
 #include "core/historylist.h"
 #include "support/mainwindowfixture.h"
+#include "support/savedbytes.h"
 #include "textcmds/macrocommands.h"
 #include "textcmds/macrostore.h"
 #include "textcmds/tmeditfrm.h"
@@ -40,10 +41,7 @@ protected:
     TextEditor& ed() { return *editor(1); }
     QByteArray text()
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(ed().writeText(buffer));
-        QByteArray out = buffer.data();
+        QByteArray out = savedBytes(ed());
         if (out.endsWith("\r\n"))
             out.chop(2);
         else if (out.endsWith('\n'))

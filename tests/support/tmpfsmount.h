@@ -19,6 +19,7 @@ public:
     ~TmpfsMount()
     {
         if (mounted_)
+            // Lazily: a window may still hold a file open there while the test ends.
             QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_});
     }
     TmpfsMount(const TmpfsMount&) = delete;
