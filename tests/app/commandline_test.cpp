@@ -226,13 +226,19 @@ TEST(CommandLineProgram, HelpVersionAndBadOptionsNeedNoDisplay)
     EXPECT_EQ(bad.err, (QStringLiteral("tabquill: unknown option \"-x\"\n") + usageLine() + QLatin1Char('\n')).toUtf8());
 }
 
+namespace {
+// The copy that is running, with the requests it is sent.
+struct RunningCopy : SingleInstance {
+    QSignalSpy raises{this, &SingleInstance::raiseRequest};
+    QSignalSpy opens{this, &SingleInstance::openRequest};
+};
+}  // namespace
+
 // A second start from another folder hands over names made absolute there.
 TEST_F(SingleInstanceTest, SecondStartHandsOverAbsoluteNames)
 {
-    SingleInstance running;
+    RunningCopy running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
-    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
-    QSignalSpy opens(&running, &SingleInstance::openRequest);
     const QString folder = testenv::freshDir(QStringLiteral("b"));
     const struct {
         QStringList arguments;
@@ -250,16 +256,16 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverAbsoluteNames)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.join(QLatin1Char('|')).toStdString());
-        raises.clear();
-        opens.clear();
+        running.raises.clear();
+        running.opens.clear();
         const Outcome run = runProgram(row.arguments, folder);
         EXPECT_EQ(run.code, 0) << run.err.constData();
-        EXPECT_EQ(raises.count(), 1);
+        EXPECT_EQ(running.raises.count(), 1);
         if (row.payload.isEmpty()) {
-            EXPECT_EQ(opens.count(), 0);
+            EXPECT_EQ(running.opens.count(), 0);
         } else {
-            ASSERT_EQ(opens.count(), 1);
-            EXPECT_EQ(opens.at(0).at(0).toString(), row.payload);
+            ASSERT_EQ(running.opens.count(), 1);
+            EXPECT_EQ(running.opens.at(0).at(0).toString(), row.payload);
         }
     }
     EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing is created by handing over";
@@ -269,10 +275,8 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverAbsoluteNames)
 // copy still raises the running one.
 TEST_F(SingleInstanceTest, NameThatIsNoUtf8IsRefused)
 {
-    SingleInstance running;
+    RunningCopy running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
-    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
-    QSignalSpy opens(&running, &SingleInstance::openRequest);
     const QString folder = testenv::freshDir(QStringLiteral("latin1"));
     // QProcess passes arguments as UTF-8; the shell passes the raw bytes.
     const Outcome run = runProgram({QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'caf\\351.txt')\""),
@@ -280,8 +284,8 @@ TEST_F(SingleInstanceTest, NameThatIsNoUtf8IsRefused)
                                folder, QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/sh"));
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, QByteArray("tabquill: \"caf\\xe9.txt\": the file name is not valid UTF-8\n"));
-    EXPECT_EQ(raises.count(), 1);
-    EXPECT_EQ(opens.count(), 0);
+    EXPECT_EQ(running.raises.count(), 1);
+    EXPECT_EQ(running.opens.count(), 0);
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
@@ -310,16 +314,14 @@ TEST_F(SingleInstanceTest, CommandLineOverTheHandOffLimitOpensNothing)
     EXPECT_EQ(alone.err, QByteArray("tabquill: the 20 file names come to 81955 bytes, more than the 65536 that can be "
                                     "handed to the running copy; nothing was opened\n"));
 
-    SingleInstance running;
+    RunningCopy running;
     ASSERT_EQ(running.start(QString()), SingleInstance::Role::Running);
-    QSignalSpy raises(&running, &SingleInstance::raiseRequest);
-    QSignalSpy opens(&running, &SingleInstance::openRequest);
     EXPECT_EQ(runProgram(over).code, 1);
-    EXPECT_EQ(raises.count(), 0);
-    EXPECT_EQ(opens.count(), 0);
+    EXPECT_EQ(running.raises.count(), 0);
+    EXPECT_EQ(running.opens.count(), 0);
 
     const Outcome fit = runProgram(fits);
     EXPECT_EQ(fit.code, 0) << fit.err.constData();
-    ASSERT_EQ(opens.count(), 1);
-    EXPECT_EQ(opens.at(0).at(0).toString(), fitsPayload);
+    ASSERT_EQ(running.opens.count(), 1);
+    EXPECT_EQ(running.opens.at(0).at(0).toString(), fitsPayload);
 }
