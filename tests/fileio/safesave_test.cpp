@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -54,6 +55,9 @@ struct stat statOf(const QString& path)
     ::lstat(encoded(path).constData(), &st);
     return st;
 }
+
+// Mode, owner and group: one comparison for what a save must keep.
+std::tuple<mode_t, uid_t, gid_t> rightsOf(const struct stat& st) { return {st.st_mode, st.st_uid, st.st_gid}; }
 
 // The folder's names, sorted, one string for readable failures.
 std::string entries(const QString& dir)
@@ -246,9 +250,7 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
 
         const struct stat after = statOf(file);
         EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(rightsOf(after), rightsOf(before));
         EXPECT_EQ(aclOf(file), acl);
         EXPECT_EQ(flagsOf(file) & chattrFlags, flags & chattrFlags);
         EXPECT_EQ(attributesOf(file), attributes);
@@ -290,9 +292,7 @@ TEST(SafeSaveBackup, KeepsTheOldTextWithItsRightsUnderTheBakName)
         const QString backup = base + QStringLiteral(".BAK");
         EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
         EXPECT_EQ(testenv::readFile(backup), QByteArray("old text\n"));
-        EXPECT_EQ(statOf(backup).st_mode, before.st_mode);
-        EXPECT_EQ(statOf(backup).st_uid, before.st_uid);
-        EXPECT_EQ(statOf(backup).st_gid, before.st_gid);
+        EXPECT_EQ(rightsOf(statOf(backup)), rightsOf(before));
         EXPECT_EQ(aclOf(backup), acl);
         EXPECT_EQ(aclOf(file), acl);
     }
