@@ -4,6 +4,7 @@
 // folder. Cases that need root (other owners, mounts) skip without it.
 #include "fileio/safesave.h"
 #include "support/testenv.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,7 +24,6 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -109,8 +110,7 @@ public:
     }
     ~SharedFolder()
     {
-        for (const QByteArray& mount : mounts_)
-            ::umount2(mount.constData(), MNT_DETACH);
+        mounts_.clear();
         if (!path_.isEmpty())
             QDir(path_).removeRecursively();
     }
@@ -129,17 +129,18 @@ public:
     {
         const QString dir = path_ + QLatin1Char('/') + name;
         QDir().mkpath(dir);
-        if (::mount("tmpfs", encoded(dir).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
-            why = QStringLiteral("cannot mount a small tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+        auto mount = std::make_unique<TmpfsMount>(dir, QStringLiteral("size=64k,mode=0755"));
+        if (!mount->mounted()) {
+            why = QStringLiteral("cannot mount a small tmpfs: ") + mount->why();
             return {};
         }
-        mounts_.push_back(encoded(dir));
+        mounts_.push_back(std::move(mount));
         return dir;
     }
 
 private:
     QString path_;
-    std::vector<QByteArray> mounts_;
+    std::vector<std::unique_ptr<TmpfsMount>> mounts_;
 };
 
 QString makeFile(const QString& path, const QByteArray& bytes, uid_t uid, gid_t gid, mode_t mode)
