@@ -4,6 +4,7 @@
 #include "journaltestutil.h"
 #include "recovery/journalreader.h"
 #include "recovery/recovery.h"
+#include "support/tmpfsmount.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -466,12 +466,9 @@ TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
 TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
 {
     const QString dir = testenv::freshDir(QStringLiteral("full"));
-    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount {QFile::encodeName(dir)};
+    TmpfsMount mount(dir, QStringLiteral("size=64k,mode=0700"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs: " << mount.why().toStdString();
     const QString folder = PrivateFolder(dir).path;
     ASSERT_FALSE(folder.isEmpty());
     const QString filler = testenv::writeFile(dir + QStringLiteral("/filler"), QByteArray(40 * 1024, 'f'));
