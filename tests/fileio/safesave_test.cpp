@@ -337,14 +337,23 @@ TEST(SafeSaveFails, WhenTheWriterGivesUpAndLeavesNothing)
     }
 }
 
-TEST(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
-{
-    REQUIRE_ROOT("mount a small tmpfs");
+// A small tmpfs, disk, in a folder other users can reach.
+class SafeSaveFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_ROOT("mount a small tmpfs");
+        QString why;
+        disk = shared.smallTmpfs(QStringLiteral("disk"), why);
+        if (disk.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
     SharedFolder shared;
-    QString why;
-    const QString disk = shared.smallTmpfs(QStringLiteral("disk"), why);
-    if (disk.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    QString disk;
+};
+
+TEST_F(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
+{
     const QByteArray oldText(8192, 'o');
     const QString file = makeFile(disk + QStringLiteral("/TABQUILL.INI"), oldText, 0, 0, 0644);
     fillUp(disk + QStringLiteral("/filler"));
@@ -372,14 +381,8 @@ TEST(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
     }
 }
 
-TEST(SafeSaveFullDisk, ManySavesOnANearlyFullDiskLoseNoByte)
+TEST_F(SafeSaveFullDisk, ManySavesOnANearlyFullDiskLoseNoByte)
 {
-    REQUIRE_ROOT("mount a small tmpfs");
-    SharedFolder shared;
-    QString why;
-    const QString disk = shared.smallTmpfs(QStringLiteral("disk"), why);
-    if (disk.isEmpty())
-        GTEST_SKIP() << why.toStdString();
     const QString plain = testenv::writeFile(disk + QStringLiteral("/plain.txt"), "plain\n");
     const QString linked = testenv::writeFile(disk + QStringLiteral("/linked.txt"), "linked\n");
     ASSERT_EQ(::link(encoded(linked).constData(), encoded(disk + QStringLiteral("/linked.twin")).constData()), 0);
