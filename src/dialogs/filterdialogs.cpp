@@ -168,13 +168,13 @@ void TFEditfrm::OKbtnClick()
     if (!OKbtn->isEnabled())
         return;
     const QString text = ComboBox1->currentText();
-    const QString spec = ComboBox2->currentText();
-    if (text.contains(QLatin1Char('|')) || spec.contains(QLatin1Char('|'))) {
+    const QString patterns = ComboBox2->currentText();
+    if (text.contains(QLatin1Char('|')) || patterns.contains(QLatin1Char('|'))) {
         ctx_.prompts.message(QStringLiteral("Cannot have '|' character in filter text or spec."),
                              Prompts::Icon::Error, Prompts::Buttons::Ok);
         return;
     }
-    result_ = TrimTyped(text) + QLatin1Char('|') + TrimTyped(spec);
+    result_ = TrimTyped(text) + QLatin1Char('|') + TrimTyped(patterns);
     confirmed_ = true;
     accept();
 }

@@ -41,12 +41,12 @@ private:
     int extent_ = 0;
 };
 
-// One filter: its text and its spec, each with a history.
+// One filter: its text and its patterns, each with a history.
 class TFEditfrm : public QDialog {
     Q_OBJECT
 public:
     TFEditfrm(AppContext& context, const QString& filter, QWidget* parent = nullptr);
-    // "text|spec" after OK.
+    // "text|patterns" after OK.
     QString filter() const { return result_; }
     void OKbtnClick();
 

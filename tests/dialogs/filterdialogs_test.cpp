@@ -23,12 +23,12 @@ protected:
         window->runCommand(QStringLiteral("FileFilters1Click"));
     }
     // The next edit dialog gets these field texts and OK.
-    void editAnswer(const QString& text, const QString& spec, bool ok = true)
+    void editAnswer(const QString& text, const QString& patterns, bool ok = true)
     {
         prompts.dialogs.push_back([=](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
             edit.ComboBox1->setEditText(text);
-            edit.ComboBox2->setEditText(spec);
+            edit.ComboBox2->setEditText(patterns);
             if (ok)
                 edit.OKbtn->click();
         });
@@ -155,7 +155,7 @@ TEST_F(FiltersTest, TheEditDialogRefusesABarAndAnEmptyField)
         prompts.dialogs.push_back([&](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
             edit.ComboBox1->setEditText(QStringLiteral("Bad|Name"));
-            EXPECT_FALSE(edit.OKbtn->isEnabled());   // the spec is empty
+            EXPECT_FALSE(edit.OKbtn->isEnabled());   // no patterns given
             edit.ComboBox2->setEditText(QStringLiteral("*.x"));
             EXPECT_TRUE(edit.OKbtn->isEnabled());
             edit.OKbtn->click();
