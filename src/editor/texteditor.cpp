@@ -531,23 +531,7 @@ TextEditor::UndoGroup::UndoGroup(TextEditor& editor) : editor_(editor) { editor_
 
 TextEditor::UndoGroup::~UndoGroup() { editor_.sci(SCI_ENDUNDOACTION); }
 
-// --- Search --------------------------------------------------------------
-
-bool TextEditor::searchForward(const QString& text, bool matchCase, bool wholeWord)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty())
-        return false;
-    sci(SCI_SETTARGETSTART, (unsigned long)sci(SCI_GETSELECTIONEND));
-    sci(SCI_SETTARGETEND, (unsigned long)sci(SCI_GETLENGTH));
-    sci(SCI_SETSEARCHFLAGS, (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
-    const long found = SendScintilla(SCI_SEARCHINTARGET, (unsigned long)bytes.size(), bytes.constData());
-    if (found < 0)
-        return false;
-    sci(SCI_SETSEL, (unsigned long)found, sci(SCI_GETTARGETEND));
-    sci(SCI_SCROLLCARET);
-    return true;
-}
+// --- Word at the caret ----------------------------------------------------
 
 QString TextEditor::wordAtCaret() const
 {

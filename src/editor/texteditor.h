@@ -88,8 +88,7 @@ public:
     bool appendLoadedBytes(QByteArrayView bytes);
     // The whole text becomes these bytes as they are, one undo step.
     void replaceAllBytes(QByteArrayView bytes);
-    QString fileName() const { return fileName_; }
-    void setFileName(const QString& name) { fileName_ = name; }
+    QString fileName() const { return fileName_; }   // of the last load
     bool modified() const;
     void setModifiedFlag(bool modified);
     LineBreaks lineBreaks() const { return lineBreaks_; }
@@ -153,8 +152,6 @@ public:
         TextEditor& editor_;
     };
 
-    // Search from the caret; the match becomes the highlight.
-    bool searchForward(const QString& text, bool matchCase, bool wholeWord);
     QString wordAtCaret() const;
 
     // Layout.

@@ -503,17 +503,9 @@ TEST_F(EditorTest, AppendTextOfCopiesEveryBreakAsItIs)
     EXPECT_TRUE(small.isEmpty());
 }
 
-TEST_F(EditorTest, SearchHighlightsTheNextMatchAndWordAtCaret)
+TEST_F(EditorTest, WordAtCaret)
 {
     load("foo food foo.bar\n");
-    EXPECT_TRUE(ed.searchForward(QStringLiteral("FOO"), false, true));
-    TextPos s, e;
-    ed.highlightBounds(s, e);
-    EXPECT_EQ(s, (TextPos{1, 1}));
-    EXPECT_TRUE(ed.searchForward(QStringLiteral("foo"), true, true));
-    ed.highlightBounds(s, e);
-    EXPECT_EQ(s, (TextPos{1, 10}));
-    EXPECT_FALSE(ed.searchForward(QStringLiteral("foo"), true, true));
     ed.setCaretPos({1, 6});
     EXPECT_EQ(ed.wordAtCaret(), QStringLiteral("food"));
     ed.setCaretPos({1, 13});
