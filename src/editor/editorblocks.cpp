@@ -66,7 +66,7 @@ void TextEditor::pageKey(bool down, bool lazy)
     const long row = rowInWindow(*this, sci(SCI_GETCURRENTPOS));
     const long first = sci(SCI_GETFIRSTVISIBLELINE);
     // The bottom line is the window's last row, or the file's last line when it ends sooner.
-    const long bottom = qMax(0L, qMin(sci(SCI_LINESONSCREEN), long(lineCount()) - first) - 1);
+    const long bottom = qMax(0L, qMin(sci(SCI_LINESONSCREEN), controlLineCount() - first) - 1);
     if (!down)
         row == 0 ? void(sci(SCI_PAGEUP)) : moveToPageEdge(false, false);
     else
@@ -76,7 +76,7 @@ void TextEditor::pageKey(bool down, bool lazy)
 void TextEditor::scrollLine(bool down)
 {
     const long first = sci(SCI_GETFIRSTVISIBLELINE);
-    const long last = qMax(0L, long(lineCount()) - 1);
+    const long last = qMax(0L, controlLineCount() - 1);
     const long target = qBound(0L, first + (down ? 1 : -1), last);
     if (target == first)
         return;

@@ -4,6 +4,7 @@
 // one thread reads, trims and counts, a second one hands the pieces to the
 // control's loader, and the GUI thread swaps the finished document in.
 #include "editor/texteditor.h"
+#include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
 
 #include <QFile>
@@ -627,6 +628,7 @@ void TextEditor::adoptDocument(Load& load)
     const long tabWidth = sci(SCI_GETTABWIDTH);
     const long useTabs = sci(SCI_GETUSETABS);
     const long indent = sci(SCI_GETINDENT);
+    dropWrapIndex();
     SendScintilla(SCI_SETDOCPOINTER, 0, doc);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
     sci(SCI_SETCODEPAGE, SC_CP_UTF8);

@@ -234,7 +234,7 @@ void TextEditor::moveToPageEdge(bool bottom, bool extend)
     const long first = sci(SCI_GETFIRSTVISIBLELINE);
     long row = 0;
     if (bottom)
-        row = qMax(0L, qMin(sci(SCI_LINESONSCREEN), long(lineCount()) - first) - 1);
+        row = qMax(0L, qMin(sci(SCI_LINESONSCREEN), controlLineCount() - first) - 1);
     const long pos = sci(SCI_POSITIONFROMPOINT, (unsigned long)qMax(0L, x), row * height + height / 2);
     if (extend)
         sci(SCI_SETCURRENTPOS, (unsigned long)pos);

@@ -12,6 +12,7 @@ using namespace editordetail;
 void TextEditor::resizeEvent(QResizeEvent* event)
 {
     QsciScintilla::resizeEvent(event);
+    noteLayoutChange();
     if (wordWrap_ && !wrapToWindow_)
         applyWrap();
 }
@@ -41,6 +42,7 @@ void TextEditor::setWrapColumn(int column)
 // column; a window narrower than that wraps at its own edge.
 void TextEditor::applyWrap()
 {
+    noteLayoutChange();
     sci(SCI_SETWRAPMODE, wordWrap_ ? SC_WRAP_WORD : SC_WRAP_NONE);
     sci(SCI_SETHSCROLLBAR, wordWrap_ ? 0 : 1);
     long right = rightPixelMargin;

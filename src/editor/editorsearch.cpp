@@ -356,7 +356,7 @@ int TextEditor::caretLine() const
     const long doc = sci(SCI_LINEFROMPOSITION, (unsigned long)caret);
     if (!wordWrap_)
         return int(doc) + 1;
-    const int first = int(sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc)) + 1;
+    const int first = int(displayFromDoc(doc)) + 1;
     for (int sub = int(sci(SCI_WRAPCOUNT, (unsigned long)doc)) - 1; sub > 0; --sub) {
         long start, end;
         lineRange(first + sub, start, end);

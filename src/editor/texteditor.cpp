@@ -6,6 +6,7 @@
 #include <QTimer>
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
+#include "editor/wrapindex.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -26,6 +27,7 @@ TextEditor::TextEditor(QWidget* parent)
     // A document without style bytes: no lexer ever colours the text, and a
     // large file then costs its own size in memory, not twice that.
     const long doc = sci(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+    dropWrapIndex();
     SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(doc));
     SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(doc));
 
@@ -76,8 +78,10 @@ TextEditor::TextEditor(QWidget* parent)
                 // before the next change or from the event loop. The last one
                 // goes out before this change is taken in, so that whoever hears
                 // it never sees counts that include text not yet inserted.
-                if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+                if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0) {
                     announceInsertion();
+                    noteWrapChange(position, type, length);
+                }
                 onModified(position, type, length);
                 if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
                     journalPos_ = position;
@@ -100,6 +104,7 @@ TextEditor::TextEditor(QWidget* parent)
             Q_EMIT textChanged();   // the base's own one needs the notices turned off above
         Q_EMIT showStatus();
     });
+    findIdleTimer();
     applyWrap();
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
@@ -191,6 +196,8 @@ int TextEditor::lineCount() const
     const long last = sci(SCI_GETLINECOUNT) - 1;
     if (!wordWrap_)
         return int(last + 1);
+    if (editordetail::WrapIndex* index = wrapIndex())
+        return int(index->totalRows(last + 1));
     return int(sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(SCI_WRAPCOUNT, (unsigned long)last));
 }
 
@@ -228,12 +235,12 @@ int TextEditor::paragraphLength(int paragraph) const
 void TextEditor::lineRange(int line, long& start, long& end) const
 {
     const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
-    const long doc = wordWrap_ ? sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)display) : display;
+    const long doc = docFromDisplay(display);
     start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
     end = sci(SCI_GETLINEENDPOSITION, (unsigned long)doc);
     if (!wordWrap_ || sci(SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
         return;
-    const long sub = display - sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    const long sub = display - displayFromDoc(doc);
     const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
     const long top = sci(SCI_POINTYFROMPOSITION, 0, start);
     const long lineStart = start, lineEnd = end;
@@ -294,7 +301,7 @@ int TextEditor::paragraphOfLine(int line) const
     if (!wordWrap_)
         return qBound(1, line, paragraphCount());
     const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
-    return int(sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)display)) + 1;
+    return int(docFromDisplay(display)) + 1;
 }
 
 int TextEditor::lineOfParagraph(int paragraph) const
@@ -302,7 +309,7 @@ int TextEditor::lineOfParagraph(int paragraph) const
     const long doc = qBound(0L, long(paragraph) - 1, sci(SCI_GETLINECOUNT) - 1);
     if (!wordWrap_)
         return int(doc + 1);
-    return int(sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc)) + 1;
+    return int(displayFromDoc(doc)) + 1;
 }
 
 long TextEditor::positionOf(const TextPos& pos) const
@@ -422,9 +429,6 @@ TextPos TextEditor::caretPos() const { return textPosOf(sci(SCI_GETCURRENTPOS));
 
 void TextEditor::setCaretPos(const TextPos& pos) { sci(SCI_GOTOPOS, (unsigned long)positionOf(pos)); }
 
-int TextEditor::topLine() const { return int(sci(SCI_GETFIRSTVISIBLELINE)) + 1; }
-
-void TextEditor::setTopLine(int line) { sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)qMax(0, line - 1)); }
 
 int TextEditor::visibleRows() const { return int(sci(SCI_LINESONSCREEN)); }
 

@@ -6,13 +6,23 @@
 // The control holds the file's bytes as loaded and shows them as UTF-8.
 #include <Qsci/qsciscintilla.h>
 #include <QFont>
+#include <QPointer>
 #include <QKeySequence>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QIODevice;
+class QTimer;
+namespace editordetail {
+class UniformWidths;
+class WrapIndex;
+struct TextPiece;
+struct WrapKey;
+struct WrapMetrics;
+}  // namespace editordetail
 
 struct TextPos {
     int line = 1;    // paragraph, from 1
@@ -157,6 +167,9 @@ public:
     // Layout.
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
+    // Whether the control is still wrapping lines while idle (the lines in
+    // view are always wrapped). Screen line numbers are right meanwhile too.
+    bool backgroundWrapping() const;
     bool wrapToWindow() const { return wrapToWindow_; }
     void setWrapToWindow(bool on);
     int wrapColumn() const { return wrapColumn_; }
@@ -302,6 +315,18 @@ private:
     long positionOf(const TextPos& pos) const;
     TextPos textPosOf(long position) const;
     void lineRange(int line, long& start, long& end) const;
+    // Screen rows from 0 and lines of the file from 0 (editorwrap.cpp).
+    long displayFromDoc(long doc) const;
+    long docFromDisplay(long display) const;
+    long controlLineCount() const;   // screen lines as the control counts them now
+    editordetail::WrapIndex* wrapIndex() const;
+    std::vector<editordetail::TextPiece> wrapPieces() const;
+    void findIdleTimer();
+    void stepBackgroundWrap() const;
+    void noteLayoutChange();
+    void dropWrapIndex();
+    void noteWrapChange(long position, int type, long length);
+    void wrapKey(editordetail::WrapKey& key, editordetail::WrapMetrics& metrics) const;
     qint64 charsBetween(long start, long end) const;
     long windowStart(long pos) const;
     long windowEnd(long pos) const;
@@ -339,6 +364,13 @@ private:
     bool finishing_ = false;       // finishLoad is waiting for it
     // Kept up to date from every insertion and deletion so that the text size
     // costs the same in a huge file as in a small one.
+    // Screen rows while the control wraps in the background (editorwrap.cpp).
+    mutable std::unique_ptr<editordetail::WrapIndex> wrapIndex_;
+    mutable std::unique_ptr<editordetail::WrapKey> failedWrapKey_;   // counted, and found wanting
+    mutable bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
+    QPointer<QTimer> idleTimer_;   // the control's, for its idle work
+    mutable std::shared_ptr<editordetail::UniformWidths> uniformWidths_;
+    mutable QFont uniformFont_;
     mutable qint64 chars_ = 0;   // characters as the control counts them
     mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
     mutable long pendingPos_ = 0;        // an insertion not yet counted

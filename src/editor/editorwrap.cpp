@@ -1,0 +1,276 @@
+// Screen line numbers with word wrap on. The control's own numbering is right
+// once its background wrap is done; until then it comes from a WrapIndex,
+// counted at once from the text.
+#include "editor/texteditor.h"
+#include "editor/texteditor_p.h"
+#include "editor/wrapindex.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTimerEvent>
+#include <algorithm>
+#include <thread>
+
+using namespace editordetail;
+
+namespace {
+
+// Texts measured for the character widths: 64 times the same character, so
+// that a width in 64ths of a pixel comes back whole.
+const char* const sixtyFourX = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+const char* const sixtyFourBlanks = "                                                                ";
+
+// A file smaller than this is counted on the GUI thread alone.
+constexpr long threadedBytes = 1 << 20;
+constexpr unsigned maxThreads = 8;
+
+}  // namespace
+
+namespace {
+
+// Notes the control's inner object when a child is added to it.
+class ChildWatch : public QObject {
+public:
+    QObject* engine = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qstrcmp(watched->metaObject()->className(), "QsciScintillaQt") == 0)
+            engine = watched;
+        return false;
+    }
+};
+
+}  // namespace
+
+// The control wraps in the background from a zero-interval timer of its own,
+// made the first time it has idle work, as a child of an inner object that is
+// nobody's child; there is no message that tells whether it runs. So its idle
+// work is started once here, with the application's events watched for the
+// timer being added to that object.
+void TextEditor::findIdleTimer()
+{
+    ChildWatch watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    sci(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    sci(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    if (!watch.engine)
+        return;
+    for (QTimer* timer : watch.engine->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == 0)
+            idleTimer_ = timer;
+    }
+}
+
+bool TextEditor::backgroundWrapping() const
+{
+    return wordWrap_ && idleTimer_ && idleTimer_->isActive();
+}
+
+// One step of the control's idle work, now: it wraps the next hundred lines
+// or so and, above all, takes the new width for laying out single lines,
+// which it otherwise does only when it next paints or idles.
+void TextEditor::stepBackgroundWrap() const
+{
+    if (!idleTimer_ || !idleTimer_->isActive())
+        return;
+    const QSignalBlocker quiet(const_cast<TextEditor*>(this));   // the caller is updating anyway
+    QTimerEvent tick(idleTimer_->timerId());
+    QCoreApplication::sendEvent(idleTimer_, &tick);
+}
+
+void TextEditor::noteLayoutChange()
+{
+    layoutSettled_ = false;
+}
+
+void TextEditor::dropWrapIndex()
+{
+    wrapIndex_.reset();
+    failedWrapKey_.reset();
+    layoutSettled_ = false;
+}
+
+void TextEditor::noteWrapChange(long position, int type, long length)
+{
+    if (!wrapIndex_ || length <= 0)
+        return;
+    const long lines = sci(SCI_GETLINECOUNT);
+    const long first = sci(SCI_LINEFROMPOSITION, (unsigned long)position);
+    const long end = (type & SC_MOD_BEFOREDELETE) ? position + length : position;
+    const long last = sci(SCI_LINEFROMPOSITION, (unsigned long)end);
+    // One line more on each side: a break put between CR and LF, or taken
+    // from between them, changes where the neighbours end.
+    wrapIndex_->noteChange(first - 1, last + 1, lines);
+}
+
+void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
+{
+    key.document = sci(SCI_GETDOCPOINTER);
+    long textStart = sci(SCI_GETMARGINLEFT);
+    for (long margin = 0, n = sci(SCI_GETMARGINS); margin < n; ++margin)
+        textStart += sci(SCI_GETMARGINWIDTHN, (unsigned long)margin);
+    // As the control works out its wrap width: the window less margins.
+    key.width = int(viewport()->width() - textStart - sci(SCI_GETMARGINRIGHT));
+    key.advance = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
+    key.space = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
+    key.tab = key.space * float(sci(SCI_GETTABWIDTH));
+    key.italic = sci(SCI_STYLEGETITALIC, STYLE_DEFAULT) != 0;
+    key.weight = int(sci(SCI_STYLEGETWEIGHT, STYLE_DEFAULT));
+    key.size = sci(SCI_STYLEGETSIZEFRACTIONAL, STYLE_DEFAULT);
+    key.family = font_.family();
+    metrics.width = key.width;
+    metrics.advance = key.advance;
+    metrics.space = key.space;
+    metrics.tab = key.tab;
+    metrics.italic = key.italic;
+    if (!uniformWidths_ || uniformFont_ != font_) {
+        uniformWidths_ = std::make_shared<UniformWidths>(font_);
+        uniformFont_ = font_;
+    }
+    metrics.uniform = uniformWidths_.get();
+}
+
+// The text in whole lines, one piece per thread. The piece that starts on the
+// line holding the control's gap is asked for first: that moves the gap to
+// the line's start at most, so the other pieces then lie wholly on one side
+// of it and no text is moved for them.
+std::vector<TextPiece> TextEditor::wrapPieces() const
+{
+    const long length = sci(SCI_GETLENGTH);
+    const long lines = sci(SCI_GETLINECOUNT);
+    unsigned threads = 1;
+    if (length >= threadedBytes)
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads);
+    std::vector<long> starts{0};
+    for (unsigned k = 1; k < threads; ++k)
+        starts.push_back(sci(SCI_LINEFROMPOSITION, (unsigned long)(length / threads * long(k))));
+    const long gapLine = sci(SCI_LINEFROMPOSITION, (unsigned long)sci(SCI_GETGAPPOSITION));
+    starts.push_back(gapLine);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<TextPiece> pieces;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        TextPiece piece;
+        piece.firstLine = starts[k];
+        piece.lines = (k + 1 < starts.size() ? starts[k + 1] : lines) - starts[k];
+        pieces.push_back(piece);
+    }
+    const auto fill = [this, length, lines](TextPiece& piece) {
+        const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)piece.firstLine);
+        const long end = piece.firstLine + piece.lines >= lines
+                             ? length
+                             : sci(SCI_POSITIONFROMLINE, (unsigned long)(piece.firstLine + piece.lines));
+        piece.text = end > start ? rangePointer(start, end - start) : "";
+        piece.length = size_t(end - start);
+    };
+    auto gapPiece = std::find_if(pieces.begin(), pieces.end(),
+                                 [gapLine](const TextPiece& piece) { return piece.firstLine == gapLine; });
+    fill(*gapPiece);
+    for (TextPiece& piece : pieces) {
+        if (&piece != &*gapPiece)
+            fill(piece);
+    }
+    return pieces;
+}
+
+WrapIndex* TextEditor::wrapIndex() const
+{
+    if (!backgroundWrapping()) {
+        // The control's numbering is right again.
+        wrapIndex_.reset();
+        failedWrapKey_.reset();
+        layoutSettled_ = true;
+        return nullptr;
+    }
+    // Only lines just edited wait for the control, and it measures those as asked.
+    if (layoutSettled_)
+        return nullptr;
+    WrapMetrics metrics;
+    WrapKey key;
+    wrapKey(key, metrics);
+    if (wrapIndex_ && wrapIndex_->key() == key)
+        return wrapIndex_.get();
+    wrapIndex_.reset();
+    if (failedWrapKey_ && *failedWrapKey_ == key)
+        return nullptr;
+    failedWrapKey_.reset();
+    stepBackgroundWrap();
+    if (!backgroundWrapping()) {
+        layoutSettled_ = true;   // that step was all there was to wrap
+        return nullptr;
+    }
+    WrapIndex::Text text;
+    text.line = [this](long line) {
+        const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)line);
+        const long end = sci(SCI_GETLINEENDPOSITION, (unsigned long)line);
+        return std::pair<const char*, size_t>(end > start ? rangePointer(start, end - start) : "",
+                                              size_t(std::max(0L, end - start)));
+    };
+    text.controlRows = [this](long line) { return sci(SCI_WRAPCOUNT, (unsigned long)line); };
+    auto index = std::make_unique<WrapIndex>(key, metrics, std::move(text));
+    if (!index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
+        failedWrapKey_ = std::make_unique<WrapKey>(key);
+        return nullptr;
+    }
+    wrapIndex_ = std::move(index);
+    return wrapIndex_.get();
+}
+
+long TextEditor::displayFromDoc(long doc) const
+{
+    if (!wordWrap_)
+        return doc;
+    if (WrapIndex* index = wrapIndex())
+        return long(index->rowsBefore(doc, sci(SCI_GETLINECOUNT)));
+    return sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+}
+
+long TextEditor::docFromDisplay(long display) const
+{
+    if (!wordWrap_)
+        return display;
+    if (WrapIndex* index = wrapIndex()) {
+        long long start = 0;
+        return index->lineAtRow(display, sci(SCI_GETLINECOUNT), start);
+    }
+    return sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
+}
+
+long TextEditor::controlLineCount() const
+{
+    const long last = sci(SCI_GETLINECOUNT) - 1;
+    if (!wordWrap_)
+        return last + 1;
+    return sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(SCI_WRAPCOUNT, (unsigned long)last);
+}
+
+// The window's first row, which the control counts its own way, in ours.
+int TextEditor::topLine() const
+{
+    const long first = sci(SCI_GETFIRSTVISIBLELINE);
+    if (!wordWrap_ || !wrapIndex())
+        return int(first) + 1;
+    const long doc = sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)first);
+    const long sub = first - sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    return int(displayFromDoc(doc) + sub) + 1;
+}
+
+void TextEditor::setTopLine(int line)
+{
+    const long row = qMax(0, line - 1);
+    if (!wordWrap_ || !wrapIndex()) {
+        sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)row);
+        return;
+    }
+    const long doc = docFromDisplay(row);
+    const long controlFirst = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    // Rows the control gives the line so far: it may not have wrapped it yet.
+    const long controlRows = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst;
+    const long sub = qBound(0L, row - displayFromDoc(doc), qMax(1L, controlRows) - 1);
+    sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
+}

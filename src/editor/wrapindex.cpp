@@ -1,0 +1,261 @@
+#include "editor/wrapindex.h"
+
+#include <algorithm>
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+
+namespace editordetail {
+
+namespace {
+
+// How long the control may take to lay out the lines a scan left to it
+// (20 us or more each); past that the control's own count stands.
+constexpr qint64 maxControlMillis = 100;
+// Lines checked against the control after a scan.
+constexpr size_t maxChecks = 16;
+
+}  // namespace
+
+WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, Text text)
+    : key_(key), metrics_(metrics), text_(std::move(text))
+{
+}
+
+bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
+{
+    struct Result {
+        std::vector<Block> blocks;
+        std::vector<long> unknown;
+        std::vector<std::pair<long, int>> checks;
+        bool failed = false;
+    };
+    std::vector<Result> results(pieces.size());
+    const auto scan = [this, &pieces, &results](size_t k) {
+        const TextPiece& piece = pieces[k];
+        Result& r = results[k];
+        try {
+            const char* s = piece.text;
+            const size_t n = piece.length;
+            size_t at = 0;
+            Block block;
+            for (long i = 0; i < piece.lines; ++i) {
+                size_t end = at;
+                while (end < n && s[end] != '\n' && s[end] != '\r')
+                    ++end;
+                const long line = piece.firstLine + i;
+                const int rows = wrapRows(s + at, end - at, metrics_);
+                if (rows == 0)
+                    r.unknown.push_back(line);
+                else if (rows > 1 && r.checks.size() < 2)
+                    r.checks.emplace_back(line, rows);
+                block.rows += rows;
+                if (++block.lines == blockLines) {
+                    r.blocks.push_back(block);
+                    block = {};
+                }
+                if (end < n)
+                    end += (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n') ? 2 : 1;
+                at = end;
+            }
+            if (block.lines > 0)
+                r.blocks.push_back(block);
+        } catch (...) {
+            r.failed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t k = 1; k < pieces.size(); ++k)
+            threads.emplace_back(scan, k);
+    } catch (...) {
+        for (size_t k = threads.size() + 1; k < pieces.size(); ++k)
+            results[k].failed = true;
+    }
+    if (!pieces.empty())
+        scan(0);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    blocks_.clear();
+    std::vector<long> unknown;
+    std::vector<std::pair<long, int>> checks;
+    for (Result& r : results) {
+        if (r.failed)
+            return false;
+        blocks_.insert(blocks_.end(), r.blocks.begin(), r.blocks.end());
+        unknown.insert(unknown.end(), r.unknown.begin(), r.unknown.end());
+        checks.insert(checks.end(), r.checks.begin(), r.checks.end());
+    }
+    linesValid_ = rowsValid_ = 0;
+    firstLine_.assign(blocks_.size() + 1, 0);
+    firstRow_.assign(blocks_.size() + 1, 0);
+    ensureLines();
+    if (firstLine_.back() != lineCount)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (const long line : unknown) {
+        blocks_[blockOfLine(line)].rows += text_.controlRows(line);
+        if (clock.elapsed() > maxControlMillis)
+            return false;
+    }
+    // A face or a control that lays out differently shows up here.
+    const size_t step = std::max<size_t>(1, checks.size() / maxChecks);
+    for (size_t i = 0; i < checks.size(); i += step) {
+        if (text_.controlRows(checks[i].first) != checks[i].second)
+            return false;
+    }
+    return true;
+}
+
+long WrapIndex::rowsOf(long line) const
+{
+    const auto [text, length] = text_.line(line);
+    const int rows = wrapRows(text, length, metrics_);
+    return rows > 0 ? rows : text_.controlRows(line);
+}
+
+void WrapIndex::noteChange(long firstLine, long lastLine, long linesNow)
+{
+    settle(linesNow);
+    pending_ = true;
+    change_ = {std::max(0L, firstLine), std::min(lastLine, linesNow - 1), linesNow};
+}
+
+// The blocks that held the changed lines become one, counted again when next asked.
+void WrapIndex::settle(long linesNow)
+{
+    if (!pending_ || blocks_.empty())
+        return;
+    pending_ = false;
+    ensureLines();
+    const long delta = linesNow - change_.linesBefore;
+    const size_t i = blockOfLine(change_.first);
+    const size_t j = blockOfLine(std::max(change_.first, change_.last));
+    Block merged;
+    merged.lines = std::max(1L, firstLine_[j + 1] - firstLine_[i] + delta);
+    merged.dirty = true;
+    blocks_[i] = merged;
+    blocks_.erase(blocks_.begin() + long(i) + 1, blocks_.begin() + long(j) + 1);
+    firstLine_.resize(blocks_.size() + 1);
+    firstRow_.resize(blocks_.size() + 1);
+    linesValid_ = std::min(linesValid_, i);
+    rowsValid_ = std::min(rowsValid_, i);
+    cursorBlock_ = size_t(-1);
+}
+
+// Line starts of every block; rows are not needed for this.
+void WrapIndex::ensureLines()
+{
+    for (size_t i = linesValid_; i < blocks_.size(); ++i)
+        firstLine_[i + 1] = firstLine_[i] + blocks_[i].lines;
+    linesValid_ = blocks_.size();
+}
+
+// Counts a changed block again, in blocks of the usual size when it grew.
+void WrapIndex::cleanBlock(size_t i)
+{
+    if (!blocks_[i].dirty)
+        return;
+    const long first = firstLine_[i];
+    const long lines = blocks_[i].lines;
+    std::vector<Block> counted;
+    Block block;
+    for (long line = first; line < first + lines; ++line) {
+        block.rows += rowsOf(line);
+        if (++block.lines == blockLines && line + 1 < first + lines) {
+            counted.push_back(block);
+            block = {};
+        }
+    }
+    counted.push_back(block);
+    blocks_[i] = counted.back();
+    blocks_.insert(blocks_.begin() + long(i), counted.begin(), counted.end() - 1);
+    firstLine_.resize(blocks_.size() + 1);
+    firstRow_.resize(blocks_.size() + 1);
+    linesValid_ = std::min(linesValid_, i);
+}
+
+void WrapIndex::ensureRows()
+{
+    for (size_t i = rowsValid_; i < blocks_.size(); ++i) {
+        cleanBlock(i);
+        firstLine_[i + 1] = firstLine_[i] + blocks_[i].lines;
+        firstRow_[i + 1] = firstRow_[i] + blocks_[i].rows;
+    }
+    rowsValid_ = linesValid_ = blocks_.size();
+}
+
+size_t WrapIndex::blockOfLine(long line) const
+{
+    const auto after = std::upper_bound(firstLine_.begin(), firstLine_.begin() + long(blocks_.size()), line);
+    return size_t(std::max(0L, long(after - firstLine_.begin()) - 1));
+}
+
+long long WrapIndex::rowsBefore(long line, long linesNow)
+{
+    settle(linesNow);
+    ensureRows();
+    if (line <= 0 || blocks_.empty())
+        return 0;
+    if (line >= firstLine_.back())
+        return firstRow_.back();
+    const size_t b = blockOfLine(line);
+    const bool inCursorBlock = cursorBlock_ == b && cursorLine_ <= line;
+    long at = inCursorBlock ? cursorLine_ : firstLine_[b];
+    long long rows = inCursorBlock ? cursorRow_ : firstRow_[b];
+    const long keptRows = inCursorBlock && cursorLine_ == line ? cursorLineRows_ : 0;
+    if (at < line) {
+        rows += inCursorBlock && cursorLineRows_ > 0 ? cursorLineRows_ : rowsOf(at);
+        while (++at < line)
+            rows += rowsOf(at);
+    }
+    cursorBlock_ = b;
+    cursorLine_ = line;
+    cursorRow_ = rows;
+    cursorLineRows_ = keptRows;
+    return rows;
+}
+
+long WrapIndex::lineAtRow(long long row, long linesNow, long long& lineStartRow)
+{
+    settle(linesNow);
+    ensureRows();
+    lineStartRow = 0;
+    if (row <= 0 || blocks_.empty())
+        return 0;
+    if (row >= firstRow_.back()) {
+        const long last = firstLine_.back() - 1;
+        lineStartRow = rowsBefore(last, linesNow);
+        return last;
+    }
+    const auto after = std::upper_bound(firstRow_.begin(), firstRow_.begin() + long(blocks_.size()), row);
+    const size_t b = size_t(std::max(0L, long(after - firstRow_.begin()) - 1));
+    long at = firstLine_[b];
+    long long rows = firstRow_[b];
+    if (cursorBlock_ == b && cursorRow_ <= row) {
+        at = cursorLine_;
+        rows = cursorRow_;
+    }
+    long here = (cursorBlock_ == b && at == cursorLine_ && cursorLineRows_ > 0) ? cursorLineRows_ : rowsOf(at);
+    while (rows + here <= row && at + 1 < firstLine_[b + 1]) {
+        rows += here;
+        here = rowsOf(++at);
+    }
+    cursorBlock_ = b;
+    cursorLine_ = at;
+    cursorRow_ = rows;
+    cursorLineRows_ = here;
+    lineStartRow = rows;
+    return at;
+}
+
+long long WrapIndex::totalRows(long linesNow)
+{
+    settle(linesNow);
+    ensureRows();
+    return firstRow_.empty() ? 0 : firstRow_.back();
+}
+
+}  // namespace editordetail
