@@ -3,6 +3,8 @@
 // window resize, a file whose record has wrap on) must paint the view and take
 // a keystroke within 0.2 s; the editor wraps the rest while idle. Typing with
 // wrap on costs the same at the end of the big file as in 10 lines.
+// The caret's screen line, the line count and Go To are right while the
+// editor still wraps, as it counts them once it is done.
 // Runs in a private temporary home. Prints the figures and PASS or FAIL for
 // each target; exits 1 on a failure.
 #include "benchsupport.h"
@@ -140,5 +142,35 @@ int main(int argc, char** argv)
     std::printf("  typing with wrap on: %.1f us at the end of the big file, %.1f us in 10 lines\n", bigTyping,
                 littleTyping);
     ok &= report("keystroke big / small, wrap on", bigTyping / littleTyping, 2.0);
+
+    // The numbers shown while the editor still wraps the big file, against
+    // its own count once it is done: the caret's screen line, the line count,
+    // and where Go To takes the caret.
+    window.tabs().SelectTab(1);
+    run("Wordwrap1Click");
+    run("Wordwrap1Click");
+    settle();
+    editor.setCaretPos({bigLines * 3 / 4, 7});
+    const bool wrapping = editor.backgroundWrapping();
+    const int shownLine = editor.caretLine();
+    const int shownCount = editor.lineCount();
+    const int goTo = shownLine - 1001;
+    editor.gotoLine(goTo);
+    const TextPos wentTo = editor.caretPos();
+    QElapsedTimer waited;
+    waited.start();
+    while (editor.backgroundWrapping())
+        QApplication::processEvents();
+    editor.setCaretPos({bigLines * 3 / 4, 7});
+    const int line = editor.caretLine();
+    editor.gotoLine(goTo);
+    std::printf("  while wrapping (%s): line %d of %d, Go To %d at %d:%d; once wrapped (%.1f s later): line %d of %d, "
+                "Go To at %d:%d\n",
+                wrapping ? "yes" : "no", shownLine, shownCount, goTo, wentTo.line, wentTo.column,
+                waited.nsecsElapsed() / 1e9, line, editor.lineCount(), editor.caretPos().line,
+                editor.caretPos().column);
+    const bool right = wrapping && shownLine == line && shownCount == editor.lineCount() && wentTo == editor.caretPos();
+    std::printf("%-60s %s\n", "numbers right while the editor wraps", right ? "PASS" : "FAIL");
+    ok &= right;
     return finish(ok);
 }

@@ -104,6 +104,7 @@ bool TextEditor::setEditorFont(const QFont& font)
     sci(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
     sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
     sci(SCI_STYLECLEARALL);
+    ++fontChanges_;
     applyWrap();
     return true;
 }

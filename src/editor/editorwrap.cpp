@@ -66,18 +66,39 @@ void TextEditor::findIdleTimer()
     }
 }
 
+void TextEditor::paintEvent(QPaintEvent* event)
+{
+    inPaint_ = true;
+    QsciScintilla::paintEvent(event);
+    inPaint_ = false;
+    controlWidthCurrent_ = true;   // it wraps the lines in view as a paint begins
+    if (statusAfterPaint_) {
+        // The position was asked for during the paint, before the control had
+        // the new width; the window hears again before it shows anything.
+        statusAfterPaint_ = false;
+        Q_EMIT showStatus();
+    }
+}
+
 bool TextEditor::backgroundWrapping() const
 {
     return wordWrap_ && idleTimer_ && idleTimer_->isActive();
 }
 
-// One step of the control's idle work, now: it wraps the next hundred lines
-// or so and, above all, takes the new width for laying out single lines,
-// which it otherwise does only when it next paints or idles.
-void TextEditor::stepBackgroundWrap() const
+// The control takes a new width for laying out single lines only when it
+// next paints or idles. A shown editor paints a corner now (the control then
+// wraps the lines in view, a millisecond or two, or all it shows when it has
+// not painted since a file came in, which it is about to do anyway); a
+// hidden one is given one step of its idle work.
+void TextEditor::takeWrapWidth() const
 {
-    if (!idleTimer_ || !idleTimer_->isActive())
+    if (controlWidthCurrent_ || !idleTimer_ || !idleTimer_->isActive())
         return;
+    controlWidthCurrent_ = true;
+    if (isVisible() && painting()) {
+        viewport()->repaint(0, 0, 1, 1);
+        return;
+    }
     const QSignalBlocker quiet(const_cast<TextEditor*>(this));   // the caller is updating anyway
     QTimerEvent tick(idleTimer_->timerId());
     QCoreApplication::sendEvent(idleTimer_, &tick);
@@ -86,13 +107,15 @@ void TextEditor::stepBackgroundWrap() const
 void TextEditor::noteLayoutChange()
 {
     layoutSettled_ = false;
+    wrapKeyStale_ = true;
+    controlWidthCurrent_ = false;
 }
 
 void TextEditor::dropWrapIndex()
 {
     wrapIndex_.reset();
     failedWrapKey_.reset();
-    layoutSettled_ = false;
+    noteLayoutChange();
 }
 
 void TextEditor::noteWrapChange(long position, int type, long length)
@@ -103,21 +126,38 @@ void TextEditor::noteWrapChange(long position, int type, long length)
     const long first = sci(SCI_LINEFROMPOSITION, (unsigned long)position);
     const long end = (type & SC_MOD_BEFOREDELETE) ? position + length : position;
     const long last = sci(SCI_LINEFROMPOSITION, (unsigned long)end);
-    // One line more on each side: a break put between CR and LF, or taken
-    // from between them, changes where the neighbours end.
-    wrapIndex_->noteChange(first - 1, last + 1, lines);
+    // One line more after: a break put between CR and LF, or taken from
+    // between them, changes where the next line starts. The line before keeps
+    // its text whatever happens to its break.
+    wrapIndex_->noteChange(first, last + 1, lines);
 }
 
+// What the rows depend on changes only through the editor's own calls, which
+// all note it, and the window's width; so it is worked out again only then.
 void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
 {
+    if (!wrapKeyStale_ && cachedWrapKey_ && cachedWrapKey_->width + wrapKeyWidthOffset_ == viewport()->width()) {
+        key = *cachedWrapKey_;
+        metrics = *cachedWrapMetrics_;
+        return;
+    }
+    if (cachedWrapKey_ && cachedWrapKey_->width + wrapKeyWidthOffset_ != viewport()->width())
+        controlWidthCurrent_ = false;   // the window changed size without telling us
     key.document = sci(SCI_GETDOCPOINTER);
     long textStart = sci(SCI_GETMARGINLEFT);
     for (long margin = 0, n = sci(SCI_GETMARGINS); margin < n; ++margin)
         textStart += sci(SCI_GETMARGINWIDTHN, (unsigned long)margin);
     // As the control works out its wrap width: the window less margins.
     key.width = int(viewport()->width() - textStart - sci(SCI_GETMARGINRIGHT));
-    key.advance = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
-    key.space = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
+    if (measuredFont_ != fontChanges_) {
+        // Measuring costs tens of microseconds; this runs on every query.
+        measuredAdvance_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
+        measuredSpace_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
+        uniformWidths_.reset();
+        measuredFont_ = fontChanges_;
+    }
+    key.advance = measuredAdvance_;
+    key.space = measuredSpace_;
     key.tab = key.space * float(sci(SCI_GETTABWIDTH));
     key.italic = sci(SCI_STYLEGETITALIC, STYLE_DEFAULT) != 0;
     key.weight = int(sci(SCI_STYLEGETWEIGHT, STYLE_DEFAULT));
@@ -128,11 +168,11 @@ void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
     metrics.space = key.space;
     metrics.tab = key.tab;
     metrics.italic = key.italic;
-    if (!uniformWidths_ || uniformFont_ != font_) {
-        uniformWidths_ = std::make_shared<UniformWidths>(font_);
-        uniformFont_ = font_;
-    }
-    metrics.uniform = uniformWidths_.get();
+    metrics.uniform = nullptr;   // made when a count needs it
+    cachedWrapKey_ = std::make_unique<WrapKey>(key);
+    cachedWrapMetrics_ = std::make_unique<WrapMetrics>(metrics);
+    wrapKeyWidthOffset_ = viewport()->width() - key.width;
+    wrapKeyStale_ = false;
 }
 
 // The text in whole lines, one piece per thread. The piece that starts on the
@@ -199,12 +239,41 @@ WrapIndex* TextEditor::wrapIndex() const
     if (failedWrapKey_ && *failedWrapKey_ == key)
         return nullptr;
     failedWrapKey_.reset();
-    stepBackgroundWrap();
-    if (!backgroundWrapping()) {
-        layoutSettled_ = true;   // that step was all there was to wrap
-        return nullptr;
+    // The count checks some lines against the control, and leaves it the
+    // lines it cannot count; the control must have the new width for that.
+    // Should the checks fail while it might not, it is given the width and
+    // the count made once more before the failure is believed.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            controlWidthCurrent_ = false;
+        const bool taken = !controlWidthCurrent_;
+        if (taken && inPaint_) {
+            statusAfterPaint_ = true;   // a repaint now would be one within this paint
+            return nullptr;
+        }
+        takeWrapWidth();
+        if (!backgroundWrapping()) {
+            layoutSettled_ = true;   // that step was all there was to wrap
+            return nullptr;
+        }
+        if (!uniformWidths_)
+            uniformWidths_ = std::make_shared<UniformWidths>(font_);
+        metrics.uniform = uniformWidths_.get();
+        auto index = std::make_unique<WrapIndex>(key, metrics, wrapText());
+        if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
+            wrapIndex_ = std::move(index);
+            return wrapIndex_.get();
+        }
+        if (taken)
+            break;
     }
-    WrapIndex::Text text;
+    failedWrapKey_ = std::make_unique<WrapKey>(key);
+    return nullptr;
+}
+
+WrapText TextEditor::wrapText() const
+{
+    WrapText text;
     text.line = [this](long line) {
         const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)line);
         const long end = sci(SCI_GETLINEENDPOSITION, (unsigned long)line);
@@ -212,13 +281,7 @@ WrapIndex* TextEditor::wrapIndex() const
                                               size_t(std::max(0L, end - start)));
     };
     text.controlRows = [this](long line) { return sci(SCI_WRAPCOUNT, (unsigned long)line); };
-    auto index = std::make_unique<WrapIndex>(key, metrics, std::move(text));
-    if (!index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
-        failedWrapKey_ = std::make_unique<WrapKey>(key);
-        return nullptr;
-    }
-    wrapIndex_ = std::move(index);
-    return wrapIndex_.get();
+    return text;
 }
 
 long TextEditor::displayFromDoc(long doc) const

@@ -21,6 +21,7 @@ class UniformWidths;
 class WrapIndex;
 struct TextPiece;
 struct WrapKey;
+struct WrapText;
 struct WrapMetrics;
 }  // namespace editordetail
 
@@ -294,6 +295,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;   // no Ctrl+wheel zoom
     // File drops belong to the window, not to the text.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -320,9 +322,10 @@ private:
     long docFromDisplay(long display) const;
     long controlLineCount() const;   // screen lines as the control counts them now
     editordetail::WrapIndex* wrapIndex() const;
+    editordetail::WrapText wrapText() const;
     std::vector<editordetail::TextPiece> wrapPieces() const;
     void findIdleTimer();
-    void stepBackgroundWrap() const;
+    void takeWrapWidth() const;
     void noteLayoutChange();
     void dropWrapIndex();
     void noteWrapChange(long position, int type, long length);
@@ -367,10 +370,20 @@ private:
     // Screen rows while the control wraps in the background (editorwrap.cpp).
     mutable std::unique_ptr<editordetail::WrapIndex> wrapIndex_;
     mutable std::unique_ptr<editordetail::WrapKey> failedWrapKey_;   // counted, and found wanting
+    mutable std::unique_ptr<editordetail::WrapKey> cachedWrapKey_;
+    mutable std::unique_ptr<editordetail::WrapMetrics> cachedWrapMetrics_;
+    mutable bool wrapKeyStale_ = true;
+    mutable int wrapKeyWidthOffset_ = 0;   // the window's width less the wrap width
     mutable bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
     QPointer<QTimer> idleTimer_;   // the control's, for its idle work
+    bool inPaint_ = false;
+    mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
+    mutable bool statusAfterPaint_ = false;
+    int fontChanges_ = 0;
+    mutable int measuredFont_ = -1;   // the fontChanges_ the measures below are of
+    mutable float measuredAdvance_ = 0;
+    mutable float measuredSpace_ = 0;
     mutable std::shared_ptr<editordetail::UniformWidths> uniformWidths_;
-    mutable QFont uniformFont_;
     mutable qint64 chars_ = 0;   // characters as the control counts them
     mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
     mutable long pendingPos_ = 0;        // an insertion not yet counted

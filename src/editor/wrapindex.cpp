@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <QElapsedTimer>
-#include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace editordetail {
@@ -17,7 +17,7 @@ constexpr size_t maxChecks = 16;
 
 }  // namespace
 
-WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, Text text)
+WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, WrapText text)
     : key_(key), metrics_(metrics), text_(std::move(text))
 {
 }
@@ -40,9 +40,10 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
             size_t at = 0;
             Block block;
             for (long i = 0; i < piece.lines; ++i) {
-                size_t end = at;
-                while (end < n && s[end] != '\n' && s[end] != '\r')
-                    ++end;
+                const void* lf = std::memchr(s + at, '\n', n - at);
+                size_t end = lf ? size_t(static_cast<const char*>(lf) - s) : n;
+                if (const void* cr = std::memchr(s + at, '\r', end - at))
+                    end = size_t(static_cast<const char*>(cr) - s);
                 const long line = piece.firstLine + i;
                 const int rows = wrapRows(s + at, end - at, metrics_);
                 if (rows == 0)
@@ -120,7 +121,14 @@ void WrapIndex::noteChange(long firstLine, long lastLine, long linesNow)
 {
     settle(linesNow);
     pending_ = true;
-    change_ = {std::max(0L, firstLine), std::min(lastLine, linesNow - 1), linesNow};
+    change_ = {std::max(0L, firstLine), std::min(lastLine, linesNow - 1), linesNow, -1};
+    // A change of a few lines (a key) is counted by its lines alone: their
+    // rows now, and again once it is made. A larger one counts its blocks again.
+    if (change_.last - change_.first < blockLines) {
+        change_.oldRows = 0;
+        for (long line = change_.first; line <= change_.last; ++line)
+            change_.oldRows += rowsOf(line);
+    }
 }
 
 // The blocks that held the changed lines become one, counted again when next asked.
@@ -135,14 +143,28 @@ void WrapIndex::settle(long linesNow)
     const size_t j = blockOfLine(std::max(change_.first, change_.last));
     Block merged;
     merged.lines = std::max(1L, firstLine_[j + 1] - firstLine_[i] + delta);
-    merged.dirty = true;
+    merged.dirty = change_.oldRows < 0 || change_.last + delta - change_.first >= blockLines
+                   || merged.lines > 2 * blockLines;
+    for (size_t k = i; k <= j && !merged.dirty; ++k) {
+        merged.dirty = blocks_[k].dirty;
+        merged.rows += blocks_[k].rows;
+    }
+    if (!merged.dirty) {
+        merged.rows -= change_.oldRows;
+        for (long line = change_.first; line <= change_.last + delta; ++line)
+            merged.rows += rowsOf(line);
+    }
     blocks_[i] = merged;
     blocks_.erase(blocks_.begin() + long(i) + 1, blocks_.begin() + long(j) + 1);
     firstLine_.resize(blocks_.size() + 1);
     firstRow_.resize(blocks_.size() + 1);
     linesValid_ = std::min(linesValid_, i);
     rowsValid_ = std::min(rowsValid_, i);
-    cursorBlock_ = size_t(-1);
+    // What the cursor counted lies before the change: it stays.
+    if (cursorBlock_ != size_t(-1) && (cursorBlock_ > i || (cursorBlock_ == i && cursorLine_ > change_.first)))
+        cursorBlock_ = size_t(-1);
+    else if (cursorBlock_ == i && cursorLine_ == change_.first)
+        cursorLineRows_ = 0;
 }
 
 // Line starts of every block; rows are not needed for this.
@@ -170,6 +192,8 @@ void WrapIndex::cleanBlock(size_t i)
         }
     }
     counted.push_back(block);
+    if (counted.size() > 1 && cursorBlock_ != size_t(-1) && cursorBlock_ >= i)
+        cursorBlock_ = size_t(-1);
     blocks_[i] = counted.back();
     blocks_.insert(blocks_.begin() + long(i), counted.begin(), counted.end() - 1);
     firstLine_.resize(blocks_.size() + 1);

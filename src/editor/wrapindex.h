@@ -35,16 +35,16 @@ struct WrapKey {
     bool operator==(const WrapKey&) const = default;
 };
 
+// What the index asks of the current text: one line's bytes without its
+// break, and its exact rows as the control lays it out.
+struct WrapText {
+    std::function<std::pair<const char*, size_t>(long line)> line;
+    std::function<long(long line)> controlRows;
+};
+
 class WrapIndex {
 public:
-    // What the index asks of the current text: one line's bytes without its
-    // break, and its exact rows as the control lays it out.
-    struct Text {
-        std::function<std::pair<const char*, size_t>(long line)> line;
-        std::function<long(long line)> controlRows;
-    };
-
-    WrapIndex(const WrapKey& key, const WrapMetrics& metrics, Text text);
+    WrapIndex(const WrapKey& key, const WrapMetrics& metrics, WrapText text);
 
     // Counts the pieces, which together hold every line of the text, on
     // several threads; the text must not change meanwhile. Lines the scan
@@ -83,7 +83,7 @@ private:
 
     WrapKey key_;
     WrapMetrics metrics_;
-    Text text_;
+    WrapText text_;
     std::vector<Block> blocks_;
     // Of each block, and the totals at the end; right up to and including
     // entry linesValid_ and rowsValid_ (which is never the greater).
@@ -93,6 +93,7 @@ private:
     size_t rowsValid_ = 0;
     struct Change {
         long first = 0, last = 0, linesBefore = 0;
+        long long oldRows = -1;   // of its lines before it, when counted
     };
     bool pending_ = false;
     Change change_;

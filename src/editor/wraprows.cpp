@@ -83,11 +83,70 @@ char32_t uniformChar(const unsigned char* s, size_t n, size_t& i, const UniformW
     return c;
 }
 
+// The common case: printable ASCII without tabs, every character as wide as a
+// blank, so that a character's position is its index times the width (in
+// 64ths of a pixel, as the text engine measures). Each row then breaks after
+// a known number of characters, or before the last word that starts within
+// them; only those ends are looked at. -1 when the width is not in 64ths.
+int plainRows(const unsigned char* s, size_t n, const WrapMetrics& m, int width)
+{
+    const double units = double(m.advance) * 64.0;
+    const long long advance = (long long)units;
+    if (advance <= 0 || double(advance) != units)
+        return -1;
+    const long long edge = 64LL * width;
+    const long long count = (long long)n;
+    const long long end = count * advance + ((m.italic && n > 0 && s[n - 1] != ' ') ? 64 * 2 : 0);
+    if (edge > end)
+        return 1;
+    const long long columns = (edge + advance - 1) / advance;   // characters that reach the edge
+    int rows = 0;
+    long long start = 0;   // of the row
+    for (;;) {
+        long long over = start + columns - 1;   // the character that reaches the edge
+        if (over >= count - 1) {
+            if (end - start * advance < edge)
+                break;   // the rest fits
+            over = count - 1;
+        }
+        long long next = start;
+        for (long long q = over - 1; q > start; --q) {
+            if (s[q - 1] == ' ' && s[q] != ' ') {
+                next = q;   // the last word that starts on the row
+                break;
+            }
+        }
+        if (next == start) {
+            if (over > 0)
+                next = over;   // mid-word
+            if (next == start)
+                ++next;        // at least one character on a row
+        }
+        start = next;
+        ++rows;
+    }
+    return rows + 1;
+}
+
+bool plainLine(const unsigned char* s, size_t n)
+{
+    unsigned char bad = 0;
+    for (size_t i = 0; i < n; ++i)
+        bad |= (s[i] < 0x20) | (s[i] >= 0x7F);
+    return !bad;
+}
+
 }  // namespace
 
 int wrapRows(const char* text, size_t n, const WrapMetrics& m)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const int width = m.width < narrowest ? narrowest : m.width;
+    if (m.space == m.advance && double(n) * m.advance < exactLimit && plainLine(s, n)) {
+        const int rows = plainRows(s, n, m, width);
+        if (rows > 0)
+            return rows;
+    }
     // x at the start of each character, and whether it is a blank.
     thread_local std::vector<float> x;
     thread_local std::vector<unsigned char> blank;
@@ -118,7 +177,6 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
         at += italicOverhang;   // the last piece is italic and ends in ink
     x.push_back(at);
 
-    const int width = m.width < narrowest ? narrowest : m.width;
     if (width > at)
         return 1;
     int rows = 0;

@@ -294,31 +294,39 @@ TEST_F(OptionsTest, WrapTogglesKeepTheirFlagsAndShowThem)
     EXPECT_EQ(panel(4), "");
 }
 
-// Lines are counted on the screen with word wrap on; the editor wraps what is
-// off the screen while idle, and the position follows it there.
-TEST_F(OptionsTest, PositionCountsScreenLinesAsTheWrapGoesOn)
+// Lines are counted on the screen with word wrap on. The editor wraps what is
+// off the screen while idle, yet the position shown and Go To are right at
+// once: they are checked against the editor's own count once it is done.
+TEST_F(OptionsTest, PositionCountsScreenLinesAtOnceWhileTheWrapGoesOn)
 {
     QByteArray text;
-    for (int n = 1; n <= 3000; ++n)
+    for (int n = 1; n <= 20000; ++n)
         text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa lambda\n";
     start(QStringList{textFile("wrapped.txt", text)});
     window->resize(320, 400);
     QApplication::processEvents();
     TextEditor& ed = *editor(1);
-    ed.setCaretPos({3000, 5});
+    ed.setCaretPos({15000, 5});
     window->RefreshStatus();
-    EXPECT_EQ(panel(1), "3000:5");
+    EXPECT_EQ(panel(1), "15000:5");
     run("Wordwrap1Click");
-    int lines = 0;
-    for (int tick = 0; tick < 2000 && lines != ed.lineCount(); ++tick) {
-        lines = ed.lineCount();
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
-    }
-    ASSERT_GT(ed.caretLine(), 3000);
-    EXPECT_EQ(panel(1), QStringLiteral("%1:5").arg(ed.caretLine()));
+    ASSERT_TRUE(ed.backgroundWrapping());
+    const QString shown = panel(1);
+    prompts.values.push_back(QStringLiteral("30001"));
+    run("GoTo1Click");
+    const TextPos wentTo = ed.caretPos();
+    ASSERT_TRUE(ed.backgroundWrapping()) << "the editor finished too soon to tell";
+    for (int i = 0; i < 1000000 && ed.backgroundWrapping(); ++i)
+        QApplication::processEvents();
+    ASSERT_FALSE(ed.backgroundWrapping());
+    ed.setCaretPos({15000, 5});
+    ASSERT_GT(ed.caretLine(), 15000);
+    EXPECT_EQ(shown, QStringLiteral("%1:5").arg(ed.caretLine()));
+    ed.gotoLine(30001);
+    EXPECT_EQ(wentTo, ed.caretPos());
+    ed.setCaretPos({15000, 5});
     run("Wordwrap1Click");
-    EXPECT_EQ(panel(1), "3000:5");
+    EXPECT_EQ(panel(1), "15000:5");
 }
 
 TEST_F(OptionsTest, PaperColumnFollowsMarginsAndFontSize)
