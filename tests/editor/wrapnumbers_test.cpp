@@ -31,7 +31,7 @@ Numbers numbersOf(const TextEditor& ed)
     return n;
 }
 
-// Says where two counts first part, with the paragraph's text.
+// Says where two counts first differ, with the paragraph before.
 std::string firstDifference(const TextEditor& ed, const Numbers& early, const Numbers& late)
 {
     for (size_t p = 0; p < std::min(early.firstLine.size(), late.firstLine.size()); ++p) {

@@ -72,4 +72,40 @@ TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
     EXPECT_EQ(editor(1)->paragraphText(1), "some words to wrap");
 }
 
+// In a file too long to wrap at once, the position shown as Ctrl+W takes
+// effect is already the screen line the editor counts once it is done.
+TEST_F(OptionKeys, CtrlWInALongFileShowsTheRightScreenLineAtOnce)
+{
+    if (!x11env::available())
+        GTEST_SKIP() << x11env::skipReason;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    QByteArray text;
+    for (int n = 1; n <= 50000; ++n)
+        text += "line " + QByteArray::number(n) + " of words that the window wraps, once or twice over at its width\n";
+    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QStringLiteral("/long.txt"), text);
+    start(QStringList{file});
+    window->resize(400, 500);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+    TextEditor& ed = *editor(1);
+    ed.setFocus();
+    ed.setCaretPos({40000, 3});
+    QTest::qWait(100);
+    ASSERT_EQ(window->statusPanel(1)->text(), "40000:3");
+
+    ASSERT_EQ(press("ctrl+w", 3, QStringLiteral("Wrp")), "Wrp");
+    const QString shown = window->statusPanel(1)->text();
+    ASSERT_TRUE(ed.backgroundWrapping()) << "the editor finished too soon to tell";
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000 && ed.backgroundWrapping())
+        QTest::qWait(20);
+    ASSERT_FALSE(ed.backgroundWrapping());
+    EXPECT_GT(ed.caretLine(), 40000);
+    EXPECT_EQ(shown, QStringLiteral("%1:3").arg(ed.caretLine()));
+    EXPECT_EQ(window->statusPanel(1)->text(), shown);
+}
+
 }  // namespace
