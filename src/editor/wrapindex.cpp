@@ -13,7 +13,7 @@ namespace {
 // (20 us or more each); past that the control's own count stands.
 constexpr qint64 maxControlMillis = 100;
 // Lines checked against the control after a scan.
-constexpr size_t maxChecks = 16;
+constexpr size_t maxChecks = 32;
 
 }  // namespace
 
@@ -38,6 +38,7 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
             const char* s = piece.text;
             const size_t n = piece.length;
             size_t at = 0;
+            int plainChecks = 0, specialChecks = 0;
             Block block;
             for (long i = 0; i < piece.lines; ++i) {
                 const void* lf = std::memchr(s + at, '\n', n - at);
@@ -46,10 +47,20 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
                     end = size_t(static_cast<const char*>(cr) - s);
                 const long line = piece.firstLine + i;
                 const int rows = wrapRows(s + at, end - at, metrics_);
-                if (rows == 0)
+                if (rows == 0) {
                     r.unknown.push_back(line);
-                else if (rows > 1 && r.checks.size() < 2)
-                    r.checks.emplace_back(line, rows);
+                } else if (rows > 1 && (plainChecks < 2 || specialChecks < 2)) {
+                    // A few wrapped lines of each kind are checked: plain ones,
+                    // and ones with tabs, boxes or characters beyond ASCII.
+                    bool special = false;
+                    for (size_t b = at; b < end && !special; ++b)
+                        special = (unsigned char)s[b] < 0x20 || (unsigned char)s[b] >= 0x7F;
+                    int& taken = special ? specialChecks : plainChecks;
+                    if (taken < 2) {
+                        ++taken;
+                        r.checks.emplace_back(line, rows);
+                    }
+                }
                 block.rows += rows;
                 if (++block.lines == blockLines) {
                     r.blocks.push_back(block);

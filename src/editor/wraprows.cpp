@@ -51,36 +51,68 @@ namespace {
 constexpr float exactLimit = 131072.0f;
 constexpr int tabMinimumPixels = 2;
 constexpr float italicOverhang = 2.0f;
+constexpr float boxPadding = 3.0f;   // a box is its letters and this much more
 constexpr int narrowest = 20;   // the control never wraps narrower
 
-// Decodes one character of two or three bytes; 0 when malformed or not uniform.
-char32_t uniformChar(const unsigned char* s, size_t n, size_t& i, const UniformWidths* uniform)
+// What the control draws for one character: a character of the usual width,
+// or a box with the character's name or byte value in it; or something this
+// does not reproduce (a character of another width, a mark, one beyond the BMP).
+struct Glyph {
+    enum Kind { Unknown, Plain, Box } kind = Unknown;
+    size_t bytes = 1;
+    int letters = 0;   // in a box
+};
+
+constexpr const char* controlNames[32] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF", "VT", "FF", "CR", "SO", "SI",
+    "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
+constexpr const char* c1Names[32] = {
+    "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS", "PLD", "PLU", "RI", "SS2", "SS3",
+    "DCS", "PU1", "PU2", "STS", "CCH", "MW", "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST", "OSC", "PM", "APC"};
+
+constexpr int length(const char* name) { return name[1] == 0 ? 1 : name[2] == 0 ? 2 : name[3] == 0 ? 3 : 4; }
+
+bool trail(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// As the control reads UTF-8: a byte that starts no valid sequence is shown
+// as a box of its value ("xFF"), on its own.
+Glyph glyphAt(const unsigned char* s, size_t n, size_t i, const UniformWidths* uniform)
 {
-    if (!uniform)
-        return 0;
-    const unsigned char lead = s[i];
-    char32_t c = 0;
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        c = lead & 0x1F;
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        c = lead & 0x0F;
-        length = 3;
-    } else {
-        return 0;
+    const unsigned char c = s[i];
+    if (c < 0x20)
+        return {Glyph::Box, 1, length(controlNames[c])};
+    if (c == 0x7F)
+        return {};   // drawn from the face, at whatever width it has there
+    if (c < 0x80)
+        return {Glyph::Plain, 1, 0};
+    const Glyph invalid{Glyph::Box, 1, 3};
+    const size_t left = n - i;
+    if (c >= 0xC2 && c <= 0xDF) {
+        if (left < 2 || !trail(s[i + 1]))
+            return invalid;
+        if (c == 0xC2 && s[i + 1] < 0xA0)
+            return {Glyph::Box, 2, length(c1Names[s[i + 1] - 0x80])};
+        const char32_t code = char32_t((c & 0x1F) << 6 | (s[i + 1] & 0x3F));
+        return uniform && uniform->has(code) ? Glyph{Glyph::Plain, 2, 0} : Glyph{};
     }
-    if (i + length > n)
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((s[i + k] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (s[i + k] & 0x3F);
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !trail(s[i + 1]) || !trail(s[i + 2]) || (c == 0xE0 && s[i + 1] < 0xA0)
+            || (c == 0xED && s[i + 1] >= 0xA0))
+            return invalid;
+        if (c == 0xEF && (s[i + 1] == 0xBF || s[i + 1] == 0xB7))
+            return {};   // non-characters among these: the control has its own rule
+        if (c == 0xE2 && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9))
+            return {Glyph::Box, 3, 2};   // LS, PS
+        const char32_t code = char32_t((c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+        return uniform && uniform->has(code) ? Glyph{Glyph::Plain, 3, 0} : Glyph{};
     }
-    if ((length == 3 && c < 0x800) || (c >= 0xD800 && c <= 0xDFFF) || !uniform->has(c))
-        return 0;
-    i += length - 1;
-    return c;
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !trail(s[i + 1]) || !trail(s[i + 2]) || !trail(s[i + 3]) || (c == 0xF0 && s[i + 1] < 0x90)
+            || (c == 0xF4 && s[i + 1] >= 0x90))
+            return invalid;
+        return {};
+    }
+    return invalid;
 }
 
 // The common case: printable ASCII without tabs, every character as wide as a
@@ -152,10 +184,14 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
     thread_local std::vector<unsigned char> blank;
     x.clear();
     blank.clear();
+    size_t lastBytes = 0;   // of the last character
     float at = 0;
+    bool endsInInk = false;   // the last piece is text, not a blank, tab or box
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         x.push_back(at);
+        endsInInk = false;
+        lastBytes = 1;
         if (c == '\t') {
             const float next = float(int((at + tabMinimumPixels) / m.tab) + 1) * m.tab;
             at = (next - at) + at;
@@ -163,18 +199,26 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
         } else if (c == ' ') {
             at += m.space;
             blank.push_back(1);
-        } else if ((c >= 0x21 && c < 0x7F) || (c >= 0x80 && uniformChar(s, n, i, m.uniform))) {
-            at += m.advance;
-            blank.push_back(0);
         } else {
-            return 0;
+            const Glyph glyph = glyphAt(s, n, i, m.uniform);
+            if (glyph.kind == Glyph::Unknown)
+                return 0;
+            if (glyph.kind == Glyph::Box) {
+                at = (float(glyph.letters) * m.advance + boxPadding) + at;
+            } else {
+                at += m.advance;
+                endsInInk = true;
+            }
+            blank.push_back(0);
+            i += glyph.bytes - 1;
+            lastBytes = glyph.bytes;
         }
         if (at >= exactLimit)
             return 0;
     }
     const size_t count = x.size();
-    if (m.italic && count > 0 && !blank.back())
-        at += italicOverhang;   // the last piece is italic and ends in ink
+    if (m.italic && endsInInk)
+        at += italicOverhang;
     x.push_back(at);
 
     if (width > at)
@@ -201,6 +245,11 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
             lastGoodBreak = p;
         ++p;
     }
+    // The control goes on byte by byte after a row's first character: when
+    // that is the line's last, of several bytes and as wide as the row, it
+    // finds the row full once more and ends the line with an empty one.
+    if (count > 0 && lastLineStart == count - 1 && lastBytes > 1 && x[count] - x[count - 1] >= width)
+        ++rows;
     return rows + 1;
 }
 

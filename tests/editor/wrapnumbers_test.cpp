@@ -38,7 +38,7 @@ std::string firstDifference(const TextEditor& ed, const Numbers& early, const Nu
         if (early.firstLine[p] != late.firstLine[p]) {
             return "paragraph " + std::to_string(p) + " starts on " + std::to_string(early.firstLine[p])
                    + ", the control says " + std::to_string(late.firstLine[p]) + "; the one before is \""
-                   + ed.paragraphBytes(int(p)).toStdString() + "\"";
+                   + ed.paragraphBytes(int(p)).toStdString() + "\" (" + ed.paragraphBytes(int(p)).toHex(' ').toStdString() + ")";
         }
     }
     return "totals " + std::to_string(early.total) + " and " + std::to_string(late.total);
@@ -71,9 +71,15 @@ QByteArray mixedText(int lines, unsigned seed, int rare = 12)
         case 4:
             line = "漢字のテキスト wraps " + QByteArray(pick(0, 90), 'z');   // another face's width
             break;
-        case 5:
-            line = "bell \x07 and stray \xff bytes " + QByteArray(pick(0, 120), 'q');
+        case 5: {
+            // Boxes: control characters, C1 controls, LS, and bytes that start
+            // no sequence (a lone lead, an overlong form, a surrogate, a cut end).
+            static const char* const boxes[] = {"\x07", "\x1b[0m", "\x7f", "\xff", "\xc2\x85", "\xe2\x80\xa8",
+                                                "\xc3(", "\xc0\xaf", "\xed\xa0\x80", "\x01\x02\x03", "\xe2\x82"};
+            for (int k = pick(1, 8); k > 0; --k)
+                line += QByteArray(pick(0, 25), 'q') + boxes[pick(0, int(std::size(boxes)) - 1)] + (pick(0, 1) ? " " : "");
             break;
+        }
         case 6:
         case 7:
             line = "\t" + QByteArray(pick(0, 30), 'm') + "\t\t" + QByteArray(pick(0, 70), 'n');

@@ -54,11 +54,31 @@ TEST(WrapRows, AnItalicLineEndsTwoPixelsWider)
     EXPECT_EQ(wrapRows("12345678 ", 9, metrics(73, true)), 1);   // not after a blank
 }
 
+// A control character or a byte that starts no UTF-8 sequence is a box of its
+// name or value: 27 pixels for three letters.
+TEST(WrapRows, ControlCharactersAndStrayBytesAreBoxes)
+{
+    const struct {
+        const char* line;
+        int rows;
+    } cases[] = {
+        {"\x07\x07", 1},                 // 54 px
+        {"\x07\x07\x07", 2},             // 81 px
+        {"\xff\xfe", 1},
+        {"\xc3(\xff", 1},                // a lead byte without its trail: a box, then "("
+        {"\xc2\x85\xc2\x85\xc2\x85", 2},  // NEL, a C1 control, three times
+        {"\x1b\x1b\x1b\x1b", 2},          // ESC
+        {"\x08\x08\x08\x08\x08", 2},      // BS: 19 px each
+        {"\x08\x08\x08\x08", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapRows(c.line, strlen(c.line), metrics()), c.rows) << QByteArray(c.line).toHex().constData();
+}
+
 TEST(WrapRows, LeavesToTheControlWhatItCannotCountExactly)
 {
-    EXPECT_EQ(wrapRows("bell \x07", 6, metrics()), 0);
-    EXPECT_EQ(wrapRows("stray \xff", 7, metrics()), 0);
     EXPECT_EQ(wrapRows("caf\xc3\xa9", 5, metrics()), 0);   // no table of widths given
+    EXPECT_EQ(wrapRows("\xf0\x9f\x98\x80", 4, metrics()), 0);   // beyond the BMP
     const QFont face(QStringLiteral("Liberation Mono"), 10);
     const editordetail::UniformWidths widths(face);
     WrapMetrics m = metrics();
