@@ -71,7 +71,8 @@ void TextEditor::paintEvent(QPaintEvent* event)
     inPaint_ = true;
     QsciScintilla::paintEvent(event);
     inPaint_ = false;
-    controlWidthCurrent_ = true;   // it wraps the lines in view as a paint begins
+    if (wordWrap_)
+        controlWidthCurrent_ = true;   // it wraps the lines in view as a paint begins
     if (statusAfterPaint_) {
         // The position was asked for during the paint, before the control had
         // the new width; the window hears again before it shows anything.
@@ -122,6 +123,12 @@ void TextEditor::noteWrapChange(long position, int type, long length)
 {
     if (!wrapIndex_ || length <= 0)
         return;
+    if (wrapKeyStale_ || !wordWrap_) {
+        // The layout changed since the count: it would follow the change at
+        // a width the control may no longer have. The next query counts anew.
+        wrapIndex_.reset();
+        return;
+    }
     const long lines = sci(SCI_GETLINECOUNT);
     const long first = sci(SCI_LINEFROMPOSITION, (unsigned long)position);
     const long end = (type & SC_MOD_BEFOREDELETE) ? position + length : position;
@@ -247,8 +254,10 @@ WrapIndex* TextEditor::wrapIndex() const
         if (attempt > 0)
             controlWidthCurrent_ = false;
         const bool taken = !controlWidthCurrent_;
-        if (taken && inPaint_) {
-            statusAfterPaint_ = true;   // a repaint now would be one within this paint
+        if (inPaint_) {
+            // The control may not have the width yet, and a repaint now would be
+            // one within this paint; the window hears again when it is over.
+            statusAfterPaint_ = true;
             return nullptr;
         }
         takeWrapWidth();
@@ -256,6 +265,8 @@ WrapIndex* TextEditor::wrapIndex() const
             layoutSettled_ = true;   // that step was all there was to wrap
             return nullptr;
         }
+        if (wrapIndex_ && wrapIndex_->key() == key)
+            return wrapIndex_.get();   // counted by a query the paint made
         if (!uniformWidths_)
             uniformWidths_ = std::make_shared<UniformWidths>(font_);
         metrics.uniform = uniformWidths_.get();
