@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
+#include <new>
 #include <thread>
 
 using namespace editordetail;
@@ -25,10 +26,6 @@ const char* const sixtyFourBlanks = "                                           
 // A file smaller than this is counted on the GUI thread alone.
 constexpr long threadedBytes = 1 << 20;
 constexpr unsigned maxThreads = 8;
-
-}  // namespace
-
-namespace {
 
 // Notes the control's inner object when a child is added to it.
 class ChildWatch : public QObject {
@@ -136,7 +133,11 @@ void TextEditor::noteWrapChange(long position, int type, long length)
     // One line more after: a break put between CR and LF, or taken from
     // between them, changes where the next line starts. The line before keeps
     // its text whatever happens to its break.
-    wrapIndex_->noteChange(first, last + 1, lines);
+    try {
+        wrapIndex_->noteChange(first, last + 1, lines);
+    } catch (const std::bad_alloc&) {
+        wrapIndex_.reset();
+    }
 }
 
 // What the rows depend on changes only through the editor's own calls, which
@@ -270,10 +271,14 @@ WrapIndex* TextEditor::wrapIndex() const
         if (!uniformWidths_)
             uniformWidths_ = std::make_shared<UniformWidths>(font_);
         metrics.uniform = uniformWidths_.get();
-        auto index = std::make_unique<WrapIndex>(key, metrics, wrapText());
-        if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
-            wrapIndex_ = std::move(index);
-            return wrapIndex_.get();
+        try {
+            auto index = std::make_unique<WrapIndex>(key, metrics, wrapText());
+            if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
+                wrapIndex_ = std::move(index);
+                return wrapIndex_.get();
+            }
+        } catch (const std::bad_alloc&) {
+            break;   // no memory for the count: the control's own stands
         }
         if (taken)
             break;
@@ -299,8 +304,13 @@ long TextEditor::displayFromDoc(long doc) const
 {
     if (!wordWrap_)
         return doc;
-    if (WrapIndex* index = wrapIndex())
-        return long(index->rowsBefore(doc, sci(SCI_GETLINECOUNT)));
+    if (WrapIndex* index = wrapIndex()) {
+        try {
+            return long(index->rowsBefore(doc, sci(SCI_GETLINECOUNT)));
+        } catch (const std::bad_alloc&) {
+            wrapIndex_.reset();
+        }
+    }
     return sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
 }
 
@@ -309,10 +319,29 @@ long TextEditor::docFromDisplay(long display) const
     if (!wordWrap_)
         return display;
     if (WrapIndex* index = wrapIndex()) {
-        long long start = 0;
-        return index->lineAtRow(display, sci(SCI_GETLINECOUNT), start);
+        try {
+            long long start = 0;
+            return index->lineAtRow(display, sci(SCI_GETLINECOUNT), start);
+        } catch (const std::bad_alloc&) {
+            wrapIndex_.reset();
+        }
     }
     return sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
+}
+
+long TextEditor::displayCount() const
+{
+    const long last = sci(SCI_GETLINECOUNT) - 1;
+    if (!wordWrap_)
+        return last + 1;
+    if (WrapIndex* index = wrapIndex()) {
+        try {
+            return long(index->totalRows(last + 1));
+        } catch (const std::bad_alloc&) {
+            wrapIndex_.reset();
+        }
+    }
+    return controlLineCount();
 }
 
 long TextEditor::controlLineCount() const

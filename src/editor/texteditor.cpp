@@ -193,12 +193,7 @@ QByteArrayView TextEditor::textBytes() const
 
 int TextEditor::lineCount() const
 {
-    const long last = sci(SCI_GETLINECOUNT) - 1;
-    if (!wordWrap_)
-        return int(last + 1);
-    if (editordetail::WrapIndex* index = wrapIndex())
-        return int(index->totalRows(last + 1));
-    return int(sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(SCI_WRAPCOUNT, (unsigned long)last));
+    return int(displayCount());
 }
 
 int TextEditor::paragraphCount() const { return int(sci(SCI_GETLINECOUNT)); }

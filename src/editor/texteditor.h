@@ -320,6 +320,7 @@ private:
     // Screen rows from 0 and lines of the file from 0 (editorwrap.cpp).
     long displayFromDoc(long doc) const;
     long docFromDisplay(long display) const;
+    long displayCount() const;
     long controlLineCount() const;   // screen lines as the control counts them now
     editordetail::WrapIndex* wrapIndex() const;
     editordetail::WrapText wrapText() const;
