@@ -161,7 +161,7 @@ void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
         // Measuring costs tens of microseconds; this runs on every query.
         measuredAdvance_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
         measuredSpace_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
-        uniformWidths_.reset();
+        charWidths_.reset();
         measuredFont_ = fontChanges_;
     }
     key.advance = measuredAdvance_;
@@ -176,7 +176,7 @@ void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
     metrics.space = key.space;
     metrics.tab = key.tab;
     metrics.italic = key.italic;
-    metrics.uniform = nullptr;   // made when a count needs it
+    metrics.widths = nullptr;   // the index's own
     cachedWrapKey_ = std::make_unique<WrapKey>(key);
     cachedWrapMetrics_ = std::make_unique<WrapMetrics>(metrics);
     wrapKeyWidthOffset_ = viewport()->width() - key.width;
@@ -268,11 +268,10 @@ WrapIndex* TextEditor::wrapIndex() const
         }
         if (wrapIndex_ && wrapIndex_->key() == key)
             return wrapIndex_.get();   // counted by a query the paint made
-        if (!uniformWidths_)
-            uniformWidths_ = std::make_shared<UniformWidths>(font_);
-        metrics.uniform = uniformWidths_.get();
+        if (!charWidths_)
+            charWidths_ = std::make_shared<CharWidths>(font_);
         try {
-            auto index = std::make_unique<WrapIndex>(key, metrics, wrapText());
+            auto index = std::make_unique<WrapIndex>(key, metrics, charWidths_, wrapText());
             if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
                 wrapIndex_ = std::move(index);
                 return wrapIndex_.get();

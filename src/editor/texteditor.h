@@ -17,7 +17,7 @@
 class QIODevice;
 class QTimer;
 namespace editordetail {
-class UniformWidths;
+class CharWidths;
 class WrapIndex;
 struct TextPiece;
 struct WrapKey;
@@ -384,7 +384,7 @@ private:
     mutable int measuredFont_ = -1;   // the fontChanges_ the measures below are of
     mutable float measuredAdvance_ = 0;
     mutable float measuredSpace_ = 0;
-    mutable std::shared_ptr<editordetail::UniformWidths> uniformWidths_;
+    mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
     mutable qint64 chars_ = 0;   // characters as the control counts them
     mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
     mutable long pendingPos_ = 0;        // an insertion not yet counted

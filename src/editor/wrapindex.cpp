@@ -17,86 +17,163 @@ constexpr size_t maxChecks = 32;
 
 }  // namespace
 
-WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, WrapText text)
-    : key_(key), metrics_(metrics), text_(std::move(text))
+WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, std::shared_ptr<CharWidths> widths,
+                     WrapText text)
+    : key_(key), metrics_(metrics), widths_(std::move(widths)), text_(std::move(text))
 {
+    metrics_.widths = widths_.get();
 }
 
-bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
+namespace {
+
+// Runs job(k) for every piece, the first on this thread and the others on
+// threads of their own; false when one failed.
+template <typename Job>
+bool onThreads(size_t pieces, const Job& job)
 {
-    struct Result {
-        std::vector<Block> blocks;
-        std::vector<long> unknown;
-        std::vector<std::pair<long, int>> checks;
-        bool failed = false;
-    };
-    std::vector<Result> results(pieces.size());
-    const auto scan = [this, &pieces, &results](size_t k) {
-        const TextPiece& piece = pieces[k];
-        Result& r = results[k];
+    std::vector<char> failed(pieces, 0);
+    const auto run = [&job, &failed](size_t k) {
         try {
-            const char* s = piece.text;
-            const size_t n = piece.length;
-            size_t at = 0;
-            int plainChecks = 0, specialChecks = 0;
-            Block block;
-            for (long i = 0; i < piece.lines; ++i) {
-                const void* lf = std::memchr(s + at, '\n', n - at);
-                size_t end = lf ? size_t(static_cast<const char*>(lf) - s) : n;
-                if (const void* cr = std::memchr(s + at, '\r', end - at))
-                    end = size_t(static_cast<const char*>(cr) - s);
-                const long line = piece.firstLine + i;
-                const int rows = wrapRows(s + at, end - at, metrics_);
-                if (rows == 0) {
-                    r.unknown.push_back(line);
-                } else if (rows > 1 && (plainChecks < 2 || specialChecks < 2)) {
-                    // A few wrapped lines of each kind are checked: plain ones,
-                    // and ones with tabs, boxes or characters beyond ASCII.
-                    bool special = false;
-                    for (size_t b = at; b < end && !special; ++b)
-                        special = (unsigned char)s[b] < 0x20 || (unsigned char)s[b] >= 0x7F;
-                    int& taken = special ? specialChecks : plainChecks;
-                    if (taken < 2) {
-                        ++taken;
-                        r.checks.emplace_back(line, rows);
-                    }
-                }
-                block.rows += rows;
-                if (++block.lines == blockLines) {
-                    r.blocks.push_back(block);
-                    block = {};
-                }
-                if (end < n)
-                    end += (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n') ? 2 : 1;
-                at = end;
-            }
-            if (block.lines > 0)
-                r.blocks.push_back(block);
+            job(k);
         } catch (...) {
-            r.failed = true;
+            failed[k] = 1;
         }
     };
     std::vector<std::thread> threads;
     try {
-        for (size_t k = 1; k < pieces.size(); ++k)
-            threads.emplace_back(scan, k);
+        for (size_t k = 1; k < pieces; ++k)
+            threads.emplace_back(run, k);
     } catch (...) {
-        for (size_t k = threads.size() + 1; k < pieces.size(); ++k)
-            results[k].failed = true;
+        for (size_t k = threads.size() + 1; k < pieces; ++k)
+            failed[k] = 1;
     }
-    if (!pieces.empty())
-        scan(0);
+    if (pieces > 0)
+        run(0);
     for (std::thread& thread : threads)
         thread.join();
+    return std::find(failed.begin(), failed.end(), 1) == failed.end();
+}
+
+bool special(const char* s, size_t n)
+{
+    for (size_t b = 0; b < n; ++b) {
+        if ((unsigned char)s[b] < 0x20 || (unsigned char)s[b] >= 0x7F)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The scan goes over the pieces twice: once for every line, gathering the
+// characters beyond ASCII it has no width for; then, once those are measured,
+// over the lines that held them.
+bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
+{
+    struct Line {
+        long line;
+        size_t at, length;   // in its piece
+    };
+    struct Result {
+        std::vector<Block> blocks;
+        std::vector<Line> later;
+        std::vector<char32_t> unmeasured;
+        std::vector<std::pair<long, int>> checks;
+        int plainChecks = 0, specialChecks = 0;
+        // A few wrapped lines of each kind are checked against the control:
+        // plain ones, and ones with tabs, boxes or characters beyond ASCII.
+        void check(long line, int rows, const char* s, size_t n)
+        {
+            int& taken = special(s, n) ? specialChecks : plainChecks;
+            if (rows > 1 && taken < 2) {
+                ++taken;
+                checks.emplace_back(line, rows);
+            }
+        }
+    };
+    std::vector<Result> results(pieces.size());
+    const bool scanned = onThreads(pieces.size(), [this, &pieces, &results](size_t k) {
+        const TextPiece& piece = pieces[k];
+        Result& r = results[k];
+        const char* s = piece.text;
+        const size_t n = piece.length;
+        size_t at = 0;
+        size_t tidyAt = 256;   // the gathered characters are sorted and made unique past this
+        Block block;
+        for (long i = 0; i < piece.lines; ++i) {
+            const void* lf = std::memchr(s + at, '\n', n - at);
+            size_t end = lf ? size_t(static_cast<const char*>(lf) - s) : n;
+            if (const void* cr = std::memchr(s + at, '\r', end - at))
+                end = size_t(static_cast<const char*>(cr) - s);
+            const long line = piece.firstLine + i;
+            const int rows = wrapRows(s + at, end - at, metrics_, &r.unmeasured);
+            if (rows == 0)
+                r.later.push_back({line, at, end - at});
+            else if (r.plainChecks < 2 || r.specialChecks < 2)
+                r.check(line, rows, s + at, end - at);
+            if (r.unmeasured.size() > tidyAt) {
+                std::sort(r.unmeasured.begin(), r.unmeasured.end());
+                r.unmeasured.erase(std::unique(r.unmeasured.begin(), r.unmeasured.end()), r.unmeasured.end());
+                tidyAt = 2 * r.unmeasured.size() + 256;
+            }
+            block.rows += rows;
+            if (++block.lines == blockLines) {
+                r.blocks.push_back(block);
+                block = {};
+            }
+            if (end < n)
+                end += (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n') ? 2 : 1;
+            at = end;
+        }
+        if (block.lines > 0)
+            r.blocks.push_back(block);
+    });
+    if (!scanned)
+        return false;
+
+    std::vector<char32_t> unmeasured;
+    size_t later = 0;
+    for (const Result& r : results) {
+        unmeasured.insert(unmeasured.end(), r.unmeasured.begin(), r.unmeasured.end());
+        later += r.later.size();
+    }
+    if (!unmeasured.empty() && widths_) {
+        std::sort(unmeasured.begin(), unmeasured.end());
+        unmeasured.erase(std::unique(unmeasured.begin(), unmeasured.end()), unmeasured.end());
+        widths_->measure(std::move(unmeasured));
+        // Blocks within a piece hold blockLines lines each but the last.
+        const auto again = [this, &pieces, &results](size_t k) {
+            Result& r = results[k];
+            std::vector<Line> still;
+            for (const Line& l : r.later) {
+                const char* text = pieces[k].text + l.at;
+                const int rows = wrapRows(text, l.length, metrics_);
+                if (rows == 0) {
+                    still.push_back(l);
+                    continue;
+                }
+                r.blocks[size_t((l.line - pieces[k].firstLine) / blockLines)].rows += rows;
+                if (r.specialChecks < 2)
+                    r.check(l.line, rows, text, l.length);
+            }
+            r.later.swap(still);
+        };
+        const bool counted = later > 4096 ? onThreads(pieces.size(), again) : [&] {
+            for (size_t k = 0; k < pieces.size(); ++k)
+                again(k);
+            return true;
+        }();
+        if (!counted)
+            return false;
+    }
 
     blocks_.clear();
-    std::vector<long> unknown;
+    std::vector<long> left;
     std::vector<std::pair<long, int>> checks;
     for (Result& r : results) {
-        if (r.failed)
-            return false;
         blocks_.insert(blocks_.end(), r.blocks.begin(), r.blocks.end());
-        unknown.insert(unknown.end(), r.unknown.begin(), r.unknown.end());
+        for (const Line& l : r.later)
+            left.push_back(l.line);
         checks.insert(checks.end(), r.checks.begin(), r.checks.end());
     }
     linesValid_ = rowsValid_ = 0;
@@ -107,7 +184,7 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
         return false;
     QElapsedTimer clock;
     clock.start();
-    for (const long line : unknown) {
+    for (const long line : left) {
         blocks_[blockOfLine(line)].rows += text_.controlRows(line);
         if (clock.elapsed() > maxControlMillis)
             return false;
@@ -124,7 +201,13 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
 long WrapIndex::rowsOf(long line) const
 {
     const auto [text, length] = text_.line(line);
-    const int rows = wrapRows(text, length, metrics_);
+    thread_local std::vector<char32_t> unmeasured;
+    unmeasured.clear();
+    int rows = wrapRows(text, length, metrics_, &unmeasured);
+    if (rows == 0 && !unmeasured.empty() && widths_) {
+        widths_->measure(unmeasured);
+        rows = wrapRows(text, length, metrics_);
+    }
     return rows > 0 ? rows : text_.controlRows(line);
 }
 

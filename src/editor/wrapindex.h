@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct WrapText {
 
 class WrapIndex {
 public:
-    WrapIndex(const WrapKey& key, const WrapMetrics& metrics, WrapText text);
+    // The widths are measured further as the index meets new characters.
+    WrapIndex(const WrapKey& key, const WrapMetrics& metrics, std::shared_ptr<CharWidths> widths, WrapText text);
 
     // Counts the pieces, which together hold every line of the text, on
     // several threads; the text must not change meanwhile. Lines the scan
@@ -83,6 +85,7 @@ private:
 
     WrapKey key_;
     WrapMetrics metrics_;
+    std::shared_ptr<CharWidths> widths_;
     WrapText text_;
     std::vector<Block> blocks_;
     // Of each block, and the totals at the end; right up to and including

@@ -5,42 +5,70 @@
 
 namespace editordetail {
 
-UniformWidths::UniformWidths(const QFont& font)
+namespace {
+
+bool drawnInARow(char32_t c)
 {
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(QLatin1Char('x'));
-    static constexpr struct {
-        char32_t first, last;
-    } ranges[] = {
-        {0x00A0, 0x024F},   // Latin-1 and Latin Extended
-        {0x0370, 0x03FF},   // Greek
-        {0x0400, 0x052F},   // Cyrillic
-        {0x1E00, 0x1EFF},   // Latin Extended Additional
-        {0x2010, 0x2027},   // dashes, quotes, bullets
-        {0x2030, 0x205E},
-        {0x20A0, 0x20BF},   // currency signs
-    };
-    for (const auto& range : ranges) {
-        for (char32_t c = range.first; c <= range.last; ++c) {
-            switch (QChar::category(c)) {
-            case QChar::Mark_NonSpacing:
-            case QChar::Mark_SpacingCombining:
-            case QChar::Mark_Enclosing:
-            case QChar::Other_Control:
-            case QChar::Other_Format:
-            case QChar::Other_Surrogate:
-            case QChar::Other_PrivateUse:
-            case QChar::Other_NotAssigned:
-            case QChar::Separator_Line:
-            case QChar::Separator_Paragraph:
-                continue;
-            default:
-                break;
-            }
-            // Only what the face draws itself: another face stands in with its own width.
-            if (metrics.inFontUcs4(c) && metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) == width)
-                set_.set(c);
-        }
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF))
+        return false;   // Hangul letters that join into syllables
+    switch (QChar::direction(c)) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirON:
+    case QChar::DirWS:
+        break;
+    default:
+        return false;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CharWidths::CharWidths(const QFont& font) : font_(font), widths_(0x10000, unmeasured) {}
+
+void CharWidths::measure(std::vector<char32_t> characters)
+{
+    const QFontMetricsF metrics(font_);
+    for (const char32_t c : characters) {
+        if (c >= widths_.size() || widths_[c] != unmeasured)
+            continue;
+        // The face's own glyph or another face's, as the control gets it.
+        const qreal width = drawnInARow(c) ? metrics.horizontalAdvance(QString::fromUcs4(&c, 1)) : 0;
+        widths_[c] = width > 0 ? float(width) : 0;
     }
 }
 
@@ -54,14 +82,26 @@ constexpr float italicOverhang = 2.0f;
 constexpr float boxPadding = 3.0f;   // a box is its letters and this much more
 constexpr int narrowest = 20;   // the control never wraps narrower
 
-// What the control draws for one character: a character of the usual width,
-// or a box with the character's name or byte value in it; or something this
-// does not reproduce (a character of another width, a mark, one beyond the BMP).
+// What the control draws for one character: a character of its own width, or
+// a box with the character's name or byte value in it; or something this does
+// not reproduce (a mark, a character beyond the BMP), or one to be measured.
 struct Glyph {
-    enum Kind { Unknown, Plain, Box } kind = Unknown;
+    enum Kind { Unknown, Plain, Box, Unmeasured } kind = Unknown;
     size_t bytes = 1;
-    int letters = 0;   // in a box
+    int letters = 0;    // in a box
+    float width = 0;    // of a plain character beyond ASCII
+    char32_t code = 0;  // of one to be measured
 };
+
+Glyph character(char32_t code, size_t bytes, const CharWidths* widths)
+{
+    if (!widths)
+        return {};
+    const float width = widths->width(code);
+    if (width == CharWidths::unmeasured)
+        return {Glyph::Unmeasured, bytes, 0, 0, code};
+    return width > 0 ? Glyph{Glyph::Plain, bytes, 0, width} : Glyph{};
+}
 
 constexpr const char* controlNames[32] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF", "VT", "FF", "CR", "SO", "SI",
@@ -76,7 +116,7 @@ bool trail(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // As the control reads UTF-8: a byte that starts no valid sequence is shown
 // as a box of its value ("xFF"), on its own.
-Glyph glyphAt(const unsigned char* s, size_t n, size_t i, const UniformWidths* uniform)
+Glyph glyphAt(const unsigned char* s, size_t n, size_t i, const CharWidths* widths)
 {
     const unsigned char c = s[i];
     if (c < 0x20)
@@ -92,8 +132,7 @@ Glyph glyphAt(const unsigned char* s, size_t n, size_t i, const UniformWidths* u
             return invalid;
         if (c == 0xC2 && s[i + 1] < 0xA0)
             return {Glyph::Box, 2, length(c1Names[s[i + 1] - 0x80])};
-        const char32_t code = char32_t((c & 0x1F) << 6 | (s[i + 1] & 0x3F));
-        return uniform && uniform->has(code) ? Glyph{Glyph::Plain, 2, 0} : Glyph{};
+        return character(char32_t((c & 0x1F) << 6 | (s[i + 1] & 0x3F)), 2, widths);
     }
     if (c >= 0xE0 && c <= 0xEF) {
         if (left < 3 || !trail(s[i + 1]) || !trail(s[i + 2]) || (c == 0xE0 && s[i + 1] < 0xA0)
@@ -103,8 +142,7 @@ Glyph glyphAt(const unsigned char* s, size_t n, size_t i, const UniformWidths* u
             return {};   // non-characters among these: the control has its own rule
         if (c == 0xE2 && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9))
             return {Glyph::Box, 3, 2};   // LS, PS
-        const char32_t code = char32_t((c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
-        return uniform && uniform->has(code) ? Glyph{Glyph::Plain, 3, 0} : Glyph{};
+        return character(char32_t((c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F)), 3, widths);
     }
     if (c >= 0xF0 && c <= 0xF4) {
         if (left < 4 || !trail(s[i + 1]) || !trail(s[i + 2]) || !trail(s[i + 3]) || (c == 0xF0 && s[i + 1] < 0x90)
@@ -170,7 +208,7 @@ bool plainLine(const unsigned char* s, size_t n)
 
 }  // namespace
 
-int wrapRows(const char* text, size_t n, const WrapMetrics& m)
+int wrapRows(const char* text, size_t n, const WrapMetrics& m, std::vector<char32_t>* unmeasured)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     const int width = m.width < narrowest ? narrowest : m.width;
@@ -187,6 +225,7 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
     size_t lastBytes = 0;   // of the last character
     float at = 0;
     bool endsInInk = false;   // the last piece is text, not a blank, tab or box
+    bool known = true;        // every character's width
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         x.push_back(at);
@@ -200,13 +239,19 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
             at += m.space;
             blank.push_back(1);
         } else {
-            const Glyph glyph = glyphAt(s, n, i, m.uniform);
+            const Glyph glyph = glyphAt(s, n, i, m.widths);
             if (glyph.kind == Glyph::Unknown)
                 return 0;
-            if (glyph.kind == Glyph::Box) {
+            if (glyph.kind == Glyph::Unmeasured) {
+                if (!unmeasured)
+                    return 0;
+                // Every one the line holds, so that one measuring does.
+                unmeasured->push_back(glyph.code);
+                known = false;
+            } else if (glyph.kind == Glyph::Box) {
                 at = (float(glyph.letters) * m.advance + boxPadding) + at;
             } else {
-                at += m.advance;
+                at += c < 0x80 ? m.advance : glyph.width;
                 endsInInk = true;
             }
             blank.push_back(0);
@@ -216,6 +261,8 @@ int wrapRows(const char* text, size_t n, const WrapMetrics& m)
         if (at >= exactLimit)
             return 0;
     }
+    if (!known)
+        return 0;
     const size_t count = x.size();
     if (m.italic && endsInInk)
         at += italicOverhang;

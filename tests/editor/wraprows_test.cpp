@@ -4,6 +4,8 @@
 #include "editor/wraprows.h"
 
 #include <QFont>
+#include <algorithm>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,17 +77,31 @@ TEST(WrapRows, ControlCharactersAndStrayBytesAreBoxes)
         EXPECT_EQ(wrapRows(c.line, strlen(c.line), metrics()), c.rows) << QByteArray(c.line).toHex().constData();
 }
 
-TEST(WrapRows, LeavesToTheControlWhatItCannotCountExactly)
+// Characters beyond ASCII take the width the face gives them, measured when
+// first met; marks and characters beyond the BMP are left to the control.
+TEST(WrapRows, MeasuresCharactersBeyondAsciiAsTheyAreMet)
 {
-    EXPECT_EQ(wrapRows("caf\xc3\xa9", 5, metrics()), 0);   // no table of widths given
-    EXPECT_EQ(wrapRows("\xf0\x9f\x98\x80", 4, metrics()), 0);   // beyond the BMP
-    const QFont face(QStringLiteral("Liberation Mono"), 10);
-    const editordetail::UniformWidths widths(face);
+    EXPECT_EQ(wrapRows("caf\xc3\xa9", 5, metrics()), 0);   // no widths at all
+    const auto widths = std::make_shared<editordetail::CharWidths>(QFont(QStringLiteral("Liberation Mono"), 10));
     WrapMetrics m = metrics();
-    m.uniform = &widths;
-    EXPECT_EQ(wrapRows("caf\xc3\xa9 caf\xc3\xa9 caf\xc3\xa9", 17, m), 2);
-    EXPECT_EQ(wrapRows("\xe6\xbc\xa2\xe5\xad\x97", 6, m), 0);   // drawn from another face
-    EXPECT_EQ(wrapRows("e\xcc\x81", 3, m), 0);                    // a combining mark
+    m.widths = widths.get();
+    const char line[] = "\xd0\xbc\xd0\xb8\xd1\x80 caf\xc3\xa9 caf\xc3\xa9";   // "мир café café"
+    std::vector<char32_t> unmeasured;
+    EXPECT_EQ(wrapRows(line, strlen(line), m, &unmeasured), 0);
+    std::sort(unmeasured.begin(), unmeasured.end());
+    EXPECT_EQ(unmeasured, (std::vector<char32_t>{0xE9, 0xE9, 0x438, 0x43C, 0x440}));
+    widths->measure(unmeasured);
+    // Liberation Mono draws these at its usual width: 8 pixels here, as the metrics say.
+    m.advance = m.space = float(widths->width(0xE9));
+    m.width = int(10 * m.advance);
+    EXPECT_EQ(wrapRows(line, strlen(line), m), 2);
+    EXPECT_EQ(wrapRows("e\xcc\x81", 3, m, &unmeasured), 0);                 // a combining mark
+    widths->measure({0x301});
+    EXPECT_EQ(wrapRows("e\xcc\x81", 3, m), 0);
+    EXPECT_EQ(wrapRows("\xf0\x9f\x98\x80", 4, m), 0);                        // beyond the BMP
+    EXPECT_EQ(wrapRows("\xd7\xa9\xd7\x9c", 4, m, &unmeasured), 0);          // right to left
+    widths->measure({0x5E9, 0x5DC});
+    EXPECT_EQ(wrapRows("\xd7\xa9\xd7\x9c", 4, m), 0);
 }
 
 }  // namespace
