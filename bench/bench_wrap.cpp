@@ -142,6 +142,13 @@ int main(int argc, char** argv)
     std::printf("  typing with wrap on: %.1f us at the end of the big file, %.1f us in 10 lines\n", bigTyping,
                 littleTyping);
     ok &= report("keystroke big / small, wrap on", bigTyping / littleTyping, 2.0);
+    // For information, not a target: typing at the start of the big file.
+    editor.setCaretPos({1, 1});
+    const bool stillWrapping = editor.backgroundWrapping();
+    const double startTyping = typingNanos(editor, typing) / 1e3;
+    std::printf("  typing at the start of the big file %s: %.1f us, %.2f times 10 lines\n",
+                stillWrapping ? "while the editor still wraps" : "(the editor had finished wrapping)", startTyping,
+                startTyping / littleTyping);
 
     // The numbers shown while the editor still wraps the big file, against
     // its own count once it is done: the caret's screen line, the line count,

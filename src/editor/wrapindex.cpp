@@ -176,16 +176,17 @@ bool WrapIndex::build(const std::vector<TextPiece>& pieces, long lineCount)
             left.push_back(l.line);
         checks.insert(checks.end(), r.checks.begin(), r.checks.end());
     }
-    linesValid_ = rowsValid_ = 0;
-    firstLine_.assign(blocks_.size() + 1, 0);
-    firstRow_.assign(blocks_.size() + 1, 0);
-    ensureLines();
-    if (firstLine_.back() != lineCount)
+    dirty_.clear();
+    resum();
+    if (lineSums_.total() != lineCount)
         return false;
     QElapsedTimer clock;
     clock.start();
     for (const long line : left) {
-        blocks_[blockOfLine(line)].rows += text_.controlRows(line);
+        const size_t b = blockOfLine(line);
+        const long rows = text_.controlRows(line);
+        blocks_[b].rows += rows;
+        rowSums_.add(b, rows);
         if (clock.elapsed() > maxControlMillis)
             return false;
     }
@@ -225,104 +226,145 @@ void WrapIndex::noteChange(long firstLine, long lastLine, long linesNow)
     }
 }
 
-// The blocks that held the changed lines become one, counted again when next asked.
 void WrapIndex::settle(long linesNow)
 {
     if (!pending_ || blocks_.empty())
         return;
     pending_ = false;
-    ensureLines();
     const long delta = linesNow - change_.linesBefore;
-    const size_t i = blockOfLine(change_.first);
-    const size_t j = blockOfLine(std::max(change_.first, change_.last));
+    const long first = change_.first;
+    const long newLast = change_.last + delta;
+    const size_t i = blockOfLine(first);
+    const size_t j = blockOfLine(std::max(first, change_.last));
+    const bool byLines = change_.oldRows >= 0 && newLast - first < blockLines;
+
+    // Within one block: its sums change, the blocks stay as they are.
+    if (i == j && byLines && !blocks_[i].dirty) {
+        long long rows = -change_.oldRows;
+        for (long line = first; line <= newLast; ++line)
+            rows += rowsOf(line);
+        blocks_[i].lines += delta;
+        blocks_[i].rows += rows;
+        lineSums_.add(i, delta);
+        rowSums_.add(i, rows);
+        if (blocks_[i].lines > 2 * blockLines) {
+            blocks_[i].dirty = true;   // to be cut into blocks of the usual size
+            rowSums_.add(i, -blocks_[i].rows);
+            dirty_.push_back(i);
+        }
+        if (cursorBlock_ != size_t(-1) && cursorBlock_ > i) {
+            cursorLine_ += delta;
+            cursorRow_ += rows;
+        } else if (cursorBlock_ == i && cursorLine_ > first) {
+            cursorBlock_ = size_t(-1);
+        } else if (cursorBlock_ == i && cursorLine_ == first) {
+            cursorLineRows_ = 0;
+        }
+        return;
+    }
+
+    // Across blocks: those that held the changed lines become one.
     Block merged;
-    merged.lines = std::max(1L, firstLine_[j + 1] - firstLine_[i] + delta);
-    merged.dirty = change_.oldRows < 0 || change_.last + delta - change_.first >= blockLines
-                   || merged.lines > 2 * blockLines;
+    merged.lines = std::max(1L, firstLineOf(j + 1) - firstLineOf(i) + delta);
+    merged.dirty = !byLines || merged.lines > 2 * blockLines;
     for (size_t k = i; k <= j && !merged.dirty; ++k) {
         merged.dirty = blocks_[k].dirty;
         merged.rows += blocks_[k].rows;
     }
-    if (!merged.dirty) {
+    if (merged.dirty) {
+        merged.rows = 0;
+    } else {
         merged.rows -= change_.oldRows;
-        for (long line = change_.first; line <= change_.last + delta; ++line)
+        for (long line = first; line <= newLast; ++line)
             merged.rows += rowsOf(line);
     }
     blocks_[i] = merged;
     blocks_.erase(blocks_.begin() + long(i) + 1, blocks_.begin() + long(j) + 1);
-    firstLine_.resize(blocks_.size() + 1);
-    firstRow_.resize(blocks_.size() + 1);
-    linesValid_ = std::min(linesValid_, i);
-    rowsValid_ = std::min(rowsValid_, i);
+    std::vector<size_t> dirty;
+    for (const size_t d : dirty_) {
+        if (d < i)
+            dirty.push_back(d);
+        else if (d > j)
+            dirty.push_back(d - (j - i));
+    }
+    if (merged.dirty)
+        dirty.push_back(i);
+    dirty_.swap(dirty);
+    resum();
     // What the cursor counted lies before the change: it stays.
-    if (cursorBlock_ != size_t(-1) && (cursorBlock_ > i || (cursorBlock_ == i && cursorLine_ > change_.first)))
+    if (cursorBlock_ != size_t(-1) && (cursorBlock_ > i || (cursorBlock_ == i && cursorLine_ > first)))
         cursorBlock_ = size_t(-1);
-    else if (cursorBlock_ == i && cursorLine_ == change_.first)
+    else if (cursorBlock_ == i && cursorLine_ == first)
         cursorLineRows_ = 0;
 }
 
-// Line starts of every block; rows are not needed for this.
-void WrapIndex::ensureLines()
+void WrapIndex::resum()
 {
-    for (size_t i = linesValid_; i < blocks_.size(); ++i)
-        firstLine_[i + 1] = firstLine_[i] + blocks_[i].lines;
-    linesValid_ = blocks_.size();
+    std::vector<long long> lines(blocks_.size()), rows(blocks_.size());
+    for (size_t k = 0; k < blocks_.size(); ++k) {
+        lines[k] = blocks_[k].lines;
+        rows[k] = blocks_[k].dirty ? 0 : blocks_[k].rows;
+    }
+    lineSums_.assign(lines);
+    rowSums_.assign(rows);
 }
 
-// Counts a changed block again, in blocks of the usual size when it grew.
-void WrapIndex::cleanBlock(size_t i)
+// Counts the changed blocks again, cutting one that grew into blocks of the
+// usual size. From the last, so that cutting one moves none still to come.
+void WrapIndex::countDirty()
 {
-    if (!blocks_[i].dirty)
+    if (dirty_.empty())
         return;
-    const long first = firstLine_[i];
-    const long lines = blocks_[i].lines;
-    std::vector<Block> counted;
-    Block block;
-    for (long line = first; line < first + lines; ++line) {
-        block.rows += rowsOf(line);
-        if (++block.lines == blockLines && line + 1 < first + lines) {
-            counted.push_back(block);
-            block = {};
+    std::sort(dirty_.begin(), dirty_.end());
+    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    bool cut = false;
+    for (auto d = dirty_.rbegin(); d != dirty_.rend(); ++d) {
+        const size_t i = *d;
+        const long first = firstLineOf(i);
+        const long lines = blocks_[i].lines;
+        std::vector<Block> counted;
+        Block block;
+        for (long line = first; line < first + lines; ++line) {
+            block.rows += rowsOf(line);
+            if (++block.lines == blockLines && line + 1 < first + lines) {
+                counted.push_back(block);
+                block = {};
+            }
         }
+        counted.push_back(block);
+        if (counted.size() == 1) {
+            blocks_[i] = block;
+            rowSums_.add(i, block.rows);
+            continue;
+        }
+        blocks_[i] = counted.back();
+        blocks_.insert(blocks_.begin() + long(i), counted.begin(), counted.end() - 1);
+        cut = true;
     }
-    counted.push_back(block);
-    if (counted.size() > 1 && cursorBlock_ != size_t(-1) && cursorBlock_ >= i)
+    dirty_.clear();
+    if (cut) {
+        resum();
         cursorBlock_ = size_t(-1);
-    blocks_[i] = counted.back();
-    blocks_.insert(blocks_.begin() + long(i), counted.begin(), counted.end() - 1);
-    firstLine_.resize(blocks_.size() + 1);
-    firstRow_.resize(blocks_.size() + 1);
-    linesValid_ = std::min(linesValid_, i);
-}
-
-void WrapIndex::ensureRows()
-{
-    for (size_t i = rowsValid_; i < blocks_.size(); ++i) {
-        cleanBlock(i);
-        firstLine_[i + 1] = firstLine_[i] + blocks_[i].lines;
-        firstRow_[i + 1] = firstRow_[i] + blocks_[i].rows;
     }
-    rowsValid_ = linesValid_ = blocks_.size();
 }
 
 size_t WrapIndex::blockOfLine(long line) const
 {
-    const auto after = std::upper_bound(firstLine_.begin(), firstLine_.begin() + long(blocks_.size()), line);
-    return size_t(std::max(0L, long(after - firstLine_.begin()) - 1));
+    return std::min(lineSums_.find(std::max(0L, line)), blocks_.empty() ? 0 : blocks_.size() - 1);
 }
 
 long long WrapIndex::rowsBefore(long line, long linesNow)
 {
     settle(linesNow);
-    ensureRows();
+    countDirty();
     if (line <= 0 || blocks_.empty())
         return 0;
-    if (line >= firstLine_.back())
-        return firstRow_.back();
+    if (line >= lineSums_.total())
+        return rowSums_.total();
     const size_t b = blockOfLine(line);
     const bool inCursorBlock = cursorBlock_ == b && cursorLine_ <= line;
-    long at = inCursorBlock ? cursorLine_ : firstLine_[b];
-    long long rows = inCursorBlock ? cursorRow_ : firstRow_[b];
+    long at = inCursorBlock ? cursorLine_ : firstLineOf(b);
+    long long rows = inCursorBlock ? cursorRow_ : rowSums_.before(b);
     const long keptRows = inCursorBlock && cursorLine_ == line ? cursorLineRows_ : 0;
     if (at < line) {
         rows += inCursorBlock && cursorLineRows_ > 0 ? cursorLineRows_ : rowsOf(at);
@@ -339,25 +381,25 @@ long long WrapIndex::rowsBefore(long line, long linesNow)
 long WrapIndex::lineAtRow(long long row, long linesNow, long long& lineStartRow)
 {
     settle(linesNow);
-    ensureRows();
+    countDirty();
     lineStartRow = 0;
     if (row <= 0 || blocks_.empty())
         return 0;
-    if (row >= firstRow_.back()) {
-        const long last = firstLine_.back() - 1;
+    if (row >= rowSums_.total()) {
+        const long last = long(lineSums_.total()) - 1;
         lineStartRow = rowsBefore(last, linesNow);
         return last;
     }
-    const auto after = std::upper_bound(firstRow_.begin(), firstRow_.begin() + long(blocks_.size()), row);
-    const size_t b = size_t(std::max(0L, long(after - firstRow_.begin()) - 1));
-    long at = firstLine_[b];
-    long long rows = firstRow_[b];
+    const size_t b = std::min(rowSums_.find(row), blocks_.size() - 1);
+    const long end = firstLineOf(b) + blocks_[b].lines;
+    long at = firstLineOf(b);
+    long long rows = rowSums_.before(b);
     if (cursorBlock_ == b && cursorRow_ <= row) {
         at = cursorLine_;
         rows = cursorRow_;
     }
     long here = (cursorBlock_ == b && at == cursorLine_ && cursorLineRows_ > 0) ? cursorLineRows_ : rowsOf(at);
-    while (rows + here <= row && at + 1 < firstLine_[b + 1]) {
+    while (rows + here <= row && at + 1 < end) {
         rows += here;
         here = rowsOf(++at);
     }
@@ -372,8 +414,49 @@ long WrapIndex::lineAtRow(long long row, long linesNow, long long& lineStartRow)
 long long WrapIndex::totalRows(long linesNow)
 {
     settle(linesNow);
-    ensureRows();
-    return firstRow_.empty() ? 0 : firstRow_.back();
+    countDirty();
+    return rowSums_.total();
+}
+
+void RunningSums::assign(const std::vector<long long>& values)
+{
+    size_ = values.size();
+    tree_.assign(size_ + 1, 0);
+    for (size_t i = 1; i <= size_; ++i) {
+        tree_[i] += values[i - 1];
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= size_)
+            tree_[parent] += tree_[i];
+    }
+}
+
+void RunningSums::add(size_t i, long long change)
+{
+    for (size_t k = i + 1; k <= size_; k += k & (~k + 1))
+        tree_[k] += change;
+}
+
+long long RunningSums::before(size_t i) const
+{
+    long long sum = 0;
+    for (size_t k = std::min(i, size_); k > 0; k -= k & (~k + 1))
+        sum += tree_[k];
+    return sum;
+}
+
+size_t RunningSums::find(long long target) const
+{
+    size_t at = 0;
+    size_t step = 1;
+    while (step * 2 <= size_)
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (at + step <= size_ && tree_[at + step] <= target) {
+            at += step;
+            target -= tree_[at];
+        }
+    }
+    return at;
 }
 
 }  // namespace editordetail

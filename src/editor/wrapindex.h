@@ -43,6 +43,22 @@ struct WrapText {
     std::function<long(long line)> controlRows;
 };
 
+// Sums of a row of numbers that are never negative, each changed and any
+// leading part of them summed in a time that grows with the log of their count.
+class RunningSums {
+public:
+    void assign(const std::vector<long long>& values);
+    void add(size_t i, long long change);
+    long long before(size_t i) const;   // of the first i values
+    long long total() const { return before(size_); }
+    // The last i below the count with before(i) <= target; 0 when there is none.
+    size_t find(long long target) const;
+
+private:
+    std::vector<long long> tree_;   // from 1
+    size_t size_ = 0;
+};
+
 class WrapIndex {
 public:
     // The widths are measured further as the index meets new characters.
@@ -78,22 +94,18 @@ private:
     };
     long rowsOf(long line) const;
     void settle(long linesNow);
-    void cleanBlock(size_t i);
-    void ensureLines();
-    void ensureRows();
+    void countDirty();
+    void resum();
     size_t blockOfLine(long line) const;
+    long firstLineOf(size_t block) const { return long(lineSums_.before(block)); }
 
     WrapKey key_;
     WrapMetrics metrics_;
     std::shared_ptr<CharWidths> widths_;
     WrapText text_;
     std::vector<Block> blocks_;
-    // Of each block, and the totals at the end; right up to and including
-    // entry linesValid_ and rowsValid_ (which is never the greater).
-    std::vector<long> firstLine_;
-    std::vector<long long> firstRow_;
-    size_t linesValid_ = 0;
-    size_t rowsValid_ = 0;
+    RunningSums lineSums_, rowSums_;   // over the blocks; a dirty block counts no rows
+    std::vector<size_t> dirty_;        // blocks to be counted again
     struct Change {
         long first = 0, last = 0, linesBefore = 0;
         long long oldRows = -1;   // of its lines before it, when counted

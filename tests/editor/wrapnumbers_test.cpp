@@ -227,6 +227,14 @@ TEST_F(WrapNumbersTest, RightThroughChangesWhileTheControlWraps)
         {"the paste undone", [this] { ed.undoEdit(); }},
         {"and redone", [this] { ed.redoEdit(); }},
         {"typed at the end", [this] { ed.setCaretPos({ed.paragraphCount(), 1}); ed.replaceHighlight(QString(300, QLatin1Char('e'))); }},
+        {"lines joined where two blocks of the count meet", [this] { ed.setHighlight({256, 5}, {258, 3}); ed.replaceHighlight(QString()); }},
+        {"a block grown past twice its size, in two pastes", [&pasted, this] {
+             const QByteArray some = pasted.left(pasted.indexOf("pasted line 200"));
+             ed.setCaretPos({40, 1});
+             ed.replaceHighlightBytes(some);
+             ed.setCaretPos({41, 1});
+             ed.replaceHighlightBytes(some);
+         }},
         {"most lines deleted", [this] { ed.setHighlight({3, 1}, {ed.paragraphCount() - 60, 5}); ed.replaceHighlight(QString()); }},
         {"that undone", [this] { ed.undoEdit(); }},
     };
