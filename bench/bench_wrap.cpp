@@ -142,13 +142,18 @@ int main(int argc, char** argv)
     std::printf("  typing with wrap on: %.1f us at the end of the big file, %.1f us in 10 lines\n", bigTyping,
                 littleTyping);
     ok &= report("keystroke big / small, wrap on", bigTyping / littleTyping, 2.0);
-    // For information, not a target: typing at the start of the big file.
+    // Typing into a line of text rather than an empty last line: at the start
+    // of the big file while the editor still wraps, against the 10 lines.
     editor.setCaretPos({1, 1});
     const bool stillWrapping = editor.backgroundWrapping();
     const double startTyping = typingNanos(editor, typing) / 1e3;
-    std::printf("  typing at the start of the big file %s: %.1f us, %.2f times 10 lines\n",
-                stillWrapping ? "while the editor still wraps" : "(the editor had finished wrapping)", startTyping,
-                startTyping / littleTyping);
+    window.tabs().SelectTab(3);
+    window.tabs().editor(3)->setCaretPos({1, 1});
+    const double littleStart = typingNanos(*window.tabs().editor(3), typing) / 1e3;
+    window.tabs().SelectTab(1);
+    std::printf("  typing at the start of the big file%s: %.1f us, of the 10 lines: %.1f us\n",
+                stillWrapping ? " while the editor still wraps" : "", startTyping, littleStart);
+    ok &= report("keystroke big / small at the start, wrap on", startTyping / littleStart, 2.0);
 
     // The numbers shown while the editor still wraps the big file, against
     // its own count once it is done: the caret's screen line, the line count,
