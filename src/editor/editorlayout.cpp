@@ -1,6 +1,7 @@
 // Word wrap, tab size, font and the visible area.
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
+#include "editor/wraprows.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -104,7 +105,7 @@ bool TextEditor::setEditorFont(const QFont& font)
     sci(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
     sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
     sci(SCI_STYLECLEARALL);
-    ++fontChanges_;
+    charWidths_.reset();   // measured again for this face as its characters come
     applyWrap();
     return true;
 }

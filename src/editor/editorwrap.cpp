@@ -142,45 +142,31 @@ void TextEditor::noteWrapChange(long position, int type, long length)
 
 // What the rows depend on changes only through the editor's own calls, which
 // all note it, and the window's width; so it is worked out again only then.
-void TextEditor::wrapKey(WrapKey& key, WrapMetrics& metrics) const
+WrapKey TextEditor::wrapKey() const
 {
-    if (!wrapKeyStale_ && cachedWrapKey_ && cachedWrapKey_->width + wrapKeyWidthOffset_ == viewport()->width()) {
-        key = *cachedWrapKey_;
-        metrics = *cachedWrapMetrics_;
-        return;
-    }
-    if (cachedWrapKey_ && cachedWrapKey_->width + wrapKeyWidthOffset_ != viewport()->width())
+    const int window = viewport()->width();
+    if (cachedWrapKey_ && !wrapKeyStale_ && cachedWindowWidth_ == window)
+        return *cachedWrapKey_;
+    if (cachedWrapKey_ && cachedWindowWidth_ != window)
         controlWidthCurrent_ = false;   // the window changed size without telling us
+    WrapKey key;
     key.document = sci(SCI_GETDOCPOINTER);
     long textStart = sci(SCI_GETMARGINLEFT);
     for (long margin = 0, n = sci(SCI_GETMARGINS); margin < n; ++margin)
         textStart += sci(SCI_GETMARGINWIDTHN, (unsigned long)margin);
     // As the control works out its wrap width: the window less margins.
-    key.width = int(viewport()->width() - textStart - sci(SCI_GETMARGINRIGHT));
-    if (measuredFont_ != fontChanges_) {
-        // Measuring costs tens of microseconds; this runs on every query.
-        measuredAdvance_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
-        measuredSpace_ = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
-        charWidths_.reset();
-        measuredFont_ = fontChanges_;
-    }
-    key.advance = measuredAdvance_;
-    key.space = measuredSpace_;
+    key.width = int(window - textStart - sci(SCI_GETMARGINRIGHT));
+    key.advance = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
+    key.space = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
     key.tab = key.space * float(sci(SCI_GETTABWIDTH));
     key.italic = sci(SCI_STYLEGETITALIC, STYLE_DEFAULT) != 0;
     key.weight = int(sci(SCI_STYLEGETWEIGHT, STYLE_DEFAULT));
     key.size = sci(SCI_STYLEGETSIZEFRACTIONAL, STYLE_DEFAULT);
     key.family = font_.family();
-    metrics.width = key.width;
-    metrics.advance = key.advance;
-    metrics.space = key.space;
-    metrics.tab = key.tab;
-    metrics.italic = key.italic;
-    metrics.widths = nullptr;   // the index's own
     cachedWrapKey_ = std::make_unique<WrapKey>(key);
-    cachedWrapMetrics_ = std::make_unique<WrapMetrics>(metrics);
-    wrapKeyWidthOffset_ = viewport()->width() - key.width;
+    cachedWindowWidth_ = window;
     wrapKeyStale_ = false;
+    return key;
 }
 
 // The text in whole lines, one piece per thread. The piece that starts on the
@@ -238,9 +224,7 @@ WrapIndex* TextEditor::wrapIndex() const
     // Only lines just edited wait for the control, and it measures those as asked.
     if (layoutSettled_)
         return nullptr;
-    WrapMetrics metrics;
-    WrapKey key;
-    wrapKey(key, metrics);
+    const WrapKey key = wrapKey();
     if (wrapIndex_ && wrapIndex_->key() == key)
         return wrapIndex_.get();
     wrapIndex_.reset();
@@ -271,7 +255,7 @@ WrapIndex* TextEditor::wrapIndex() const
         if (!charWidths_)
             charWidths_ = std::make_shared<CharWidths>(font_);
         try {
-            auto index = std::make_unique<WrapIndex>(key, metrics, charWidths_, wrapText());
+            auto index = std::make_unique<WrapIndex>(key, charWidths_, wrapText());
             if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
                 wrapIndex_ = std::move(index);
                 return wrapIndex_.get();

@@ -22,7 +22,6 @@ class WrapIndex;
 struct TextPiece;
 struct WrapKey;
 struct WrapText;
-struct WrapMetrics;
 }  // namespace editordetail
 
 struct TextPos {
@@ -330,7 +329,7 @@ private:
     void noteLayoutChange();
     void dropWrapIndex();
     void noteWrapChange(long position, int type, long length);
-    void wrapKey(editordetail::WrapKey& key, editordetail::WrapMetrics& metrics) const;
+    editordetail::WrapKey wrapKey() const;
     qint64 charsBetween(long start, long end) const;
     long windowStart(long pos) const;
     long windowEnd(long pos) const;
@@ -366,25 +365,20 @@ private:
     bool journalQueued_ = false;
     std::unique_ptr<Load, LoadDeleter> load_;   // a load under way
     bool finishing_ = false;       // finishLoad is waiting for it
-    // Kept up to date from every insertion and deletion so that the text size
-    // costs the same in a huge file as in a small one.
     // Screen rows while the control wraps in the background (editorwrap.cpp).
     mutable std::unique_ptr<editordetail::WrapIndex> wrapIndex_;
     mutable std::unique_ptr<editordetail::WrapKey> failedWrapKey_;   // counted, and found wanting
     mutable std::unique_ptr<editordetail::WrapKey> cachedWrapKey_;
-    mutable std::unique_ptr<editordetail::WrapMetrics> cachedWrapMetrics_;
+    mutable int cachedWindowWidth_ = 0;   // the key is of this width
     mutable bool wrapKeyStale_ = true;
-    mutable int wrapKeyWidthOffset_ = 0;   // the window's width less the wrap width
     mutable bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
     QPointer<QTimer> idleTimer_;   // the control's, for its idle work
     bool inPaint_ = false;
     mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
     mutable bool statusAfterPaint_ = false;
-    int fontChanges_ = 0;
-    mutable int measuredFont_ = -1;   // the fontChanges_ the measures below are of
-    mutable float measuredAdvance_ = 0;
-    mutable float measuredSpace_ = 0;
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
+    // Kept up to date from every insertion and deletion so that the text size
+    // costs the same in a huge file as in a small one.
     mutable qint64 chars_ = 0;   // characters as the control counts them
     mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
     mutable long pendingPos_ = 0;        // an insertion not yet counted

@@ -17,9 +17,8 @@ constexpr size_t maxChecks = 32;
 
 }  // namespace
 
-WrapIndex::WrapIndex(const WrapKey& key, const WrapMetrics& metrics, std::shared_ptr<CharWidths> widths,
-                     WrapText text)
-    : key_(key), metrics_(metrics), widths_(std::move(widths)), text_(std::move(text))
+WrapIndex::WrapIndex(const WrapKey& key, std::shared_ptr<CharWidths> widths, WrapText text)
+    : key_(key), metrics_(key.metrics()), widths_(std::move(widths)), text_(std::move(text))
 {
     metrics_.widths = widths_.get();
 }

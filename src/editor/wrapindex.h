@@ -34,6 +34,7 @@ struct WrapKey {
     long size = 0;
     QString family;
     bool operator==(const WrapKey&) const = default;
+    WrapMetrics metrics() const { return {width, advance, space, tab, italic, nullptr}; }
 };
 
 // What the index asks of the current text: one line's bytes without its
@@ -62,7 +63,7 @@ private:
 class WrapIndex {
 public:
     // The widths are measured further as the index meets new characters.
-    WrapIndex(const WrapKey& key, const WrapMetrics& metrics, std::shared_ptr<CharWidths> widths, WrapText text);
+    WrapIndex(const WrapKey& key, std::shared_ptr<CharWidths> widths, WrapText text);
 
     // Counts the pieces, which together hold every line of the text, on
     // several threads; the text must not change meanwhile. Lines the scan
