@@ -231,6 +231,12 @@ WrapIndex* TextEditor::wrapIndex() const
     if (failedWrapKey_ && *failedWrapKey_ == key)
         return nullptr;
     failedWrapKey_.reset();
+    if (inPaint_) {
+        // The control may not have the width yet, and a repaint now would be
+        // one within this paint; the window hears again when it is over.
+        statusAfterPaint_ = true;
+        return nullptr;
+    }
     // The count checks some lines against the control, and leaves it the
     // lines it cannot count; the control must have the new width for that.
     // Should the checks fail while it might not, it is given the width and
@@ -239,12 +245,6 @@ WrapIndex* TextEditor::wrapIndex() const
         if (attempt > 0)
             controlWidthCurrent_ = false;
         const bool taken = !controlWidthCurrent_;
-        if (inPaint_) {
-            // The control may not have the width yet, and a repaint now would be
-            // one within this paint; the window hears again when it is over.
-            statusAfterPaint_ = true;
-            return nullptr;
-        }
         takeWrapWidth();
         if (!backgroundWrapping()) {
             layoutSettled_ = true;   // that step was all there was to wrap
