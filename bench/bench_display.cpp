@@ -2,13 +2,16 @@
 // paints and talks to the accessibility bus as it does on a desktop: the
 // process CPU time per cursor key and per typed key with the caret at the end
 // of a 64 MB, 1,000,000-line file, against the same keys at its start. Runs
-// twice: with a session bus and the accessibility bus started for the program
-// (accessibility switched on, as while a screen reader runs), and without any
-// bus. Keys come through the X server's XTEST extension (xdotool).
+// three times: with a session bus and the accessibility bus started for the
+// program (accessibility switched on, as while a screen reader runs), without
+// any bus, and without a bus with word wrap switched on by Ctrl+W (measured
+// once the editor has wrapped the whole file, since its background wrap would
+// count in the figures). Keys come through the X server's XTEST extension
+// (xdotool).
 //
 //   build/bench/bench_display [path/to/tabquill]
 //
-// PASS when, in both runs, a key at the end costs at most 1.5 times the same
+// PASS when, in every run, a key at the end costs at most 1.5 times the same
 // key at the start and at most 5 ms; exits 1 otherwise, 2 when the tools it
 // needs (Xvfb, xdotool, dbus-daemon, at-spi2-core) are missing.
 #include "benchsupport.h"
@@ -112,10 +115,10 @@ public:
         return qMax(0.0, spent - idle) / double(keys.size());
     }
 
-    void key(const QString& combination)
+    void key(const QString& combination, int quietWithinMs = 60000)
     {
         xdo({QStringLiteral("key"), combination});
-        waitIdle(60000);
+        waitIdle(quietWithinMs);
     }
 
 private:
@@ -158,12 +161,15 @@ QStringList repeated(const QStringList& pattern, int count)
     return keys.mid(0, count);
 }
 
-bool measure(const QProcessEnvironment& env, const QString& binary, const QString& file, Figures& best, QString& why)
+bool measure(const QProcessEnvironment& env, const QString& binary, const QString& file, bool wrap, Figures& best,
+             QString& why)
 {
     best = {1e9, 1e9, 1e9, 1e9};
     Session session(env, binary, file);
     if (!session.start(why))
         return false;
+    if (wrap)
+        session.key(QStringLiteral("ctrl+w"), 600000);   // until the whole file is wrapped
     const QStringList downUp = repeated({QStringLiteral("Down"), QStringLiteral("Up")}, keysPerRound);
     const QStringList upDown = repeated({QStringLiteral("Up"), QStringLiteral("Down")}, keysPerRound);
     const QStringList letters = repeated({QStringLiteral("x")}, keysPerRound);
@@ -191,11 +197,11 @@ bool report(const char* run, const char* what, double start, double end)
 // One run of the program in `env`, its figures against the limits; false when
 // the run could not be made.
 bool measureAndReport(const char* run, const QProcessEnvironment& env, const QString& binary, const QString& file,
-                      bool& pass)
+                      bool& pass, bool wrap = false)
 {
     Figures f;
     QString why;
-    if (!measure(env, binary, file, f, why)) {
+    if (!measure(env, binary, file, wrap, f, why)) {
         std::printf("%s: %s\n", run, qPrintable(why));
         return false;
     }
@@ -263,6 +269,12 @@ int main(int argc, char** argv)
         QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-no-bus"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
         if (!measureAndReport("no bus", env, binary, bigFile, pass))
+            return 1;
+    }
+    {
+        QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-wrap"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        if (!measureAndReport("word wrap", env, binary, bigFile, pass, true))
             return 1;
     }
 
