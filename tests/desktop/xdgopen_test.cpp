@@ -82,6 +82,10 @@ TEST(XdgOpen, DefaultForPlainTextStartsTheProgramAndHandsTheNextFileToIt)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(home + QStringLiteral("/no-data"));
+    // Where xdg-mime reads types through File::MimeInfo, it needs the machine's
+    // MIME database, and only that of its data.
+    if (QFileInfo::exists(QStringLiteral("/usr/share/mime/mime.cache")))
+        QFile::link(QStringLiteral("/usr/share/mime"), home + QStringLiteral("/no-data/mime"));
 
     // Nothing of the machine's own desktop: only the installed entry is known.
     const QMap<QString, QString> env = {
