@@ -1,7 +1,8 @@
 #pragma once
 // Shows how far a long load or save has got, once it has taken a moment, and
-// lets the window repaint and timers and sockets run meanwhile. User input
-// waits; whatever else could change documents waits on DocumentsBusy.
+// lets the window repaint and timers and sockets run meanwhile, from the
+// start. User input waits; whatever else could change documents waits on
+// DocumentsBusy.
 #include <QElapsedTimer>
 #include <QString>
 
@@ -27,11 +28,22 @@ public:
     private:
         int saved_;
     };
+    // How long work may run between two turns of the event loop (tests set 0).
+    class YieldTime {
+    public:
+        explicit YieldTime(int milliseconds);
+        ~YieldTime();
+        YieldTime(const YieldTime&) = delete;
+        YieldTime& operator=(const YieldTime&) = delete;
+    private:
+        int saved_;
+    };
 
 private:
     WindowServices& window_;
     QString what_;
     QElapsedTimer timer_;
     qint64 lastShown_ = -1;
+    qint64 lastYield_ = 0;
     bool shown_ = false;
 };

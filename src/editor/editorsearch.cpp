@@ -297,6 +297,8 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     if (!canEdit)
         return result;
     const long start = onMatch ? selStart : sci(SCI_GETCURRENTPOS);
+    // Progress runs over both passes: the count is the first half of the work.
+    const qint64 total = 2 * qint64(sci(SCI_GETLENGTH) - start);
     // Counted first, so that a text that would grow too large is refused whole.
     qint64 count = 0;
     qint64 growth = 0;
@@ -306,6 +308,8 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         long editedEnd = -1;
         char before = 0;
         while (at < length) {
+            if (progress && count % 256 == 0)
+                progress(at - start, total);
             const Match m = scanFor(*this, pattern, at, length, editedEnd, before);
             if (!m.found())
                 break;
@@ -329,10 +333,9 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     long editedEnd = -1;
     char before = 0;
     qint64 replaced = 0;
-    const qint64 total = sci(SCI_GETLENGTH) - start;
     for (; replaced < count; ++replaced) {
         if (progress && replaced % 256 == 0)
-            progress(qMin<qint64>(at - start, total), total);
+            progress(total / 2 + qMin<qint64>(at - start, total / 2), total);
         const Match m = scanFor(*this, pattern, at, sci(SCI_GETLENGTH), editedEnd, before);
         if (!m.found())
             break;

@@ -18,17 +18,17 @@ namespace printing {
 
 namespace {
 
-// Calls the progress at most every 100 ms, looking at the clock every 1024 lines.
+// Calls the progress every 20 ms, so that the caller may let events run often
+// enough for the window to answer at once.
 class ProgressTicker {
 public:
     ProgressTicker(const PrintProgress& progress, int total) : progress_(progress), total_(total)
     {
         timer_.start();
     }
-    // Every 1024 lines or so.
     void tick(int done)
     {
-        if (!progress_ || timer_.elapsed() < 100)
+        if (!progress_ || timer_.elapsed() < 20)
             return;
         timer_.restart();
         progress_(done, total_);

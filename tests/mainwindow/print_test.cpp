@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
+#include <optional>
 #include "core/progressdisplay.h"
 
 namespace {
@@ -225,10 +226,25 @@ TEST_F(PrintTest, FortyThousandLinesPrintToAsManyTextLinesAndAPdfPrintShowsProgr
     window->runCommand(QStringLiteral("Print1Click"));
     EXPECT_EQ(testenv::readFile(out).count('\n'), 40000);
 
-    // While the pages are made, events run and the status bar says how far it got.
-    ProgressDisplay::QuietTime now(0);
+    // Events run from the first pages on, before any progress is due to show.
     dialogs.answer = {true, false, false};
     dialogs.pdfFile = pdf();
+    {
+        ProgressDisplay::YieldTime always(0);
+        std::optional<bool> shownAtFirstTurn;
+        QTimer first;
+        QObject::connect(&first, &QTimer::timeout, window.get(), [&] {
+            if (!shownAtFirstTurn)
+                shownAtFirstTurn = window->statusPanel(6)->text().contains(QStringLiteral("Printing"));
+        });
+        first.start(0);
+        window->runCommand(QStringLiteral("Print1Click"));
+        ASSERT_TRUE(shownAtFirstTurn.has_value());
+        EXPECT_FALSE(*shownAtFirstTurn);
+    }
+
+    // While the pages are made, events run and the status bar says how far it got.
+    ProgressDisplay::QuietTime now(0);
     QStringList seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {

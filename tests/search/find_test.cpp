@@ -1,7 +1,13 @@
 // Find, Find Next and Replace through the real window, with the dialogs
 // answered by scripts.
 #include "core/historylist.h"
+#include "core/progressdisplay.h"
 #include "searchfixture.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include <QLineEdit>
 #include <QTest>
@@ -238,6 +244,39 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoStepAndKeepsHistories)
     EXPECT_EQ(offered, "dog");
     EXPECT_EQ(ReadHistory(window->ini(), QStringLiteral("Replacer History")), QStringList{"dog"});
     EXPECT_TRUE(window->ini().hasKey(QStringLiteral("Asker"), QStringLiteral("Position")));
+}
+
+TEST_F(SearchTest, ReplaceAllLetsTheWindowAnswerFromTheStartAndStaysOneUndoStep)
+{
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += "cat " + QByteArray::number(i) + "\n";
+    load(text);
+    const qint64 before = ed().textSize();
+    // Every progress call may turn the event loop; no progress text is due yet.
+    ProgressDisplay::YieldTime always(0);
+    std::vector<qint64> seen;
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        seen.push_back(ed().textSize());
+        shown += window->statusPanel(6)->text();
+    });
+    watch.start(0);
+    prompts.dialogs.push_back(answer(QStringLiteral("cat"), true, true, QStringLiteral("dogs")));
+    replaceAnswers({"Allbtn"});
+    window->runCommand(QStringLiteral("Replace1Click"));
+    watch.stop();
+    const qint64 after = ed().textSize();
+    ASSERT_EQ(after, before + 3000);
+    // Events ran while the text was half replaced, and no progress text showed.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](qint64 size) { return size > before && size < after; }));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Replacing")));
+    ed().undoEdit();
+    EXPECT_EQ(bytes(), text.chopped(1));
+    ed().redoEdit();
+    EXPECT_EQ(ed().textSize(), after);
+    EXPECT_FALSE(bytes().contains("cat"));
 }
 
 TEST_F(SearchTest, ReplaceNotFoundAndEmptyTextsChangeNothing)
