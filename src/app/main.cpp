@@ -1,6 +1,7 @@
 // Tabquill's entry: one running copy per user; a second start hands its files
 // to the running copy and ends.
 #include "app/commandline.h"
+#include "app/displaystart.h"
 #include "app/singleinstance.h"
 #include "mainwindow/editfrm.h"
 
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +47,7 @@ int main(int argc, char* argv[])
         print(stdout, usageText());
         return 0;
     case CommandLine::Action::ShowVersion:
-        print(stdout, QStringLiteral("Tabquill " TABQUILL_VERSION "\n"));
+        print(stdout, versionText());
         return 0;
     case CommandLine::Action::BadUsage:
         print(stderr, commandLine.notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -68,9 +70,16 @@ int main(int argc, char* argv[])
     }
 
     // Qt sees only the program name: a file called "-reverse" after "--" is a file.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    const QByteArray platform = chosenPlatform(DisplayEnvironment::current());
+    char platformOption[] = "-platform";
+    QByteArray platformName = platform;
+    int qtArgc = platform.isEmpty() ? 1 : 3;
+    char* qtArgv[] = {argv[0], platformOption, platformName.data(), nullptr};
+    if (platform.isEmpty())
+        qtArgv[1] = nullptr;
+    std::optional<DisplayStartGuard> noDisplay(std::in_place);
     QApplication app(qtArgc, qtArgv);
+    noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("Tabquill"));
     // Ties the windows to the desktop entry (Wayland app id, taskbar icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tabquill.Tabquill"));

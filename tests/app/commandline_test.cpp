@@ -210,7 +210,8 @@ TEST(CommandLineProgram, HelpVersionAndBadOptionsNeedNoDisplay)
 {
     const Outcome version = runProgram({QStringLiteral("--version")}, {}, noDisplay());
     EXPECT_EQ(version.code, 0) << version.err.constData();
-    EXPECT_EQ(version.out, QByteArray("Tabquill " TABQUILL_VERSION "\n"));
+    EXPECT_TRUE(version.out.startsWith("Tabquill " TABQUILL_VERSION "\n")) << version.out.constData();
+    EXPECT_TRUE(version.out.contains("License GPL-3.0-or-later")) << version.out.constData();
     EXPECT_TRUE(version.err.isEmpty()) << version.err.constData();
 
     for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
@@ -224,6 +225,38 @@ TEST(CommandLineProgram, HelpVersionAndBadOptionsNeedNoDisplay)
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.out.isEmpty());
     EXPECT_EQ(bad.err, (QStringLiteral("tabquill: unknown option \"-x\"\n") + usageLine() + QLatin1Char('\n')).toUtf8());
+}
+
+// No window system to be had: one line that says so and names the variables,
+// exit code 1, instead of Qt's abort.
+TEST(CommandLineProgram, WithoutADisplayItSaysSoInOneLineAndExitsWithOne)
+{
+    const struct Row {
+        const char *platform, *display, *wayland;
+        const char* line;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, "(DISPLAY is not set, WAYLAND_DISPLAY is not set)"},
+        {"xcb", nullptr, nullptr, "(DISPLAY is not set, WAYLAND_DISPLAY is not set, QT_QPA_PLATFORM=xcb)"},
+        {nullptr, ":4711", nullptr, "(DISPLAY=:4711, WAYLAND_DISPLAY is not set)"},
+        {nullptr, nullptr, "no-such-compositor", "(DISPLAY is not set, WAYLAND_DISPLAY=no-such-compositor)"},
+        {"wayland", ":4711", "no-such-compositor",
+         "(DISPLAY=:4711, WAYLAND_DISPLAY=no-such-compositor, QT_QPA_PLATFORM=wayland)"},
+    };
+    for (const Row& row : rows) {
+        QProcessEnvironment env = noDisplay();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const auto set = [&env](const char* name, const char* value) {
+            if (value)
+                env.insert(QLatin1String(name), QLatin1String(value));
+        };
+        set("QT_QPA_PLATFORM", row.platform);
+        set("DISPLAY", row.display);
+        set("WAYLAND_DISPLAY", row.wayland);
+        const Outcome run = runProgram({QStringLiteral("a.txt")}, {}, env);
+        EXPECT_EQ(run.code, 1) << row.line << run.err.constData();
+        EXPECT_EQ(run.err, QByteArray("tabquill: no display could be opened ") + row.line + '\n');
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+    }
 }
 
 namespace {
