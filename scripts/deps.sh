@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-de
           libgtest-dev xvfb xauth xdotool fonts-liberation)
 packages+=(at-spi2-core dbus-daemon dbus-bin)   # X11 tests and bench_display: a session bus and the accessibility bus, read with dbus-send
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
-packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb
+packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev lintian)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb and check it
 packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()

@@ -246,6 +246,15 @@ QString usageText()
         "  -v, --version     show the version and exit\n");
 }
 
+QString versionText()
+{
+    return QStringLiteral("Tabquill " TABQUILL_VERSION "\n"
+                          "Copyright (C) 2026 the Tabquill developers\n"
+                          "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 namespace {
 
 QString payloadLine(const OpenRequest& file)

@@ -34,6 +34,8 @@ struct CommandLine {
 // The text of --help, and the one line that goes with a bad option.
 QString usageText();
 QString usageLine();
+// What --version prints: the version, the copyright and the licence.
+QString versionText();
 
 // The name as shown in a message: printable text as it is, every byte that is
 // no valid UTF-8 as \xNN, control characters escaped too.

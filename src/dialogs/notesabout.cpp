@@ -48,6 +48,12 @@ QString AboutVersionText()
            + QLatin1Char(')');
 }
 
+QString AboutLicenceText()
+{
+    return QStringLiteral("Free software under the GNU General Public License, version 3 or later\n"
+                          "(GPL-3.0-or-later), without any warranty.");
+}
+
 // --- TNotesFrm -------------------------------------------------------------
 
 TNotesFrm::TNotesFrm(IniFile& ini, QWidget* parent)
@@ -163,14 +169,9 @@ TAboutFrm::TAboutFrm(QWidget* parent)
         return label;
     };
     line("Copyright", QStringLiteral("Copyright \u00a9 2026 the Tabquill developers"), 0, 0);
-    line("Freeware", QStringLiteral("Free software: use, share and change it as you like, without warranty."), 1, 0);
-    line("Web", QStringLiteral("Web site:"), 2, 0, 1);
-    line("WebData", QStringLiteral("https://github.com/tabquill/tabquill"), 2, 1, 1)->setAlignment(Qt::AlignRight);
-    line("InternetS", QStringLiteral("Problems and wishes:"), 3, 0, 1);
-    line("InternetSData", QStringLiteral("https://github.com/tabquill/tabquill/issues"), 3, 1, 1)
-        ->setAlignment(Qt::AlignRight);
-    line("CompuServe", QStringLiteral("Settings file:"), 4, 0, 1);
-    line("CompuServeData", settingsFilePath(), 4, 1, 1)->setAlignment(Qt::AlignRight);
+    line("Freeware", AboutLicenceText(), 1, 0);
+    line("CompuServe", QStringLiteral("Settings file:"), 2, 0, 1);
+    line("CompuServeData", settingsFilePath(), 2, 1, 1)->setAlignment(Qt::AlignRight);
     information->adjustSize();
     const int width = std::max({information->width(), Version->x() + Version->width()}) + 16;
     information->setGeometry(8, 76, width - 16, information->sizeHint().height());

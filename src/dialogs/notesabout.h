@@ -13,6 +13,8 @@ class QPushButton;
 QString NotesText();
 // "Ver 0.1.0   (for Linux, Qt 6.4.2, QScintilla 2.13.3)"
 QString AboutVersionText();
+// The licence line of the About box.
+QString AboutLicenceText();
 
 class TNotesFrm : public QWidget {
     Q_OBJECT

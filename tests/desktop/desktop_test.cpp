@@ -28,7 +28,8 @@ QString metainfoFile() { return source(QStringLiteral("data/%1.metainfo.xml").ar
 QString manualPageFile() { return source(QStringLiteral("data/tabquill.1")); }
 
 struct Metainfo {
-    QString id, launchable, newestRelease, screenshot;
+    QString id, launchable, newestRelease, projectLicense;
+    QStringList addresses;   // every URL it names
 };
 
 Metainfo readMetainfo(const QString& path)
@@ -51,8 +52,10 @@ Metainfo readMetainfo(const QString& path)
                 info.id = xml.text().toString();
             else if (path == QLatin1String("component/launchable"))
                 info.launchable = xml.text().toString();
-            else if (path == QLatin1String("component/screenshots/screenshot/image") && info.screenshot.isEmpty())
-                info.screenshot = xml.text().toString();
+            else if (path == QLatin1String("component/project_license"))
+                info.projectLicense = xml.text().toString();
+            if (xml.text().contains(QLatin1String("://")))
+                info.addresses += xml.text().toString();
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -93,6 +96,8 @@ QStringList expectedFiles()
         share + QStringLiteral("/metainfo/%1.metainfo.xml").arg(AppId),
         share + QStringLiteral("/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
         QStringLiteral(TQ_INSTALL_MANDIR "/man1/tabquill.1.gz"),
+        QStringLiteral(TQ_INSTALL_DOCDIR "/copyright"),
+        QStringLiteral(TQ_INSTALL_DOCDIR "/changelog.Debian.gz"),
     };
     for (int size : IconSizes)
         expected += share + QStringLiteral("/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
@@ -146,7 +151,7 @@ TEST(DesktopEntry, TakesTextTypesUnderTheirRegisteredNames)
         EXPECT_TRUE(registered.contains(type)) << type.toStdString() << " is not a registered type";
 }
 
-TEST(Metainfo, ValidatesAndNamesThisReleaseEntryAndScreenshot)
+TEST(Metainfo, ValidatesAndNamesThisReleaseEntryAndLicence)
 {
     requireTool("appstreamcli");
     const Outcome check = run(QStringLiteral("appstreamcli"),
@@ -158,13 +163,19 @@ TEST(Metainfo, ValidatesAndNamesThisReleaseEntryAndScreenshot)
     EXPECT_EQ(info.id, AppId);
     EXPECT_EQ(info.launchable, AppId + QStringLiteral(".desktop"));
     EXPECT_EQ(info.newestRelease, Version) << "the newest release in the metainfo is not the project's version";
-    // The screenshot is the one kept in the repository.
-    const QString marker = QStringLiteral("/main/");
-    const qsizetype at = info.screenshot.indexOf(marker);
-    ASSERT_GE(at, 0) << info.screenshot.toStdString();
-    EXPECT_TRUE(info.screenshot.startsWith(QLatin1String("https://")));
-    EXPECT_TRUE(QFile::exists(source(info.screenshot.mid(at + marker.size()))))
-        << info.screenshot.toStdString() << " names no file of the repository";
+    EXPECT_EQ(info.projectLicense, QStringLiteral("GPL-3.0-or-later"));
+    // The project has no web site: nothing may point at one.
+    EXPECT_EQ(info.addresses, QStringList()) << info.addresses.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(Licence, CopyingIsTheGplVersionThreeAsDebianShipsIt)
+{
+    const QByteArray copying = testenv::readFile(source(QStringLiteral("COPYING")));
+    EXPECT_TRUE(copying.contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"));
+    const QByteArray debians = testenv::readFile(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!debians.isEmpty()) {
+        EXPECT_EQ(copying, debians);
+    }
 }
 
 TEST(ManualPage, LintsCleanAndCoversEveryOptionOfTheHelp)
@@ -233,7 +244,7 @@ TEST(Install, PutsExactlyTheDesktopFilesInTheirPlacesAndTheProgramRuns)
     const Outcome version =
         run(prefix + QStringLiteral("/" TQ_INSTALL_BINDIR "/tabquill"), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.trimmed(), QStringLiteral("Tabquill ") + Version);
+    EXPECT_EQ(version.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Tabquill ") + Version);
 
     if (hasTool("man")) {
         const Outcome page = run(QStringLiteral("man"),
@@ -249,20 +260,71 @@ TEST(Install, PutsExactlyTheDesktopFilesInTheirPlacesAndTheProgramRuns)
                                   .arg(prefix, entry.value(QStringLiteral("Icon")))));
 }
 
+// The README's order on a fresh clone: ./run.sh builds, then `cmake --install`.
+// Instead of a second whole build, the files of this build tree that the
+// install copies (all but the program) are removed and run.sh's own build
+// command must make them again.
+TEST(Install, WorksRightAfterTheBuildThatRunShDoes)
+{
+    QStringList targets;
+    for (const QString& line : QString::fromUtf8(testenv::readFile(source(QStringLiteral("run.sh")))).split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() < 3 || words[0] != QLatin1String("cmake") || words[1] != QLatin1String("--build"))
+            continue;
+        for (qsizetype i = words.indexOf(QStringLiteral("--target")) + 1; i > 0 && i < words.size(); ++i) {
+            if (words[i].startsWith(QLatin1Char('-')))
+                break;
+            targets += words[i];
+        }
+    }
+    ASSERT_FALSE(targets.isEmpty()) << "run.sh names no build target";
+
+    const BuildTreeLock lock;
+    ASSERT_TRUE(lock.held());
+    static const QRegularExpression copied(QStringLiteral("^file\\(INSTALL .* FILES (.*)\\)$"));
+    QStringList made;
+    for (const QString& line : QString::fromUtf8(testenv::readFile(QStringLiteral(TQ_BUILD_DIR "/cmake_install.cmake"))).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = copied.match(line.trimmed());
+        if (!match.hasMatch())
+            continue;
+        for (QString file : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            file.remove(QLatin1Char('"'));
+            if (file.startsWith(QLatin1String(TQ_BUILD_DIR "/")) && QFileInfo(file) != QFileInfo(QStringLiteral(TABQUILL_BINARY)))
+                made += file;
+        }
+    }
+    ASSERT_FALSE(made.isEmpty()) << "the install copies nothing the build makes";
+    for (const QString& file : made)
+        ASSERT_TRUE(QFile::remove(file)) << file.toStdString();
+
+    const Outcome build = run(QStringLiteral(TQ_CMAKE_COMMAND),
+                              QStringList{QStringLiteral("--build"), QStringLiteral(TQ_BUILD_DIR), QStringLiteral("--target")} + targets,
+                              {}, 240000);
+    ASSERT_EQ(build.exitCode, 0) << build.out.toStdString() << build.err.toStdString();
+    for (const QString& file : made)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString() << " is installed but not built by " << targets.join(QLatin1Char(' ')).toStdString();
+    const QString prefix = testenv::freshDir(QStringLiteral("prefix-after-run-sh"));
+    ASSERT_TRUE(installBuildTree(prefix, lock));
+    EXPECT_EQ(filesBelow(prefix), expectedFiles());
+}
+
 TEST(DebianPackage, HoldsTheInstalledFilesBelowUsrAndDependsOnTheLinkedLibraries)
 {
     requireTool("dpkg-deb");
     requireTool("dpkg-shlibdeps");
+    requireTool("lintian");
     const QString deb = packageBuildTree(testenv::freshDir(QStringLiteral("deb")));
     ASSERT_FALSE(deb.isEmpty());
-    EXPECT_TRUE(QFileInfo(deb).fileName().startsWith(QStringLiteral("tabquill_%1_").arg(Version)))
+    const QString packageVersion = QStringLiteral(TQ_PACKAGE_VERSION);
+    EXPECT_TRUE(QFileInfo(deb).fileName().startsWith(QStringLiteral("tabquill_%1_").arg(packageVersion)))
         << deb.toStdString();
 
     const auto field = [&](const char* name) {
         return run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QLatin1String(name)}).out.trimmed();
     };
     EXPECT_EQ(field("Package"), QStringLiteral("tabquill"));
-    EXPECT_EQ(field("Version"), Version);
+    EXPECT_EQ(field("Version"), packageVersion);
+    EXPECT_EQ(field("Homepage"), QString()) << "the project has no web site";
     const QString depends = field("Depends");
     for (const char* library : {"libqscintilla2-qt6-", "libqt6widgets6", "libqt6core6", "libc6"})
         EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " missing from: " << depends.toStdString();
@@ -278,4 +340,21 @@ TEST(DebianPackage, HoldsTheInstalledFilesBelowUsrAndDependsOnTheLinkedLibraries
     for (const QString& file : expectedFiles())
         expected += QStringLiteral("usr/") + file;
     EXPECT_EQ(files, expected);
+
+    // What Debian's own checker says of it: no errors (warnings may stay).
+    const Outcome lint = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb}, {}, 240000);
+    EXPECT_EQ(lint.exitCode, 0) << lint.out.toStdString() << lint.err.toStdString();
+    EXPECT_FALSE(lint.out.contains(QLatin1String("E: "))) << lint.out.toStdString();
+
+    // The copyright file in Debian's machine-readable form, and a changelog
+    // whose newest entry is this package.
+    const QString unpacked = testenv::freshDir(QStringLiteral("deb-files"));
+    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
+    const QString copyright = QString::fromUtf8(testenv::readFile(unpacked + QStringLiteral("/usr/share/doc/tabquill/copyright")));
+    EXPECT_TRUE(copyright.startsWith(QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    EXPECT_TRUE(copyright.contains(QLatin1String("\nFiles: *\n"))) << copyright.toStdString();
+    EXPECT_TRUE(copyright.contains(QLatin1String("\nLicense: GPL-3.0-or-later\n"))) << copyright.toStdString();
+    const Outcome changelog =
+        run(QStringLiteral("gzip"), {QStringLiteral("-dc"), unpacked + QStringLiteral("/usr/share/doc/tabquill/changelog.Debian.gz")});
+    EXPECT_TRUE(changelog.out.startsWith(QStringLiteral("tabquill (%1) ").arg(packageVersion))) << changelog.out.toStdString();
 }

@@ -69,30 +69,58 @@ namespace {
 // Runs one install step of the build tree while holding its lock.
 Outcome lockedRun(const QString& program, const QStringList& arguments)
 {
-    const QByteArray lockPath = QByteArrayLiteral(TQ_BUILD_DIR "/desktop-tests-install.lock");
-    const int fd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    const BuildTreeLock lock;
+    if (!lock.held()) {
         Outcome failed;
-        failed.err = QStringLiteral("cannot lock ") + QString::fromLocal8Bit(lockPath);
+        failed.err = QStringLiteral("cannot lock the build tree " TQ_BUILD_DIR);
         return failed;
     }
-    const Outcome outcome = run(program, arguments, {}, 240000);
-    ::close(fd);
-    return outcome;
+    return run(program, arguments, {}, 240000);
+}
+
+} // namespace
+
+BuildTreeLock::BuildTreeLock()
+{
+    const QByteArray lockPath = QByteArrayLiteral(TQ_BUILD_DIR "/desktop-tests-install.lock");
+    m_fd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+BuildTreeLock::~BuildTreeLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+namespace {
+
+QStringList installArguments(const QString& prefix)
+{
+    return {QStringLiteral("--install"), QStringLiteral(TQ_BUILD_DIR), QStringLiteral("--prefix"), prefix};
+}
+
+bool installed(const Outcome& install)
+{
+    if (install.exitCode != 0)
+        ADD_FAILURE() << "cmake --install failed: " << install.out.toStdString() << install.err.toStdString();
+    return install.exitCode == 0;
 }
 
 } // namespace
 
 bool installBuildTree(const QString& prefix)
 {
-    const Outcome install = lockedRun(QStringLiteral(TQ_CMAKE_COMMAND),
-                                      {QStringLiteral("--install"), QStringLiteral(TQ_BUILD_DIR),
-                                       QStringLiteral("--prefix"), prefix});
-    if (install.exitCode != 0)
-        ADD_FAILURE() << "cmake --install failed: " << install.out.toStdString() << install.err.toStdString();
-    return install.exitCode == 0;
+    return installed(lockedRun(QStringLiteral(TQ_CMAKE_COMMAND), installArguments(prefix)));
+}
+
+bool installBuildTree(const QString& prefix, const BuildTreeLock& lock)
+{
+    EXPECT_TRUE(lock.held());
+    return installed(run(QStringLiteral(TQ_CMAKE_COMMAND), installArguments(prefix), {}, 240000));
 }
 
 QString packageBuildTree(const QString& outputDir)

@@ -24,9 +24,24 @@ bool hasTool(const char* name);
 using DesktopEntry = QMap<QString, QString>;
 DesktopEntry readDesktopEntry(const QString& path);
 
-// `cmake --install` of the build tree these tests were built in. Tests in
-// parallel take turns: the install writes its manifest into the build tree.
+// Held while a test installs or builds in the build tree these tests were
+// built in: tests in parallel take turns (the install writes its manifest
+// there).
+class BuildTreeLock {
+public:
+    BuildTreeLock();
+    ~BuildTreeLock();
+    BuildTreeLock(const BuildTreeLock&) = delete;
+    BuildTreeLock& operator=(const BuildTreeLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// `cmake --install` of that build tree; with lock, the caller holds it.
 bool installBuildTree(const QString& prefix);
+bool installBuildTree(const QString& prefix, const BuildTreeLock& lock);
 // `cpack -G DEB` of that build tree into outputDir; the package's path or "".
 QString packageBuildTree(const QString& outputDir);
 

@@ -173,6 +173,13 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
         EXPECT_TRUE(version.contains(QString::fromLatin1(qVersion())));
         EXPECT_TRUE(version.contains(QRegularExpression(QStringLiteral("QScintilla \\d+\\.\\d+"))));
         EXPECT_EQ(about.OKbtn->text(), QStringLiteral("Enjoy!"));
+        // The licence, and no web address: the project has none.
+        QStringList texts;
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            texts += label->text();
+        const QString all = texts.join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QLatin1String("GPL-3.0-or-later"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String("http"))) << all.toStdString();
         about.OKbtn->click();
         EXPECT_EQ(about.result(), QDialog::Accepted);
     });
