@@ -6,6 +6,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-de
 packages+=(at-spi2-core dbus-daemon dbus-bin)   # X11 tests and bench_display: a session bus and the accessibility bus, read with dbus-send
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev lintian)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb and check it
+packages+=(libfile-mimeinfo-perl shared-mime-info)   # xdg-open test: file types told by mimetype and by file, over a MIME database of its own
 packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
