@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -348,15 +347,17 @@ TEST(IniRead, UnreadableFileIsAnErrorAndIsLeftAlone)
 // Mode 0200: as root the reader drops to another user, whom the bits stop.
 TEST(IniRead, FileWithoutReadPermissionIsNotOverwritten)
 {
-    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tq-ini-XXXXXX"));
-    ASSERT_TRUE(tmp.isValid());
-    const QString path = tmp.path() + QStringLiteral("/TABQUILL.INI");
-    const QByteArray content = "[Settings]\nToolbar=1\n; mine\n";
-    testenv::writeFile(path, content);
     constexpr uid_t nobody = 65534;
     const bool asRoot = ::geteuid() == 0;
+    // The other user runs a copy of this program from a folder it can reach.
+    const QString folder = testenv::reachableDir(QStringLiteral("ini"));
+    const QString program = asRoot ? testenv::programForOtherUsers() : QCoreApplication::applicationFilePath();
+    ASSERT_FALSE(folder.isEmpty() || program.isEmpty()) << "no folder that another user can reach";
+    const QString path = folder + QStringLiteral("/TABQUILL.INI");
+    const QByteArray content = "[Settings]\nToolbar=1\n; mine\n";
+    testenv::writeFile(path, content);
     if (asRoot) {
-        ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
@@ -365,13 +366,15 @@ TEST(IniRead, FileWithoutReadPermissionIsNotOverwritten)
     QProcessEnvironment env = helper::environment(helper::IniReader);
     env.insert(QStringLiteral("TQ_INI"), path);
     reader.setProcessEnvironment(env);
+    reader.setWorkingDirectory(folder);
     if (asRoot)
         reader.setChildProcessModifier([] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
                 ::_exit(77);
         });
-    reader.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(reader.waitForFinished(20000));
+    reader.start(program, {});
+    ASSERT_TRUE(reader.waitForStarted(20000)) << "the reader did not start: " << reader.errorString().toStdString();
+    ASSERT_TRUE(reader.waitForFinished(20000)) << "the reader did not end: " << reader.readAllStandardError().constData();
     if (reader.exitCode() == 77)
         GTEST_SKIP() << "cannot run a process as another user";
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();

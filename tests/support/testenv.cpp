@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QUuid>
 #include <algorithm>
 #include <memory>
@@ -58,6 +59,33 @@ std::unique_ptr<QTemporaryDir>& root()
     return home.dir;
 }
 
+// Whether every folder from path up to / lets others search it.
+bool othersCanEnter(const QString& path)
+{
+    QDir dir(QFileInfo(path).canonicalFilePath());
+    while (QFileInfo(dir.path()).permissions() & QFile::ExeOther) {
+        if (dir.isRoot())
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+    return false;
+}
+
+// The parent of every folder that other users reach; /tmp when the temp
+// folder lies in a private place.
+const QTemporaryDir& reachableRoot()
+{
+    static const QTemporaryDir dir = [] {
+        const QString base = othersCanEnter(QDir::tempPath()) ? QDir::tempPath() : QStringLiteral("/tmp");
+        QTemporaryDir made(base + QStringLiteral("/tabquill-shared-XXXXXX"));
+        QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        return made;
+    }();
+    return dir;
+}
+
 }
 
 namespace testenv {
@@ -105,6 +133,33 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString reachableDir(const QString& name)
+{
+    if (!reachableRoot().isValid())
+        return {};
+    const QString path = reachableRoot().path() + QLatin1Char('/') + name + QLatin1Char('-')
+                         + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    if (!QDir().mkpath(path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return path;
+}
+
+QString programForOtherUsers()
+{
+    static const QString copy = [] {
+        const QString dir = reachableDir(QStringLiteral("program"));
+        const QString target = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (dir.isEmpty() || !QFile::copy(QCoreApplication::applicationFilePath(), target))
+            return QString();
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        return target;
+    }();
+    return copy;
 }
 
 }

@@ -1,0 +1,141 @@
+// The folders of src/ are layers: each may use only the layers its
+// tq_layer(... DEPS ...) line names, directly or through them. The link check
+// programs catch a call into a layer above; these tests also catch what never
+// reaches the linker, such as an enum, a struct or an inline function of a
+// header above, and a layer named in DEPS that nothing includes any more.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString src = QStringLiteral(TQ_SOURCE_DIR "/src");
+
+struct Include {
+    QString file;   // relative to src/
+    int line = 0;
+    QString text;   // as written between the quotes
+    QString layer;  // the folder of src/ it resolves to
+};
+
+// Layer name to the layers its DEPS name, read from src/<layer>/CMakeLists.txt.
+QMap<QString, QSet<QString>> declaredLayers()
+{
+    QMap<QString, QSet<QString>> layers;
+    static const QRegularExpression call(QStringLiteral(R"(tq_layer\s*\(\s*(\w+)([^)]*)\))"));
+    static const QRegularExpression word(QStringLiteral(R"(\S+)"));
+    for (const QString& folder : QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmake(src + QLatin1Char('/') + folder + QStringLiteral("/CMakeLists.txt"));
+        if (!cmake.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpressionMatch m = call.match(QString::fromUtf8(cmake.readAll()));
+        if (!m.hasMatch())
+            continue;
+        QSet<QString> deps;
+        bool inDeps = false;
+        for (auto it = word.globalMatch(m.captured(2)); it.hasNext();) {
+            const QString token = it.next().captured();
+            if (token == QLatin1String("DEPS") || token == QLatin1String("SOURCES")) {
+                inDeps = token == QLatin1String("DEPS");
+                continue;
+            }
+            if (inDeps && token.startsWith(QLatin1String("tq_")))
+                deps.insert(token.mid(3));
+        }
+        layers.insert(m.captured(1), deps);
+    }
+    return layers;
+}
+
+QSet<QString> reachable(const QMap<QString, QSet<QString>>& layers, const QString& from)
+{
+    QSet<QString> seen;
+    QStringList todo(layers.value(from).values());
+    while (!todo.isEmpty()) {
+        const QString next = todo.takeLast();
+        if (!seen.contains(next)) {
+            seen.insert(next);
+            todo += layers.value(next).values();
+        }
+    }
+    return seen;
+}
+
+// Every quoted include of src/ that resolves to a file of src/, the entry
+// point aside: it is built on top of everything.
+QList<Include> sourceIncludes()
+{
+    QList<Include> includes;
+    static const QRegularExpression directive(QStringLiteral(R"(^\s*#\s*include\s*"([^"]+)\")"));
+    const QDir root(src);
+    QDirIterator it(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = root.relativeFilePath(path);
+        if (file == QLatin1String("app/main.cpp"))
+            continue;
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        int number = 0;
+        for (const QByteArray& raw : source.readAll().split('\n')) {
+            ++number;
+            const QRegularExpressionMatch m = directive.match(QString::fromUtf8(raw));
+            if (!m.hasMatch())
+                continue;
+            // Beside the including file first, as the compiler looks, then from src/.
+            QString target = QFileInfo(path).absolutePath() + QLatin1Char('/') + m.captured(1);
+            if (!QFileInfo::exists(target))
+                target = src + QLatin1Char('/') + m.captured(1);
+            const QString relative = root.relativeFilePath(QDir::cleanPath(target));
+            if (!QFileInfo::exists(target) || relative.startsWith(QLatin1String("..")) || !relative.contains(QLatin1Char('/')))
+                continue;
+            includes.append({file, number, m.captured(1), relative.section(QLatin1Char('/'), 0, 0)});
+        }
+    }
+    return includes;
+}
+
+TEST(Layers, EveryFolderOfTheSourceIsALayer)
+{
+    const QMap<QString, QSet<QString>> layers = declaredLayers();
+    for (const QString& folder : QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(layers.contains(folder)) << "src/" << folder.toStdString() << " declares no tq_layer";
+    for (auto it = layers.begin(); it != layers.end(); ++it)
+        EXPECT_FALSE(reachable(layers, it.key()).contains(it.key())) << it.key().toStdString() << " depends on itself";
+}
+
+TEST(Layers, IncludesPointOnlyDownTheDeclaredLayers)
+{
+    const QMap<QString, QSet<QString>> layers = declaredLayers();
+    const QList<Include> includes = sourceIncludes();
+    ASSERT_GT(includes.size(), 100) << "the includes of " << src.toStdString() << " were not found";
+    for (const Include& include : includes) {
+        const QString from = include.file.section(QLatin1Char('/'), 0, 0);
+        if (include.layer == from)
+            continue;
+        EXPECT_TRUE(reachable(layers, from).contains(include.layer))
+            << "src/" << include.file.toStdString() << ":" << include.line << " includes \"" << include.text.toStdString()
+            << "\", but " << from.toStdString() << " does not depend on " << include.layer.toStdString();
+    }
+}
+
+TEST(Layers, EveryDeclaredLayerIsUsed)
+{
+    const QMap<QString, QSet<QString>> layers = declaredLayers();
+    QMap<QString, QSet<QString>> used;
+    for (const Include& include : sourceIncludes())
+        used[include.file.section(QLatin1Char('/'), 0, 0)].insert(include.layer);
+    for (auto it = layers.begin(); it != layers.end(); ++it)
+        for (const QString& dep : it.value())
+            EXPECT_TRUE(used.value(it.key()).contains(dep))
+                << it.key().toStdString() << " names " << dep.toStdString() << " in its DEPS but includes nothing of it";
+}
+
+} // namespace
