@@ -5,7 +5,12 @@
 //      one core), the longest stall of its event loop (target: under 100 ms),
 //      and that the tab ends with exactly the file's bytes;
 //  (b) typing at the end of that file with the tab's journal against a tab
-//      whose journal cannot be made (target: at most 1.5 times the time).
+//      whose journal cannot be made (target: at most 1.5 times the time);
+//  (c) a storm: a shell rewrites a small open file 500 times as fast as it
+//      can. Measured: the longest stall of the event loop meanwhile (target:
+//      under 100 ms) and the looks at the files it costs (target: one per
+//      interval of the watch, 50 ms, and one more), and that the tab ends with
+//      the last text.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "benchsupport.h"
 #include "app/settings.h"
@@ -64,6 +69,48 @@ int runWriter(const QString& path)
             QThread::msleep(unsigned(next - clock.elapsed()));
     }
     return 0;
+}
+
+// (c) Every write notifies; the watch looks once per interval however many come.
+bool measureStorm(TEditfrm& window, const PrivateHome& home)
+{
+    const QString path = home.file(QStringLiteral("storm.txt"));
+    writeBytes(path, "0\n");
+    Document& tab = window.tabs().document(3);
+    if (window.fileCommands().OpenIntoActiveTab(tab, path, {tab.name()}) != OpenOutcome::Loaded)
+        return reportCheck("the storm's file opens", false);
+    window.tabs().SelectTab(3);
+    QApplication::processEvents();
+    QElapsedTimer pulse;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] { longestGap = qMax(longestGap, pulse.restart()); });
+    QProcess writer;
+    writer.setWorkingDirectory(home.path());
+    const int checksBefore = window.fileWatch().checks();
+    QElapsedTimer wall;
+    wall.start();
+    pulse.start();
+    ticker.start(10);
+    QEventLoop running;
+    QObject::connect(&writer, &QProcess::finished, &running, &QEventLoop::quit);
+    writer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("i=0; while [ $i -lt 500 ]; do echo $i > storm.txt; i=$((i+1)); done")});
+    if (writer.waitForStarted(10000))
+        running.exec();
+    const qint64 stormMs = wall.elapsed();
+    while (tab.editor().textBytes() != QByteArrayView("499\n") && wall.elapsed() < stormMs + 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ticker.stop();
+    const int looks = window.fileWatch().checks() - checksBefore;
+    const int allowed = int(wall.elapsed() / 50) + 1;
+    std::printf("storm: 500 rewrites in %lld ms, the tab up to date after %lld ms, %d looks at the files\n",
+                static_cast<long long>(stormMs), static_cast<long long>(wall.elapsed()), looks);
+    bool ok = printFigure("longest stall of the event loop in the storm", double(longestGap), "ms", 100.0, longestGap < 100);
+    ok = printFigure("looks at the files in the storm", looks, "", allowed, looks <= allowed) && ok;
+    return reportCheck("the tab ends with the last text, unmodified", tab.editor().textBytes() == QByteArrayView("499\n")
+                                                                        && !tab.modified() && writer.exitCode() == 0)
+           && ok;
 }
 
 } // namespace
@@ -157,5 +204,6 @@ int main(int argc, char** argv)
                 bare / 2000.0, window.recoveryCommands().journal(2).isOpen() ? "OPEN" : "none");
     ok = printFigure("typing with the journal / without", journalled / bare, "x", 1.5, journalled / bare < 1.5)
          && journalling && ok;
+    ok = measureStorm(window, home) && ok;
     return finish(ok && followed && writer.exitCode() == 0);
 }

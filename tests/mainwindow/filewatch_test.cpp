@@ -4,7 +4,6 @@
 #include "mainwindow/filewatch.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -88,14 +87,16 @@ TEST_F(FileWatchTest, AModifiedTabAsksOnceWhenTheUserIsAtIt)
     tabs().SelectTab(1);
     for (int i = 0; i < 20; ++i)
         shell(QStringLiteral("printf 'theirs %1\\n' > m.txt").arg(i));
-    QTest::qWait(400);
+    // A look that starts after the last change has seen them all.
+    const int checked = window->fileWatch().checks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileWatch().checks() > checked; }, 10000)) << "no look at the files";
     EXPECT_TRUE(prompts.asked.empty()) << prompts.lastText().toStdString();
     EXPECT_EQ(text(2), "mine\nedit");
 
     prompts.answers = {Prompts::Answer::No};
     tabs().SelectTab(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.asked.empty(); }, 3000));
-    QTest::qWait(300);
+    window->fileWatch().checkAll();   // a later look does not ask again
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith(file + QStringLiteral("\nhas been changed by another program")));
     EXPECT_EQ(text(2), "mine\nedit");
@@ -173,14 +174,10 @@ TEST_F(FileWatchTest, AStormOfChangesAndADirectoryInTheFilesPlaceNeitherHangNorA
                  {QStringLiteral("-c"), QStringLiteral("i=0; while [ $i -lt 500 ]; do echo $i > storm.txt; "
                                                        "i=$((i+1)); done")});
     ASSERT_TRUE(writer.waitForStarted());
-    QElapsedTimer alive;
-    while (writer.state() != QProcess::NotRunning) {
-        alive.start();
-        QTest::qWait(20);
-        EXPECT_LT(alive.elapsed(), 1000);   // the event loop keeps turning
-    }
+    // How long the event loop stalls meanwhile and how many looks the storm
+    // costs are measured by bench_follow.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.state() == QProcess::NotRunning; }, 60000));
     EXPECT_TRUE(waitForText(1, "499\n"));
-    EXPECT_LT(window->fileWatch().checks(), 200);
     shell(QStringLiteral("rm storm.txt && mkdir storm.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice().contains(QStringLiteral("no longer a file")); }, 5000))
         << notice().toStdString();
