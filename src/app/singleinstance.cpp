@@ -352,6 +352,7 @@ void SingleInstance::acceptConnections()
                 return;
             // Out of descriptors (EMFILE, ENFILE) or memory: the socket stays,
             // the waiting connections stay queued, and accepting goes on soon.
+            ++m_acceptPauses;
             m_acceptNotifier->setEnabled(false);
             QTimer::singleShot(AcceptPause, this, &SingleInstance::resumeAccepting);
             return;
@@ -482,6 +483,7 @@ void SingleInstance::runQueue()
     if (m_running || m_queue.empty())
         return;
     if (m_ready && !m_ready()) {
+        ++m_heldBack;
         if (!m_retry.isActive())
             m_retry.start(ReadyRetry);
         return;

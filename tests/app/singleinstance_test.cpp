@@ -336,11 +336,12 @@ TEST_F(SingleInstanceTest, ReadyCheckHoldsRequestsBack)
     RawClient client;
     ASSERT_TRUE(client.connectTo(running.serverName()));
     ASSERT_TRUE(client.send(requestFrame(QStringLiteral("/held.txt"))));
-    QTest::qWait(300);
+    // Checked again while waiting: the request has been held back at least twice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks >= 3; }, 10000)) << checks;
+    EXPECT_EQ(running.heldBack(), checks);
     EXPECT_EQ(raises.count(), 0);
     EXPECT_EQ(opens.count(), 0);
     EXPECT_EQ(client.state(), RawClient::State::Waiting);
-    EXPECT_GE(checks, 3) << "checked again while waiting";
     ready = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == RawClient::State::Answered; }, 2000));
     ASSERT_EQ(opens.count(), 1);
@@ -517,16 +518,19 @@ TEST_F(SingleInstanceTest, IdleConnectionsAreCapped)
     };
     constexpr int over = 100 - SingleInstance::MaxIdleConnections;
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= over; }, 5000)) << closed();
-    QTest::qWait(100);
+    // The last one completes its request: once it is answered, every
+    // connection before it has been taken.
+    ASSERT_TRUE(idle.back()->send(requestFrame(QStringLiteral("/last.txt"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle.back()->state() == RawClient::State::Answered; }, 5000));
     EXPECT_EQ(closed(), over);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 99; ++i)
         EXPECT_EQ(idle[i]->state(), i < over ? RawClient::State::Closed : RawClient::State::Waiting) << i;
 
     RawClient real;
     ASSERT_TRUE(real.connectTo(running.serverName()));
     ASSERT_TRUE(real.send(requestFrame(QStringLiteral("/real.txt"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return real.state() == RawClient::State::Answered; }, 5000));
-    EXPECT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.count(), 2);
 }
 
 // Out of descriptors, the running copy keeps its socket and takes hand-offs
@@ -551,7 +555,14 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsKeepsTheSocket)
         flood.push_back(std::make_unique<RawClient>());
         ASSERT_TRUE(flood.back()->connectTo(socketPath));
     }
-    QTest::qWait(500);   // the server has run out and retried a few times
+    // The server has run out and tried again a few times.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += server->readAllStandardOutput();
+            return out.contains("tq-paused:3") || server->state() == QProcess::NotRunning;
+        },
+        20000));
+    EXPECT_TRUE(out.contains("tq-paused:3")) << out.constData();
     EXPECT_TRUE(isSocket(socketPath));
     EXPECT_EQ(server->state(), QProcess::Running);
     flood.clear();

@@ -252,7 +252,10 @@ TEST_F(StartFilesTest, HandOffWaitsForAnOpenDialog)
     QProcess second;
     second.start(QStringLiteral(TABQUILL_BINARY), {file});
     ASSERT_TRUE(second.waitForStarted(10000));
-    QTest::qWait(600);
+    // Until the request has come in and been held back, and again on the retry.
+    (void)QTest::qWaitFor(
+        [&] { return instance.heldBack() >= 2 || second.state() != QProcess::Running || !tabs().IsUntitled(1); }, 20000);
+    EXPECT_GE(instance.heldBack(), 2);
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_TRUE(tabs().IsUntitled(1));
 
