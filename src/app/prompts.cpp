@@ -2,14 +2,17 @@
 
 #include "app/inputfrm.h"
 #include "app/settings.h"
+#include "fileio/filenames.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,29 @@ struct ArrowCursor {
     }
 };
 
+// Qt's open dialog turns a name that does not exist away with its own
+// message; here it is returned, for the caller to offer to create it.
+class OpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    bool missingReturned = false;
+    void accept() override
+    {
+        if (!missingReturned) {
+            QFileDialog::accept();
+            return;
+        }
+        const QStringList files = selectedFiles();
+        const auto missing = [](const QString& file) { return !QFileInfo::exists(file); };
+        const auto folder = [](const QString& file) { return QFileInfo(file).isDir(); };
+        if (std::any_of(files.begin(), files.end(), missing) && std::none_of(files.begin(), files.end(), folder)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 }
 
 // Message buttons carry words only, whatever pictures the desktop's style adds.
@@ -91,12 +117,15 @@ Prompts::Answer QtPrompts::question(const QString& title, const QString& text, I
 Prompts::FileDialogResult QtPrompts::openFiles(const FileDialogRequest& request)
 {
     ArrowCursor arrow;
-    QFileDialog dialog(parent_, request.title, request.directory);
+    OpenDialog dialog(parent_, request.title, request.directory);
+    dialog.missingReturned = request.missingReturned;
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(request.filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
         dialog.selectNameFilter(request.filters.at(request.selectedFilter));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     FileDialogResult result;
     if (dialog.exec() == QDialog::Accepted) {
         result.files = dialog.selectedFiles();
@@ -111,6 +140,8 @@ Prompts::FileDialogResult QtPrompts::saveFile(const FileDialogRequest& request)
     QFileDialog dialog(parent_, request.title, request.directory);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Asked by chooseSaveName, for the name with its extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
         dialog.selectNameFilter(request.filters.at(request.selectedFilter));
@@ -153,6 +184,130 @@ bool QtPrompts::askValue(const QString& caption, const QString& prompt, const QS
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
+
+// --- The file-naming rules of every file dialog --------------------------
+
+namespace {
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// The patterns of "Text Files (*.txt *.text)".
+QStringList filterPatterns(const QString& qtNameFilter)
+{
+    const qsizetype open = qtNameFilter.lastIndexOf(QLatin1Char('('));
+    return qtNameFilter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The extensions a filter names outright: "txt" of "*.txt", none of "*.htm*".
+QStringList filterExtensions(const QString& qtNameFilter)
+{
+    QStringList extensions;
+    for (const QString& pattern : filterPatterns(qtNameFilter)) {
+        const QString extension = pattern.mid(2);
+        if (pattern.startsWith(QLatin1String("*.")) && !extension.isEmpty()
+            && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?'))
+            && !extension.contains(QLatin1Char('[')))
+            extensions += extension;
+    }
+    return extensions;
+}
+
+bool hasExtension(const QString& name) { return QFileInfo(name).fileName().lastIndexOf(QLatin1Char('.')) > 0; }
+
+int chosenFilter(const Prompts::FileDialogRequest& request, int chosen)
+{
+    return chosen >= 0 && chosen < request.filters.size() ? chosen : request.selectedFilter;
+}
+
+// A name whose folder is not there cannot be written; the dialog is shown again.
+bool folderMissing(Prompts& prompts, const QString& fullName)
+{
+    const QString folder = QFileInfo(fullName).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return false;
+    prompts.message(QStringLiteral("The folder ") + quoted(folder) + QStringLiteral(" does not exist."),
+                    Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    return true;
+}
+
+}
+
+bool IsAllFilesFilter(const QString& qtNameFilter)
+{
+    for (const QString& pattern : filterPatterns(qtNameFilter))
+        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+            return true;
+    return false;
+}
+
+QString WithDefaultExtension(const QString& name, const Prompts::FileDialogRequest& request, int chosen)
+{
+    const int filter = chosenFilter(request, chosen);
+    if (request.defaultSuffix.isEmpty() || hasExtension(name)
+        || (filter >= 0 && filter < request.filters.size() && IsAllFilesFilter(request.filters.at(filter))))
+        return name;
+    return name + QLatin1Char('.') + request.defaultSuffix;
+}
+
+QString Prompts::chooseSaveName(FileDialogRequest request)
+{
+    for (;;) {
+        const FileDialogResult result = saveFile(request);
+        if (result.files.isEmpty())
+            return {};
+        request.selectedFilter = chosenFilter(request, result.selectedFilter);
+        // The question is about the name that will really be written.
+        const QString name = FullFileName(WithDefaultExtension(result.files.first(), request, request.selectedFilter));
+        request.fileName = name;
+        if (folderMissing(*this, name))
+            continue;
+        if (QFileInfo::exists(name)
+            && message(name + QStringLiteral(" already exists.\nDo you want to replace it?"), Icon::Warning,
+                       Buttons::YesNo)
+                   != Answer::Yes)
+            continue;
+        return name;
+    }
+}
+
+QStringList Prompts::chooseOpenNames(FileDialogRequest request)
+{
+    request.missingReturned = true;
+    for (;;) {
+        const FileDialogResult result = openFiles(request);
+        if (result.files.isEmpty())
+            return {};
+        request.selectedFilter = chosenFilter(request, result.selectedFilter);
+        const QString filter = request.filters.value(request.selectedFilter);
+        QStringList names;
+        for (const QString& picked : result.files) {
+            QString name = FullFileName(picked);
+            if (!QFileInfo::exists(name) && !hasExtension(name) && !IsAllFilesFilter(filter)) {
+                for (const QString& extension : filterExtensions(filter)) {
+                    if (QFileInfo::exists(name + QLatin1Char('.') + extension)) {
+                        name += QLatin1Char('.') + extension;
+                        break;
+                    }
+                }
+            }
+            if (!QFileInfo::exists(name)) {
+                // A new file, named as Save As would name it.
+                name = FullFileName(WithDefaultExtension(name, request, request.selectedFilter));
+                request.fileName = name;
+                if (folderMissing(*this, name))
+                    break;
+                if (!QFileInfo::exists(name)
+                    && message(quoted(name) + QStringLiteral(" does not exist.\nCreate it?"), Icon::Confirmation,
+                               Buttons::YesNo)
+                           != Answer::Yes)
+                    break;
+            }
+            names += name;
+        }
+        if (names.size() == result.files.size())
+            return names;
+    }
+}
 
 int Prompts::showDialog(QDialog&) { return QDialog::Rejected; }
 

@@ -22,6 +22,7 @@ public:
         int selectedFilter = 0;   // index into filters
         QString defaultSuffix;    // added while a filter other than all files is chosen
         bool multiple = false;
+        bool missingReturned = false;   // open: a name that does not exist comes back too
     };
     struct FileDialogResult {
         QStringList files;        // empty when cancelled
@@ -32,6 +33,8 @@ public:
     virtual Answer message(const QString& text, Icon icon, Buttons buttons) = 0;
     // Message with a title line above the text (the save question names its file so).
     virtual Answer question(const QString& title, const QString& text, Icon icon, Buttons buttons) = 0;
+    // The file dialogs alone: the names as the user gave them, missing ones
+    // too, with no question asked. Commands use chooseOpenNames and chooseSaveName.
     virtual FileDialogResult openFiles(const FileDialogRequest& request) = 0;
     virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
     // Returns false when cancelled; fixedPitchOnly restricts the choice.
@@ -44,7 +47,23 @@ public:
     // macro editor), shown modally; returns its result code. Prompts that show
     // no dialogs leave it cancelled (QDialog::Rejected).
     virtual int showDialog(QDialog& dialog);
+
+    // The file dialogs as every command uses them: the dialog is shown again
+    // until its answer names files that can be used. saveFile's name gets the
+    // default extension, a folder that does not exist is refused, an existing
+    // file is replaced only after Yes; empty when cancelled.
+    [[nodiscard]] QString chooseSaveName(FileDialogRequest request);
+    // openFiles' names that exist, a name without extension completed with
+    // one of the chosen filter's when that file exists, and a missing name
+    // (with the default extension) once the user agrees to create it.
+    [[nodiscard]] QStringList chooseOpenNames(FileDialogRequest request);
 };
+
+// True for a file dialog filter that matches every file ("*.*" or "*").
+bool IsAllFilesFilter(const QString& qtNameFilter);
+// A name without extension gets the request's default extension unless the
+// chosen filter is the all-files one.
+QString WithDefaultExtension(const QString& name, const Prompts::FileDialogRequest& request, int chosenFilter);
 
 // Shows real dialogs, parented to the main window.
 class QtPrompts : public Prompts {

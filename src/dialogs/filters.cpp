@@ -61,13 +61,3 @@ QStringList qtNameFilters(const QString& filterString)
     }
     return filters;
 }
-
-bool isAllFilesFilter(const QString& qtNameFilter)
-{
-    const qsizetype open = qtNameFilter.lastIndexOf(QLatin1Char('('));
-    const QString patterns = qtNameFilter.mid(open + 1).chopped(1);
-    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
-            return true;
-    return false;
-}

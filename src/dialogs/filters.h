@@ -15,5 +15,3 @@ QStringList ReadFilters(IniFile& ini);
 QString BuildFilterString(IniFile& ini, int& filterDefault);
 // "Text Files|*.txt|All Files|*.*" as Qt's name filters: "Text Files (*.txt)", ...
 QStringList qtNameFilters(const QString& filterString);
-// True for a pattern list that matches every file ("*.*" or "*").
-bool isAllFilesFilter(const QString& qtNameFilter);

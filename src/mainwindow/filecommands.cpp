@@ -41,20 +41,6 @@ void prepareFilters(AppContext& ctx, Prompts::FileDialogRequest& request)
     request.filters = qtNameFilters(BuildFilterString(ctx.ini, ctx.options.filterDefault));
     request.selectedFilter = qBound(0, ctx.options.filterDefault - 1, int(request.filters.size()) - 1);
 }
-
-// A typed name without an extension gets ".txt" while a filter other than
-// the all-files one is chosen.
-QString withDefaultExtension(const QString& name, const Prompts::FileDialogRequest& request, int chosenFilter)
-{
-    const int filter = (chosenFilter >= 0 && chosenFilter < request.filters.size()) ? chosenFilter
-                                                                                    : request.selectedFilter;
-    if (filter >= 0 && filter < request.filters.size() && isAllFilesFilter(request.filters.at(filter)))
-        return name;
-    const QString part = QFileInfo(name).fileName();
-    if (part.lastIndexOf(QLatin1Char('.')) > 0)
-        return name;
-    return name + QLatin1Char('.') + request.defaultSuffix;
-}
 }
 
 FileCommands::FileCommands(AppContext& context)
@@ -211,7 +197,8 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
             // former text may go into it.
             emptyTab(tab);
             tab.setName(full);
-            if (options.addToRecent)
+            // "/P" gives a name without a file its tab back: it was never opened.
+            if (options.addToRecent && !options.print)
                 recent_->AddRecentFile(full);
             outcome = OpenOutcome::NewFile;
         }
@@ -250,8 +237,9 @@ void FileCommands::Open1Click()
     prepareFilters(ctx_, request);
     if (!tab->isUntitled())
         request.fileName = tab->name();
+    request.defaultSuffix = QStringLiteral("txt");
     request.multiple = true;
-    openSeveral(ctx_.prompts.openFiles(request).files);
+    openSeveral(ctx_.prompts.chooseOpenNames(request));
 }
 
 void FileCommands::WMDropFiles(const QStringList& files) { openSeveral(files); }
@@ -421,12 +409,11 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     else if (!tab.suggestedName().isEmpty())
         request.fileName = tab.suggestedName();   // a recovered text, beside its changed file
     request.defaultSuffix = QStringLiteral("txt");
-    const Prompts::FileDialogResult result = ctx_.prompts.saveFile(request);
-    if (result.files.isEmpty()) {
+    const QString chosen = ctx_.prompts.chooseSaveName(request);
+    if (chosen.isEmpty()) {
         ctx_.window.RefreshControls();
         return SaveOutcome::Cancelled;
     }
-    const QString chosen = FullFileName(withDefaultExtension(result.files.first(), request, result.selectedFilter));
     // A name the dialog could only show with U+FFFD would be written as another file.
     if (chosen.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(chosen)) {
         ctx_.prompts.message(

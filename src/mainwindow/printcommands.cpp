@@ -47,6 +47,7 @@ printing::PrintOutcome PrintCommands::Print(Document& tab)
     request.filters = qtNameFilters(BuildFilterString(ctx_.ini, ctx_.options.filterDefault));
     request.selectedFilter = qBound(0, ctx_.options.filterDefault - 1, int(request.filters.size()) - 1);
     request.textFileName = &textFileName_;
+    request.pdfNameOf = &pdfNameOf_;
     request.shownName = [](const QString& name) { return ShortenPath(name); };
     const QString what = QStringLiteral("Printing ")
                          + (tab.isUntitled() ? tab.caption().shown.trimmed() : tab.name());

@@ -30,4 +30,5 @@ private:
     std::unique_ptr<printing::QtPrintDialogs> qtDialogs_;
     printing::PrintDialogs* dialogs_;
     QString textFileName_;   // the "Print To File" dialog's name field
+    QString pdfNameOf_;      // the document whose PDF name the printer holds
 };

@@ -119,12 +119,16 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
     if (documentName.trimmed().isEmpty())
         documentName = QStringLiteral("Untitled");
     printer.setDocName(documentName);
-    // Only while the PDF is already the choice: naming a file switches a printer to PDF.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+    // Only while the PDF is already the choice: naming a file switches a printer
+    // to PDF. The name chosen for one document is not another's.
+    const bool otherDocument = request.pdfNameOf && *request.pdfNameOf != fullName;
+    if (printer.outputFormat() == QPrinter::PdfFormat && (printer.outputFileName().isEmpty() || otherDocument))
         printer.setOutputFileName(ProposedPdfName(request.saveAsDirectory, documentName));
     PrintDialogRequest dialogRequest;
     dialogRequest.selectionOffered = editor.hasHighlight();
     const PrintDialogAnswer answer = dialogs.askPrint(printer, dialogRequest);
+    if (request.pdfNameOf)
+        *request.pdfNameOf = fullName;
     if (!answer.accepted)
         return PrintOutcome::Cancelled;
 
@@ -141,10 +145,9 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
         save.filters = request.filters;
         save.selectedFilter = request.selectedFilter;
         save.defaultSuffix = QStringLiteral("txt");
-        const Prompts::FileDialogResult chosen = prompts.saveFile(save);
-        if (chosen.files.isEmpty())
+        const QString fileName = prompts.chooseSaveName(save);
+        if (fileName.isEmpty())
             return PrintOutcome::Cancelled;
-        const QString fileName = chosen.files.front();
         if (request.textFileName)
             *request.textFileName = fileName;
         busy.emplace();

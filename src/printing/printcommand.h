@@ -55,6 +55,7 @@ struct PrintRequest {
     QStringList filters;        // of the open dialog
     int selectedFilter = 0;
     QString* textFileName = nullptr;   // the save dialog's name field, kept between uses
+    QString* pdfNameOf = nullptr;      // the document the printer's PDF name was shown for, kept between uses
     std::function<QString(const QString&)> shownName;   // ShortenPath; the name itself when empty
     PrintProgress progress;
 };

@@ -1,12 +1,19 @@
 // The real message boxes: buttons with words only, even under a style that
-// gives dialog buttons pictures.
+// gives dialog buttons pictures. The names the file dialogs give, with the
+// questions every command asks about them.
 #include "app/prompts.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,4 +52,159 @@ TEST(QtPromptsTest, MessageButtonsCarryNoPictures)
     EXPECT_EQ(buttons, 3);
     EXPECT_EQ(withPictures, 0);
     QApplication::setStyle(styleBefore);
+}
+
+// --- File names from the file dialogs ------------------------------------
+
+namespace {
+
+const QStringList shownFilters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Ini Files (*.ini)"),
+                                  QStringLiteral("All Files (*.*)")};
+
+Prompts::FileDialogRequest textRequest(int selected = 0)
+{
+    Prompts::FileDialogRequest request;
+    request.filters = shownFilters;
+    request.selectedFilter = selected;
+    request.defaultSuffix = QStringLiteral("txt");
+    return request;
+}
+
+// Types into Qt's own file dialog once it shows and presses Enter, as a user does.
+void typeIntoFileDialog(const QString& typed, QString* refusal)
+{
+    QTimer::singleShot(0, qApp, [typed, refusal] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(typed);
+        // Qt's refusal is a message box over the dialog; it is noted and closed.
+        const QPointer<QFileDialog> shown(dialog);
+        QTimer::singleShot(0, qApp, [shown, refusal] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (shown && box && box->parent() == shown) {
+                *refusal = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (shown && shown->isVisible())
+            shown->reject();
+    });
+}
+
+}  // namespace
+
+TEST(FileNamesTest, ANameWithoutExtensionGetsTheDefaultOneUnlessAllFilesIsChosen)
+{
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+    } cases[] = {
+        {"/d/mynotes", 0, "/d/mynotes.txt"},
+        {"/d/mynotes", 1, "/d/mynotes.txt"},   // only all files keeps the name as typed
+        {"/d/mynotes", 2, "/d/mynotes"},
+        {"/d/mynotes", -1, "/d/mynotes.txt"},  // no answer: the preselected filter
+        {"/d/notes.md", 0, "/d/notes.md"},
+        {"/d/v1.2/notes", 0, "/d/v1.2/notes.txt"},   // a dot in the folder is no extension
+        {"/d/.profile", 0, "/d/.profile.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithDefaultExtension(QString::fromUtf8(c.typed), textRequest(), c.filter), QString::fromUtf8(c.written))
+            << c.typed << " " << c.filter;
+    EXPECT_TRUE(IsAllFilesFilter(QStringLiteral("Everything (*)")));
+    EXPECT_FALSE(IsAllFilesFilter(QStringLiteral("Html Files (*.htm* *.stm*)")));
+}
+
+TEST(FileNamesTest, SaveAsksAboutTheNameWrittenAndRefusesAFolderThatIsNotThere)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("save-names"));
+    testenv::writeFile(dir + QStringLiteral("/mynotes.txt"), "old\n");
+    ScriptedPrompts prompts;
+    prompts.saveResults = {{{dir + QStringLiteral("/nosuchdir/x.txt")}, 0},
+                           {{dir + QStringLiteral("/mynotes")}, 0},
+                           {{dir + QStringLiteral("/mynotes")}, 0}};
+    prompts.answers = {Prompts::Answer::Ok, Prompts::Answer::No, Prompts::Answer::Yes};
+    Prompts::FileDialogRequest request = textRequest();
+    request.fileName = QStringLiteral("proposed.txt");
+    EXPECT_EQ(prompts.chooseSaveName(request), dir + QStringLiteral("/mynotes.txt"));
+
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("The folder \"") + dir + QStringLiteral("/nosuchdir\" does not exist."));
+    EXPECT_EQ(prompts.asked[1].text, dir + QStringLiteral("/mynotes.txt already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(prompts.asked[1].buttons, Prompts::Buttons::YesNo);
+    // Each refusal shows the dialog again with the name it refused.
+    ASSERT_EQ(prompts.saveRequests.size(), 3u);
+    EXPECT_EQ(prompts.saveRequests[0].fileName, QStringLiteral("proposed.txt"));
+    EXPECT_EQ(prompts.saveRequests[1].fileName, dir + QStringLiteral("/nosuchdir/x.txt"));
+    EXPECT_EQ(prompts.saveRequests[2].fileName, dir + QStringLiteral("/mynotes.txt"));
+
+    // No, then Cancel in the dialog: no name at all.
+    prompts.saveResults = {{{dir + QStringLiteral("/mynotes.txt")}, 0}};
+    prompts.answers = {Prompts::Answer::No};
+    EXPECT_TRUE(prompts.chooseSaveName(request).isEmpty());
+}
+
+TEST(FileNamesTest, OpenCompletesFromTheFilterAndCreatesAMissingNameOnlyAfterYes)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("open-names"));
+    testenv::writeFile(dir + QStringLiteral("/known.txt"), "k\n");
+    testenv::writeFile(dir + QStringLiteral("/known.ini"), "i\n");
+    testenv::writeFile(dir + QStringLiteral("/README"), "r\n");
+    ScriptedPrompts prompts;
+    const auto open = [&](const QStringList& typed, int filter, std::deque<Prompts::Answer> answers) {
+        prompts.asked.clear();
+        prompts.openResults = {{typed, filter}};
+        prompts.answers = std::move(answers);
+        return prompts.chooseOpenNames(textRequest());
+    };
+    EXPECT_EQ(open({dir + QStringLiteral("/known")}, 0, {}), QStringList{dir + QStringLiteral("/known.txt")});
+    EXPECT_EQ(open({dir + QStringLiteral("/known")}, 1, {}), QStringList{dir + QStringLiteral("/known.ini")});
+    EXPECT_EQ(open({dir + QStringLiteral("/README")}, 0, {}), QStringList{dir + QStringLiteral("/README")});
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // A missing name, named as Save As would write it, once the user agrees.
+    EXPECT_EQ(open({dir + QStringLiteral("/fresh")}, 0, {Prompts::Answer::Yes}),
+              QStringList{dir + QStringLiteral("/fresh.txt")});
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QLatin1Char('"') + dir + QStringLiteral("/fresh.txt\" does not exist.\nCreate it?"));
+    EXPECT_EQ(open({dir + QStringLiteral("/fresh")}, 2, {Prompts::Answer::Yes}), QStringList{dir + QStringLiteral("/fresh")});
+    // No shows the dialog again (cancelled here); a folder that is not there is refused.
+    EXPECT_TRUE(open({dir + QStringLiteral("/known.txt"), dir + QStringLiteral("/nonexist.txt")}, 0, {Prompts::Answer::No})
+                    .isEmpty());
+    EXPECT_EQ(prompts.openRequests.back().fileName, dir + QStringLiteral("/nonexist.txt"));
+    EXPECT_TRUE(open({dir + QStringLiteral("/nosuchdir/x.txt")}, 0, {}).isEmpty());
+    EXPECT_EQ(prompts.lastText(), QStringLiteral("The folder \"") + dir + QStringLiteral("/nosuchdir\" does not exist."));
+}
+
+TEST(QtPromptsTest, TheRealDialogsReturnWhatWasTypedAndLeaveTheQuestionsToTheRules)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("real-dialogs"));
+    testenv::writeFile(dir + QStringLiteral("/mynotes.txt"), "old\n");
+    QtPrompts prompts(nullptr);
+    Prompts::FileDialogRequest request = textRequest();
+    request.directory = dir;
+    request.multiple = true;
+
+    // Open: a missing name comes back where creating it is offered ...
+    QString refusal;
+    request.missingReturned = true;
+    typeIntoFileDialog(QStringLiteral("nonexist.txt"), &refusal);
+    EXPECT_EQ(prompts.openFiles(request).files, QStringList{dir + QStringLiteral("/nonexist.txt")});
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    // ... and Qt still turns it away where it is not (Delete).
+    request.missingReturned = false;
+    typeIntoFileDialog(QStringLiteral("nonexist.txt"), &refusal);
+    EXPECT_TRUE(prompts.openFiles(request).files.isEmpty());
+    EXPECT_FALSE(refusal.isEmpty());
+
+    // Save: the name as typed, and no question of Qt's about the existing file.
+    refusal.clear();
+    typeIntoFileDialog(QStringLiteral("mynotes.txt"), &refusal);
+    EXPECT_EQ(prompts.saveFile(request).files, QStringList{dir + QStringLiteral("/mynotes.txt")});
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    typeIntoFileDialog(QStringLiteral("mynotes"), &refusal);
+    EXPECT_EQ(prompts.saveFile(request).files, QStringList{dir + QStringLiteral("/mynotes")});
 }

@@ -1,4 +1,5 @@
 #include "app/inifile.h"
+#include "app/prompts.h"
 #include "dialogs/filters.h"
 #include "dialogs/recentfiles.h"
 #include "support/testenv.h"
@@ -105,6 +106,6 @@ TEST(Filters, DefaultStringEmptyListAndDefaultBeyondTheCount)
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.at(0), QStringLiteral("Text Files (*.txt)"));
     EXPECT_EQ(shown.at(2), QStringLiteral("Html Files (*.htm* *.stm*)"));
-    EXPECT_FALSE(isAllFilesFilter(shown.at(0)));
-    EXPECT_TRUE(isAllFilesFilter(shown.at(3)));
+    EXPECT_FALSE(IsAllFilesFilter(shown.at(0)));
+    EXPECT_TRUE(IsAllFilesFilter(shown.at(3)));
 }

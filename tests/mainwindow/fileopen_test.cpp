@@ -152,6 +152,39 @@ TEST_F(FileOpenTest, OpenDialogAsksWithFiltersAndOpensEverySelectedFile)
     EXPECT_EQ(files().recent().entry(2), a);
 }
 
+// The Open dialog creates files: a missing name after Yes to the question,
+// and a name without extension finds the filter's file.
+TEST_F(FileOpenTest, OpenDialogCreatesAMissingNameAndCompletesOneWithoutExtension)
+{
+    start();
+    const QString known = makeFile(QStringLiteral("known.txt"), "known text\n");
+    const QString missing = dir() + QStringLiteral("/nonexist.txt");
+    prompts.openResults.push_back({{dir() + QStringLiteral("/known"), missing}, 0});
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    window->runCommand(QStringLiteral("Open1Click"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QLatin1Char('"') + missing + QStringLiteral("\" does not exist.\nCreate it?"));
+    EXPECT_EQ(name(1), known);
+    EXPECT_EQ(editor(1)->paragraphText(1), QStringLiteral("known text"));
+    EXPECT_EQ(name(2), missing);
+    EXPECT_TRUE(editor(2)->isEmpty());
+    EXPECT_EQ(files().recent().entry(1), missing);
+    EXPECT_FALSE(QFileInfo::exists(missing));   // Save creates it
+
+    // No: the dialog comes back with the name; nothing is opened.
+    prompts.asked.clear();
+    const QString other = dir() + QStringLiteral("/other.txt");
+    prompts.openResults.push_back({{other}, 0});
+    prompts.answers.push_back(Prompts::Answer::No);
+    tabs().SelectTab(2);
+    window->runCommand(QStringLiteral("Open1Click"));
+    ASSERT_EQ(prompts.openRequests.size(), 3u);
+    EXPECT_EQ(prompts.openRequests[2].fileName, other);
+    for (int slot = 3; slot <= TabSlots::Count; ++slot)
+        EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
+    EXPECT_EQ(files().recent().entry(1), missing);
+}
+
 TEST_F(FileOpenTest, RecentItemOpensItsEntryIntoAFreeTab)
 {
     start();

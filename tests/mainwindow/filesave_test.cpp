@@ -321,3 +321,53 @@ TEST_F(FileSaveTest, YesWithoutASaveStopsMoveToAndExit)
     // The workspace is written on every close request all the same.
     EXPECT_EQ(window->ini().readString(QStringLiteral("PrevStatus"), QStringLiteral("1")), dir() + QStringLiteral("/Src.txt"));
 }
+
+// "mynotes" typed for an existing mynotes.txt: the question comes before the
+// write, on Save As and on the save question's Yes alike.
+TEST_F(FileSaveTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplaced)
+{
+    start();
+    const QString mynotes = makeFile(QStringLiteral("mynotes.txt"), "abc\n");
+    const QString replace = mynotes + QStringLiteral(" already exists.\nDo you want to replace it?");
+    type(1, QStringLiteral("new text"));
+    prompts.saveResults.push_back(chosen(dir() + QStringLiteral("/mynotes")));
+    prompts.answers.push_back(Prompts::Answer::No);
+    window->runCommand(QStringLiteral("SaveAs1Click"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, replace);
+    // No goes back to the dialog (cancelled here): nothing is written or renamed.
+    ASSERT_EQ(prompts.saveRequests.size(), 2u);
+    EXPECT_EQ(prompts.saveRequests[1].fileName, mynotes);
+    EXPECT_EQ(testenv::readFile(mynotes), QByteArray("abc\n"));
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    EXPECT_TRUE(editor(1)->modified());
+
+    // Close, Yes to the save question, Yes to replacing it.
+    prompts.asked.clear();
+    prompts.saveResults.push_back(chosen(dir() + QStringLiteral("/mynotes")));
+    prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
+    window->runCommand(QStringLiteral("New1Click"));
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, replace);
+    EXPECT_EQ(testenv::readFile(mynotes), QByteArray("new text\n"));
+    EXPECT_TRUE(tabs().IsUntitled(1));
+    EXPECT_EQ(files().recent().entry(1), mynotes);
+}
+
+TEST_F(FileSaveTest, SaveAsRefusesAFolderThatIsNotThereAndTheTabKeepsItsName)
+{
+    start();
+    const QString file = makeFile(QStringLiteral("Kept.txt"), "k\n");
+    openInto(1, file);
+    type(1, QStringLiteral("more"));
+    const QString impossible = dir() + QStringLiteral("/nosuchdir/x.txt");
+    prompts.saveResults.push_back(chosen(impossible));
+    window->runCommand(QStringLiteral("SaveAs1Click"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("The folder \"") + dir() + QStringLiteral("/nosuchdir\" does not exist."));
+    EXPECT_EQ(prompts.saveRequests.size(), 2u);   // shown again, then cancelled
+    EXPECT_EQ(name(1), file);
+    EXPECT_TRUE(editor(1)->modified());
+    EXPECT_TRUE(files().recent().entry(1).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir() + QStringLiteral("/nosuchdir")));
+}

@@ -16,11 +16,13 @@ public:
     printing::PrintDialogAnswer answer{true, false, false};
     QString pdfFile;   // chosen as "Print to File (PDF)" does
     std::vector<printing::PrintDialogRequest> requests;
+    QStringList pdfProposed;   // the PDF name each dialog opened with
     int setups = 0;
 
     printing::PrintDialogAnswer askPrint(QPrinter& printer, const printing::PrintDialogRequest& request) override
     {
         requests.push_back(request);
+        pdfProposed.append(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
         if (!pdfFile.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdfFile);
@@ -128,14 +130,15 @@ TEST_F(PrintTest, AnUnwritableTextTargetSaysSoAndKeepsTheText)
     startWith();
     openInto(1, makeFile(QStringLiteral("Keep.txt"), "kept\n"));
     dialogs.answer = {true, false, true};
-    const QString missing = dir() + QStringLiteral("/no such folder/out.txt");
-    prompts.saveResults.push_back(chosen(missing));
+    // A name longer than the file system takes, in a folder that exists.
+    const QString unwritable = dir() + QLatin1Char('/') + QString(300, QLatin1Char('o')) + QStringLiteral(".txt");
+    prompts.saveResults.push_back(chosen(unwritable));
     window->runCommand(QStringLiteral("Print1Click"));
 
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Unable to write to \"") + ShortenPath(missing) + QStringLiteral("\"."));
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Unable to write to \"") + ShortenPath(unwritable) + QStringLiteral("\"."));
     EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Error);
-    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
     EXPECT_EQ(editor(1)->paragraphText(1), QStringLiteral("kept"));
     EXPECT_EQ(name(1), dir() + QStringLiteral("/Keep.txt"));
 }
@@ -211,6 +214,61 @@ TEST_F(PrintTest, SlashPCancelledOrOfAMissingFileStillGivesTheTabBack)
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
         EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
     EXPECT_TRUE(window->statusPanel(6)->text().contains(missing));
+    // It was never opened, so it is no recent file; the printed one is.
+    EXPECT_EQ(files().recent().entry(1), dir() + QStringLiteral("/Cancel.txt"));
+    EXPECT_TRUE(files().recent().entry(2).isEmpty());
+}
+
+// "pt1" typed into the Print To File dialog writes pt1.txt, asked about first
+// when it exists.
+TEST_F(PrintTest, PrintToFileAddsTheExtensionBeforeAskingToReplace)
+{
+    startWith();
+    openInto(1, makeFile(QStringLiteral("Doc.txt"), "printed\n"));
+    dialogs.answer = {true, false, true};
+    prompts.saveResults.push_back(chosen(dir() + QStringLiteral("/pt1")));
+    window->runCommand(QStringLiteral("Print1Click"));
+    const QString pt1 = dir() + QStringLiteral("/pt1.txt");
+    EXPECT_EQ(testenv::readFile(pt1), "printed\n");
+    EXPECT_TRUE(prompts.asked.empty());
+
+    prompts.saveResults.push_back(chosen(dir() + QStringLiteral("/pt1")));
+    prompts.answers.push_back(Prompts::Answer::No);
+    editor(1)->selectAllText();
+    editor(1)->replaceHighlight(QStringLiteral("changed"));
+    window->runCommand(QStringLiteral("Print1Click"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, pt1 + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(testenv::readFile(pt1), "printed\n");
+    // The dialog came back with the name that would have been written.
+    ASSERT_EQ(prompts.saveRequests.size(), 3u);
+    EXPECT_EQ(prompts.saveRequests[1].fileName, pt1);
+    EXPECT_EQ(prompts.saveRequests[2].fileName, pt1);
+}
+
+// The PDF name chosen for one document is not proposed for the next.
+TEST_F(PrintTest, AfterAPdfPrintTheNextDocumentIsProposedUnderItsOwnName)
+{
+    startWith();
+    window->options().saveAs = dir();
+    openInto(1, makeFile(QStringLiteral("First.txt"), "one\n"));
+    openInto(2, makeFile(QStringLiteral("Second.txt"), "two\n"));
+    dialogs.pdfFile = pdf();
+    tabs().SelectTab(1);
+    window->runCommand(QStringLiteral("Print1Click"));
+    ASSERT_TRUE(QFileInfo::exists(pdf()));
+
+    dialogs.pdfFile.clear();
+    dialogs.answer.accepted = false;
+    tabs().SelectTab(2);
+    window->runCommand(QStringLiteral("Print1Click"));
+    window->runCommand(QStringLiteral("Print1Click"));
+    tabs().SelectTab(1);
+    window->runCommand(QStringLiteral("Print1Click"));
+    ASSERT_EQ(dialogs.pdfProposed.size(), 4);
+    EXPECT_EQ(dialogs.pdfProposed[1], dir() + QStringLiteral("/Second.pdf"));
+    EXPECT_EQ(dialogs.pdfProposed[2], dir() + QStringLiteral("/Second.pdf"));
+    EXPECT_EQ(dialogs.pdfProposed[3], dir() + QStringLiteral("/First.pdf"));
 }
 
 TEST_F(PrintTest, FortyThousandLinesPrintToAsManyTextLinesAndAPdfPrintShowsProgress)

@@ -126,12 +126,13 @@ TEST_F(PrintCommandTest, TheTextFileHoldsTheWholeTextWrappedAtThePaperColumn)
 TEST_F(PrintCommandTest, AnUnwritableTargetSaysSoAndChangesNothing)
 {
     dialogs.answer = {true, false, true};
-    const QString bad = dir + QStringLiteral("/missing/printed.txt");
+    // A name longer than the file system takes, in a folder that exists.
+    const QString bad = dir + QLatin1Char('/') + QString(300, QLatin1Char('p')) + QStringLiteral(".txt");
     prompts.saveResults.push_back({{bad}, 0});
-    request.shownName = [](const QString& name) { return QStringLiteral("SHORT:") + QFileInfo(name).fileName(); };
+    request.shownName = [](const QString& name) { return QStringLiteral("SHORT:") + QFileInfo(name).fileName().right(9); };
     EXPECT_EQ(RunPrint(prompts, dialogs, printer, request), PrintOutcome::Failed);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to write to \"SHORT:printed.txt\"."));
+    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to write to \"SHORT:ppppp.txt\"."));
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_FALSE(editor.modified());
 
@@ -139,7 +140,7 @@ TEST_F(PrintCommandTest, AnUnwritableTargetSaysSoAndChangesNothing)
     dialogs.answer = {true, false, false};
     dialogs.pdfFile = dir + QStringLiteral("/missing/printed.pdf");
     EXPECT_EQ(RunPrint(prompts, dialogs, printer, request), PrintOutcome::Failed);
-    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to write to \"SHORT:printed.pdf\"."));
+    EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to write to \"SHORT:inted.pdf\"."));
 }
 
 TEST_F(PrintCommandTest, APdfPrintHonoursTheSelectionAndShowsProgress)
