@@ -204,21 +204,56 @@ void SaveWindowPosition(QWidget& window, IniFile& ini, const QString& section)
     ini.writeString(section, SettingsKeys::Position, positionRecord(window.geometry(), isResizable(window)));
 }
 
+QRect keptOnScreen(const QRect& frame, const QRect& screen, bool resizable)
+{
+    QRect kept = frame;
+    if (resizable)
+        kept.setSize(kept.size().boundedTo(screen.size()));
+    // Right and bottom first, then left and top, so that a window larger than
+    // the screen keeps its title bar on it.
+    if (kept.right() > screen.right())
+        kept.moveRight(screen.right());
+    if (kept.bottom() > screen.bottom())
+        kept.moveBottom(screen.bottom());
+    if (kept.left() < screen.left())
+        kept.moveLeft(screen.left());
+    if (kept.top() < screen.top())
+        kept.moveTop(screen.top());
+    return kept;
+}
+
+QRect screenToKeepOn(const QRect& frame, const QList<QRect>& screens, const QRect& primary)
+{
+    QRect best = primary;
+    qint64 bestArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
 void KeepOnScreen(QWidget& window)
 {
-    if (window.isMaximized())
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const auto screen = screenOf(window);
-    if (!screen)
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
         return;
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += screen->availableGeometry();
     const QRect frame = window.frameGeometry();
-    QPoint pos = frame.topLeft();
-    if (frame.x() + frame.width() > screen->x() + screen->width())
-        pos.setX(screen->x() + screen->width() - frame.width());
-    if (frame.y() + frame.height() > screen->y() + screen->height())
-        pos.setY(screen->y() + screen->height() - frame.height());
-    if (pos != frame.topLeft())
-        window.move(pos);
+    const QRect kept = keptOnScreen(frame, screenToKeepOn(frame, screens, primary->availableGeometry()),
+                                    isResizable(window));
+    if (kept.size() != frame.size())
+        window.resize(window.size() - (frame.size() - kept.size()));
+    if (kept.topLeft() != frame.topLeft())
+        window.move(kept.topLeft());
 }
 
 void CentreOver(QWidget& window, const QWidget& other)

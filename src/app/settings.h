@@ -4,6 +4,7 @@
 #include "app/settingskeys.h"
 
 #include <QString>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <optional>
@@ -57,5 +58,11 @@ QString positionRecord(const QRect& geometry, bool resizable);
 void RestoreWindowPosition(QWidget& window, IniFile& ini, const QString& section,
                            const PositionDefaults& defaults);
 void SaveWindowPosition(QWidget& window, IniFile& ini, const QString& section);
+// Pure rules of KeepOnScreen: the frame moved (and, when resizable, made no
+// larger than the screen) so that all of it is on the screen; and the screen
+// a frame is kept on, the one it covers most, else the primary screen.
+QRect keptOnScreen(const QRect& frame, const QRect& screen, bool resizable);
+QRect screenToKeepOn(const QRect& frame, const QList<QRect>& screens, const QRect& primary);
+// A window that is not maximized, moved wholly onto the screen it opens on.
 void KeepOnScreen(QWidget& window);
 void CentreOver(QWidget& window, const QWidget& other);

@@ -55,13 +55,7 @@ TextEditor::TextEditor(QWidget* parent)
     for (int n = 0; n <= 9; ++n)
         sci(SCI_MARKERDEFINE, n, SC_MARK_EMPTY);
 
-    const QPalette pal = palette();
-    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, pal.color(QPalette::Text));
-    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, pal.color(QPalette::Base));
-    SendScintilla(SCI_SETSELFORE, 1, pal.color(QPalette::HighlightedText));
-    SendScintilla(SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
-    SendScintilla(SCI_SETCARETFORE, pal.color(QPalette::Text));
-
+    applyPalette();
     if (!setEditorFont(fallbackFont()))
         font_ = fallbackFont();   // nothing fixed-pitch is installed at all
 
@@ -109,7 +103,29 @@ TextEditor::TextEditor(QWidget* parent)
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
 
+// The text takes the palette's colours, also when the desktop switches
+// between light and dark while the editor runs.
+void TextEditor::applyPalette()
+{
+    const QPalette pal = palette();
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, pal.color(QPalette::Text));
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, pal.color(QPalette::Base));
+    // The text's own style (a document without style bytes uses style 0 only).
+    SendScintilla(SCI_STYLESETFORE, 0, pal.color(QPalette::Text));
+    SendScintilla(SCI_STYLESETBACK, 0, pal.color(QPalette::Base));
+    SendScintilla(SCI_SETSELFORE, 1, pal.color(QPalette::HighlightedText));
+    SendScintilla(SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
+    SendScintilla(SCI_SETCARETFORE, pal.color(QPalette::Text));
+}
+
 // --- Events --------------------------------------------------------------
+
+void TextEditor::changeEvent(QEvent* event)
+{
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyPalette();
+}
 
 void TextEditor::mousePressEvent(QMouseEvent* event)
 {

@@ -296,6 +296,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;   // no Ctrl+wheel zoom
+    void changeEvent(QEvent* event) override;       // follows the desktop's palette
     // File drops belong to the window, not to the text.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -304,6 +305,7 @@ protected:
 private:
     void installKeyTable();
     void applyWrap();
+    void applyPalette();
     bool runKey(int action);
     void insertTab();
     void newLine();

@@ -424,6 +424,12 @@ void TEditfrm::resizeEvent(QResizeEvent* event)
 void TEditfrm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // A place saved under another monitor layout could leave the window off
+    // the screen; checked once shown, when its frame is known.
+    if (!placedOnScreen_) {
+        placedOnScreen_ = true;
+        KeepOnScreen(*this);
+    }
     if (!viewApplied_) {
         // A window shown without start-up still gets its view settings.
         viewApplied_ = true;

@@ -170,5 +170,6 @@ private:
     std::unique_ptr<DialogCommands> dialogCommands_;
     std::unique_ptr<RecoveryCommands> recoveryCommands_;
     FileWatch* fileWatch_ = nullptr;
+    bool placedOnScreen_ = false;
     std::unique_ptr<MacroCommands> macroCommands_;
 };

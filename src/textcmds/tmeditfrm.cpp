@@ -88,6 +88,7 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
 void TMEditfrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    KeepOnScreen(*this);
     ComboBox2->setFocus();
 }
 

@@ -185,6 +185,31 @@ TEST(Position, SaveAndRestoreWindows)
     EXPECT_EQ(fixed.geometry(), QRect(70, 80, 200, 100));
 }
 
+// A place saved under another monitor layout: the window comes wholly onto
+// the screen it covers most, a resizable one no larger than that screen.
+TEST(Position, KeptOnScreenRules)
+{
+    const QRect left(-1280, 0, 1280, 1024), main(0, 0, 1920, 1080);
+    const struct Row {
+        QRect frame;
+        bool resizable;
+        QRect screen, kept;
+    } rows[] = {
+        {{100, 100, 590, 360}, true, main, {100, 100, 590, 360}},       // already on it
+        {{1862, 1062, 590, 360}, true, main, {1330, 720, 590, 360}},    // 58 x 18 pixels showed
+        {{-3000, -500, 590, 360}, true, main, {0, 0, 590, 360}},        // left of every screen
+        {{-700, 900, 590, 360}, true, left, {-700, 664, 590, 360}},     // on the other monitor
+        {{50, 50, 2560, 1440}, true, main, {0, 0, 1920, 1080}},         // larger than the screen
+        {{50, 50, 2560, 1440}, false, main, {0, 0, 2560, 1440}},        // fixed: top-left stays on it
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(screenToKeepOn(row.frame, {left, main}, main), row.screen) << row.frame.x() << "," << row.frame.y();
+        EXPECT_EQ(keptOnScreen(row.frame, row.screen, row.resizable), row.kept) << row.frame.x() << "," << row.frame.y();
+    }
+    // Off every screen: the primary one.
+    EXPECT_EQ(screenToKeepOn(QRect(5000, 5000, 10, 10), {left, main}, main), main);
+}
+
 TEST(Position, KeepOnScreenAndCentreOver)
 {
     QWidget window;
@@ -195,9 +220,9 @@ TEST(Position, KeepOnScreenAndCentreOver)
     EXPECT_EQ(window.frameGeometry().right(), screen.right());
     EXPECT_EQ(window.frameGeometry().bottom(), screen.bottom());
 
-    window.move(-40, -30);                      // negative positions are not corrected
+    window.move(screen.left() - 40, screen.top() - 30);   // off the left and top edges too
     KeepOnScreen(window);
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(-40, -30));
+    EXPECT_EQ(window.frameGeometry().topLeft(), screen.topLeft());
 
     QWidget other;
     other.setGeometry(100, 100, 501, 301);
