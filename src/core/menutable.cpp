@@ -218,7 +218,7 @@ void optionsMenu(Table& t)
         // Linux window managers take no items from programs, so the topmost
         // switch stands at the end of the Options menu.
         .sep("sepAlwaysOnTop")
-        .item("AlwaysOnTop1", "Always On &Top", "", "Keep this window above the others", "AlwaysOnTopClick", 0, Checkable);
+        .item("AlwaysOnTop1", "Always &On Top", "", "Keep this window above the others", "AlwaysOnTopClick", 0, Checkable);
 }
 
 void helpMenu(Table& t)

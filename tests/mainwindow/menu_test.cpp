@@ -73,7 +73,54 @@ TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
                            "-", "&Sort\tCtrl+Shift+S", "&Join\tCtrl+Shift+J"}));
     EXPECT_EQ(entries(window->menus().menu("Help1")), (QStringList{"&Notes\tF1", "&About"}));
     const QStringList options = entries(window->menus().menu("Options1"));
-    EXPECT_EQ(options.mid(options.size() - 2), (QStringList{"-", "Always On &Top"}));
+    EXPECT_EQ(options.mid(options.size() - 2), (QStringList{"-", "Always &On Top"}));
+}
+
+// The letter after a single "&", lowered; none when the caption has none.
+QChar accessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toLower();
+        ++i;   // "&&" is a literal ampersand
+    }
+    return {};
+}
+
+// With two items on one letter the key only moves the highlight between them.
+TEST_F(MenuTest, NoMenuGivesOneAccessKeyToTwoItems)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("keys"));
+    start({testenv::writeFile(dir + "/first.txt", "x\n"), testenv::writeFile(dir + "/second.txt", "y\n")});
+    window->runCommand("QuickAdd1Click");
+    // Captions set at run time are in place as when each menu opens.
+    for (const char* handler : {"Quick1Click", "SystemFiles1Click", "Global1Click", "PopupMenu1Popup",
+                                "PopupMenu2Popup", "PopupMenu3Popup"})
+        window->runCommand(QString::fromLatin1(handler));
+    window->Options1Click();
+    window->NewFileDefaults1Click();
+    ASSERT_TRUE(item("rec1")->isVisible());
+
+    QList<std::pair<QString, QList<QAction*>>> menus{{"menu bar", window->menuBar()->actions()}};
+    for (int n = 1; n <= 3; ++n)
+        menus.append({window->popupMenu(n)->objectName(), window->popupMenu(n)->actions()});
+    for (qsizetype m = 0; m < menus.size(); ++m) {
+        QHash<QChar, QString> taken;
+        for (QAction* a : menus[m].second) {
+            if (a->menu())
+                menus.append({a->menu()->objectName(), a->menu()->actions()});
+            const QChar key = accessKey(a->text());
+            if (!a->isVisible() || a->isSeparator() || key.isNull())
+                continue;
+            EXPECT_FALSE(taken.contains(key)) << menus[m].first.toStdString() << ": \"" << a->text().toStdString()
+                                              << "\" and \"" << taken.value(key).toStdString() << "\" share "
+                                              << QString(key).toStdString();
+            taken.insert(key, a->text());
+        }
+    }
+    EXPECT_GT(menus.size(), 12);   // every submenu was reached
 }
 
 TEST_F(MenuTest, HiddenItemsKeepTheirShortcutsOutsideTheMenus)
