@@ -21,7 +21,9 @@ QByteArray lowerAll(QByteArrayView text)
             ++i;
             continue;
         }
-        const char32_t low = QChar::toLower(cp);
+        // Qt leaves U+0130 alone because its full lowering has two characters;
+        // its simple one, as for every other letter, is a plain i.
+        const char32_t low = cp == U'\u0130' ? U'i' : QChar::toLower(cp);
         if (low == cp)
             out.append(text.sliced(i, length));
         else

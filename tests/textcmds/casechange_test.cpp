@@ -19,6 +19,7 @@ TEST(CaseChange, EachRuleOnLettersOfEveryKind)
         {C::Lower, "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},   // Deseret, beyond 16 bits
         {C::Lower, "\xC8\xBE", "\xE2\xB1\xA6"},               // Ⱦ to ⱦ grows a byte
         {C::Lower, t("straße·1234"), t("straße·1234")},
+        {C::Lower, t("İSTANBUL·İi"), t("istanbul·ii")},   // simple mapping: İ shrinks to one byte
         // Word raises the first character and those after a space, tab or break.
         {C::Word, t("the·quick·(brown)·fox-trot"), t("The·Quick·(brown)·Fox-trot")},
         {C::Word, t("mIXED·wORDS"), t("MIXED·WORDS")},
