@@ -4,6 +4,7 @@
 
 #include <Qsci/qscicommandset.h>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <cstring>
 
@@ -149,9 +150,21 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
     } else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         event->ignore();   // not an editor key
     } else {
-        QsciScintilla::keyPressEvent(event);   // typing
+        // Typing: one character replaced per key, as the control's own overtype does.
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            highlightOverwritten(1);
+        QsciScintilla::keyPressEvent(event);
     }
     Q_EMIT editorKeyPressed();
+}
+
+// Text composed by an input method (dead keys, compose sequences) overwrites too.
+void TextEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (!committed.isEmpty() && event->preeditString().isEmpty())
+        highlightOverwritten(int(committed.toUcs4().size()));
+    QsciScintilla::inputMethodEvent(event);
 }
 
 bool TextEditor::runKey(int action)

@@ -592,11 +592,30 @@ void TextEditor::gotoMarker(int n)
     setCaretPos(TextPos{int(line) + 1, markerColumns_[n]});
 }
 
-bool TextEditor::overwriteOn() const { return sci(SCI_GETOVERTYPE) != 0; }
+bool TextEditor::overwriteOn() const { return overwrite_; }
 
+// The control draws its own overtype caret as a thin bar whatever the caret
+// style (this version has no overstrike-block style), so overwriting is done
+// here and the control shows its block caret over the character to replace.
 void TextEditor::setOverwriteOn(bool on)
 {
-    sci(SCI_SETOVERTYPE, on ? 1 : 0);
+    overwrite_ = on;
     sci(SCI_SETCARETSTYLE, on ? CARETSTYLE_BLOCK : CARETSTYLE_LINE);
     Q_EMIT showStatus();
+}
+
+// While overwriting, the characters that typing replaces become the highlight
+// first, as many as are typed but never the line break: the control replaces a
+// highlight with the typed text in one undo step.
+void TextEditor::highlightOverwritten(int characters)
+{
+    if (!overwrite_ || isReadOnly() || characters <= 0 || sci(SCI_GETSELECTIONEMPTY) == 0)
+        return;
+    const long caret = sci(SCI_GETCURRENTPOS);
+    const long lineEnd = sci(SCI_GETLINEENDPOSITION, (unsigned long)sci(SCI_LINEFROMPOSITION, (unsigned long)caret));
+    long end = caret;
+    for (int n = 0; n < characters && end < lineEnd; ++n)
+        end = sci(SCI_POSITIONAFTER, (unsigned long)end);
+    if (end > caret)
+        sci(SCI_SETSEL, (unsigned long)caret, end);
 }

@@ -291,6 +291,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -308,6 +309,7 @@ private:
     void applyPalette();
     bool runKey(int action);
     void insertTab();
+    void highlightOverwritten(int characters);
     void newLine();
     void moveToPageEdge(bool bottom, bool extend);
     long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
@@ -356,6 +358,7 @@ private:
     int wrapColumn_ = 79;
     bool trimEnds_ = true;
     bool autoIndent_ = false;
+    bool overwrite_ = false;     // typing replaces the characters after the caret
     QFont font_;
     int markerHandles_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int markerColumns_[10] = {};

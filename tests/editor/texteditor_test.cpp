@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QFontInfo>
 #include <QWheelEvent>
@@ -319,6 +320,59 @@ TEST_F(EditorTest, PageEdgeKeysStayInTheWindowAndInsToggles)
     key(Qt::Key_Insert);
     EXPECT_FALSE(ed.overwriteOn());
     EXPECT_GT(status.count(), 0);
+}
+
+// Overwriting under a block caret: the control's own overtype caret is a thin
+// bar whatever its caret style, so the editor overwrites by itself.
+TEST_F(EditorTest, OverwriteReplacesWhatIsTypedUnderABlockCaret)
+{
+    // The caret as drawn, over blanks: pixels of the caret's colour.
+    load("    \n");
+    ed.SendScintilla(Sci::SCI_SETCARETPERIOD, 0);   // no blinking
+    ed.setFocus();
+    const auto caretPixels = [this] {
+        settle();
+        const QImage image = ed.viewport()->grab().toImage();
+        const QRgb caret = ed.palette().color(QPalette::Text).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == caret ? 1 : 0;
+        return count;
+    };
+    const int bar = caretPixels();
+    key(Qt::Key_Insert);
+    ASSERT_TRUE(ed.overwriteOn());
+    const int block = caretPixels();
+    ASSERT_GT(bar, 0);
+    EXPECT_GT(block, 3 * bar) << "a block covers the character cell; the line caret is one pixel wide";
+
+    load("abcd\nef\n");
+    ed.setCaretPos({1, 2});
+    // One character per key, never the line break: at the line's end typing appends.
+    QTest::keyClicks(&ed, "XYZW");
+    EXPECT_EQ(ed.text(), "aXYZW\nef\n");
+    EXPECT_EQ(ed.caretPos(), (TextPos{1, 6}));
+    EXPECT_FALSE(ed.hasHighlight());
+    ed.undoEdit();
+    EXPECT_EQ(ed.text(), "aXYZ\nef\n");
+    ed.undoEdit();
+    EXPECT_EQ(ed.text(), "aXYd\nef\n");
+    // Text from an input method replaces as many characters as it brings.
+    ed.setCaretPos({2, 1});
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8("\xC3\xA9\xC3\xBC"));
+    QApplication::sendEvent(&ed, &composed);
+    EXPECT_EQ(ed.text(), QString::fromUtf8("aXYd\n\xC3\xA9\xC3\xBC\n"));
+    // A highlight is replaced as in insert mode, nothing beyond it.
+    ed.setHighlight({1, 1}, {1, 3});
+    QTest::keyClicks(&ed, "q");
+    EXPECT_EQ(ed.text(), QString::fromUtf8("qYd\n\xC3\xA9\xC3\xBC\n"));
+    // Insert mode again: typing inserts.
+    key(Qt::Key_Insert);
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETCARETSTYLE), long(Sci::CARETSTYLE_LINE));
+    QTest::keyClicks(&ed, "r");
+    EXPECT_EQ(ed.text(), QString::fromUtf8("qrYd\n\xC3\xA9\xC3\xBC\n"));
 }
 
 TEST_F(EditorTest, LoadFailureLeavesTheText)
