@@ -8,6 +8,7 @@ packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; te
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev lintian)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb and check it
 packages+=(libfile-mimeinfo-perl shared-mime-info)   # xdg-open test: file types told by mimetype and by file, over a MIME database of its own
 packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
+packages+=(libxcb1-dev)   # X11 tests ask the X server which window has the focus and ping the program's window
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
 for p in "${packages[@]}"; do

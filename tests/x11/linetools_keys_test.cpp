@@ -3,6 +3,7 @@
 // Ctrl+S has the shifted, sorted lines and the clipboard still holds the
 // other program's text.
 #include "support/testenv.h"
+#include "support/xwindow.h"
 #include "x11env.h"
 
 #include <QElapsedTimer>
@@ -52,7 +53,8 @@ TEST(RealKeys, ShiftAndSortAHighlightedBlockLeaveAnotherProgramsClipboard)
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     run(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QTest::qWait(300);
+    std::string why;
+    ASSERT_TRUE(xwindow::answersPing(window.toULong(), 20000, why)) << why;
     // Lines 1 to 3 highlighted from the middle of line 1 to the middle of line 3.
     run(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("ctrl+Home"),
                   QStringLiteral("Right"), QStringLiteral("shift+Down"), QStringLiteral("shift+Down"),

@@ -51,9 +51,9 @@ TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     editor(1)->setFocus();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(1)->hasFocus(); }, 5000));
     const int points = tabs().document(1).font().pointSize();
     const QString paper = QStringLiteral("W%1").arg(960 / points);
 
@@ -92,8 +92,8 @@ TEST_F(OptionKeys, CtrlWInALongFileShowsTheRightScreenLineAtOnce)
     TextEditor& ed = *editor(1);
     ed.setFocus();
     ed.setCaretPos({40000, 3});
-    QTest::qWait(100);
-    ASSERT_EQ(window->statusPanel(1)->text(), "40000:3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusPanel(1)->text() == QLatin1String("40000:3"); }, 5000))
+        << window->statusPanel(1)->text().toStdString();
 
     ASSERT_EQ(press("ctrl+w", 3, QStringLiteral("Wrp")), "Wrp");
     const QString shown = window->statusPanel(1)->text();

@@ -1,6 +1,7 @@
 // Real key presses through the X server's XTEST extension (xdotool) into the
 // running program: the keys take the same road as a user's.
 #include "support/testenv.h"
+#include "support/xwindow.h"
 #include "x11env.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,8 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5GoToAndCtrlSInTheRunningProgram)
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QTest::qWait(300);
+    std::string why;
+    ASSERT_TRUE(xwindow::answersPing(window.toULong(), 20000, why)) << why;
     // "abc", back to the start, Del (the ordinary delete: "bc"); Ctrl+Tab with
     // no last tab recorded passes to the editor, which types a tab; Shift+Tab
     // is taken by an item that does nothing, and so is F5 while the text has
@@ -49,17 +51,14 @@ TEST(RealKeys, TypingDeleteCtrlTabShiftTabF5GoToAndCtrlSInTheRunningProgram)
     const QString dialog = run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                                 QStringLiteral("--name"), QStringLiteral("Go To Line")})
                                .section(QLatin1Char('\n'), 0, 0);
-    EXPECT_FALSE(dialog.isEmpty()) << "F5 on two lines showed no Go To dialog";
-    QTest::qWait(200);
+    ASSERT_FALSE(dialog.isEmpty()) << "F5 on two lines showed no Go To dialog";
+    ASSERT_TRUE(xwindow::waitForFocus(dialog.toULong(), 10000)) << "the Go To dialog did not take the focus";
     run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("Return")});
-    // Keys sent while the dialog still stands would go to it.
-    QElapsedTimer gone;
-    gone.start();
-    while (gone.elapsed() < 10000
-           && !run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QStringLiteral("Go To Line")}).isEmpty())
-        QTest::qWait(100);
-    QTest::qWait(200);
+    // Keys sent while the dialog still stands would go to it. Without a window
+    // manager the focus then falls to the root window: it is given back.
+    ASSERT_TRUE(xwindow::waitForFocusToLeave(dialog.toULong(), 10000)) << "the Go To dialog stayed";
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(xwindow::answersPing(window.toULong(), 20000, why)) << why;
     run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("x"), QStringLiteral("ctrl+s")});
     QElapsedTimer clock;
     clock.start();

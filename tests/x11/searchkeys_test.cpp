@@ -1,6 +1,7 @@
 // Find, Find Next and a macro by real key presses (xdotool) into the running
 // program, read back from the file it saved.
 #include "support/testenv.h"
+#include "support/xwindow.h"
 #include "x11env.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,15 @@ QString xdo(const QStringList& arguments)
 void keys(const QStringList& names)
 {
     xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
-    QTest::qWait(400);
+}
+
+// Gives window the focus, as a click or a window manager would, once the
+// program has caught up.
+void focus(const QString& window)
+{
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    std::string why;
+    ASSERT_TRUE(xwindow::answersPing(window.toULong(), 20000, why)) << why;
 }
 
 TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
@@ -43,15 +52,21 @@ TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
                                 QStringLiteral("--name"), QStringLiteral("Tabquill")})
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(focus(window));
     // The dialog opens on the word at the caret; its field is replaced by "beta".
     keys({QStringLiteral("ctrl+f")});
+    const QString dialog = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("Find Text")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+F showed no Find dialog";
+    ASSERT_TRUE(xwindow::waitForFocus(dialog.toULong(), 10000)) << "the Find dialog did not take the focus";
     keys({QStringLiteral("ctrl+a"), QStringLiteral("b"), QStringLiteral("e"), QStringLiteral("t"), QStringLiteral("a"),
           QStringLiteral("Return")});
+    // Without a window manager the focus falls to the root window once the dialog has gone.
+    ASSERT_TRUE(xwindow::waitForFocusToLeave(dialog.toULong(), 10000)) << "the Find dialog stayed";
+    ASSERT_NO_FATAL_FAILURE(focus(window));
     // Enter found the first beta; F3 the second, which the macro then replaces.
-    keys({QStringLiteral("F3")});
-    keys({QStringLiteral("ctrl+alt+m"), QStringLiteral("ctrl+s")});
+    keys({QStringLiteral("F3"), QStringLiteral("ctrl+alt+m"), QStringLiteral("ctrl+s")});
     QElapsedTimer clock;
     clock.start();
     QByteArray saved;
