@@ -275,15 +275,23 @@ void IniFile::parse(const QByteArray& bytes)
     eol_ = (firstEnd > 0 && data.at(firstEnd - 1) == '\r') ? QByteArray("\r\n") : QByteArray("\n");
 
     QList<QByteArray> rawLines = data.split('\n');
-    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+    const bool endsWithLineEnd = !rawLines.isEmpty() && rawLines.last().isEmpty();
+    if (endsWithLineEnd)
         rawLines.removeLast();   // the final line end
     lines_.reserve(rawLines.size());
 
     bool inSection = false;
-    for (QByteArray& raw : rawLines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    for (qsizetype n = 0; n < rawLines.size(); ++n) {
+        QByteArray& raw = rawLines[n];
         Line line;
+        // Each line keeps its own line end, so lines of other programs keep their bytes.
+        const bool ended = n + 1 < rawLines.size() || endsWithLineEnd;
+        if (raw.endsWith('\r')) {
+            raw.chop(1);
+            line.eol = ended ? "\r\n" : "";
+        } else {
+            line.eol = ended ? "\n" : "";
+        }
         const QByteArray t = raw.trimmed();
         if (t.startsWith('[')) {
             const qsizetype close = t.indexOf(']');
@@ -346,7 +354,7 @@ void IniFile::reloadIfChanged()
             loaded_ = true;
             return;
         }
-        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, reason(errno)), false);
+        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, reason(errno)));
         return;
     }
     if (loaded_ && st.st_size == loadedSize_ && modificationTime(st) == loadedTime_ && st.st_ino == loadedInode_)
@@ -361,7 +369,7 @@ void IniFile::reloadIfChanged()
         data = readWhole(path_, why);
     if (!data) {
         // Treating it as empty would overwrite the user's settings with defaults.
-        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, why), false);
+        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, why));
         return;
     }
     parse(*data);
@@ -371,13 +379,12 @@ void IniFile::reloadIfChanged()
     loaded_ = true;
 }
 
-void IniFile::stopKeeping(const QString& message, bool shown)
+void IniFile::stopKeeping(const QString& message)
 {
     if (!kept_)
         return;
     kept_ = false;
     problem_ = message;
-    problemShown_ = shown;
     loaded_ = true;
 }
 
@@ -394,9 +401,11 @@ bool IniFile::writeOut(QString& why)
     QByteArray data;
     if (bom_)
         data += "\xEF\xBB\xBF";
-    for (const Line& line : lines_) {
+    for (size_t n = 0; n < lines_.size(); ++n) {
+        const Line& line = lines_[n];
         data += line.raw;
-        data += eol_;
+        // A last line without a line end gets the file's one when lines follow it now.
+        data += line.eol.isEmpty() && n + 1 < lines_.size() ? eol_ : line.eol;
     }
     // A symlinked settings file stays a link: the text goes to its target.
     const QString target = ResolveLinks(path_);
@@ -415,7 +424,7 @@ void IniFile::flush(bool report)
     QString why;
     if (!writeOut(why)) {
         const SettingsWriteError error(path_, why.isEmpty() ? QStringLiteral("Unknown error") : why);
-        stopKeeping(error.message(), report);
+        stopKeeping(error.message());
         dirty_ = false;
         if (report)
             throw error;
@@ -520,6 +529,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         header.kind = Line::Section;
         header.section = section.trimmed();
         header.raw = '[' + header.section.toUtf8() + ']';
+        header.eol = eol_;
         lines_.push_back(std::move(header));
         s = int(lines_.size()) - 1;
     }
@@ -546,6 +556,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         line.raw = encodeIniText(key, true).toUtf8() + '=';
         line.valueAt = line.raw.size();
         line.raw += encoded;
+        line.eol = eol_;
         lines_.insert(lines_.begin() + at, std::move(line));
     }
     changed();
@@ -622,6 +633,6 @@ IniFile::Batch::~Batch()
     try {
         file_.flush(false);
     } catch (...) {
-        file_.stopKeeping(QStringLiteral("Unable to write to %1").arg(file_.path_), false);
+        file_.stopKeeping(QStringLiteral("Unable to write to %1").arg(file_.path_));
     }
 }

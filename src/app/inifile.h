@@ -39,8 +39,9 @@ public:
     bool kept() const { return kept_; }
     // Why they do not, as a message for the user; empty while kept.
     QString problem() const { return problem_; }
-    // problem() the first time it is asked for and not yet shown, else empty.
-    // A thrown SettingsWriteError counts as shown.
+    // problem() the first time it is asked for, else empty. Whoever shows
+    // the problem takes it from here, also after a thrown SettingsWriteError
+    // (a caller may catch that one and say nothing).
     QString takeUnreportedProblem();
 
     // Each write is on disk when it returns. The first refused write throws
@@ -54,7 +55,7 @@ public:
     // Groups several writes into one disk write, made by the outermost
     // guard's commit() (which may throw SettingsWriteError). A guard that goes
     // without commit() still writes, but a failure then only ends keeping the
-    // file (reported through takeUnreportedProblem()).
+    // file.
     class Batch {
     public:
         explicit Batch(IniFile& file);
@@ -70,6 +71,7 @@ public:
 private:
     struct Line {
         QByteArray raw;     // the line's bytes as read, without its line end
+        QByteArray eol;     // its own line end as read; empty for a new line or a last one without
         QString section;    // for a section header: its name
         QString key;        // for a key line: the decoded key
         QString value;      // for a key line: the decoded value
@@ -82,7 +84,7 @@ private:
     [[nodiscard]] bool writeOut(QString& why);
     // Writes when keeping; a refusal ends keeping and, when report, throws.
     void flush(bool report);
-    void stopKeeping(const QString& message, bool shown);
+    void stopKeeping(const QString& message);
     void changed();
     int findSection(const QString& section) const;          // index of header line or -1
     int findKey(int sectionLine, const QString& key) const; // index of key line or -1
@@ -97,7 +99,7 @@ private:
     bool loaded_ = false;
     int batchDepth_ = 0;
     bool dirty_ = false;
-    QByteArray eol_ = "\n";   // a hand-written CRLF file stays CRLF
+    QByteArray eol_ = "\n";   // for new lines: a hand-written CRLF file stays CRLF
     bool bom_ = false;
     bool kept_ = true;
     QString problem_;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/inifile.h"
+#include "app/prompts.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -261,4 +262,11 @@ void CentreOver(QWidget& window, const QWidget& other)
     const QRect o = other.frameGeometry();
     const QRect w = window.frameGeometry();
     window.move(o.x() + (o.width() - w.width()) / 2, o.y() + (o.height() - w.height()) / 2);
+}
+
+void ReportSettingsProblem(IniFile& ini, Prompts& prompts)
+{
+    const QString problem = ini.takeUnreportedProblem();
+    if (!problem.isEmpty())
+        prompts.message(problem, Prompts::Icon::Error, Prompts::Buttons::Ok);
 }

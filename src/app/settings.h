@@ -10,7 +10,12 @@
 #include <optional>
 
 class IniFile;
+class Prompts;
 class QWidget;
+
+// The settings file's problem (a refused write, an unreadable file) in an
+// error box, the first time only, whichever command met it.
+void ReportSettingsProblem(IniFile& ini, Prompts& prompts);
 
 
 struct GlobalOptions {

@@ -187,8 +187,8 @@ void TFEditfrm::done(int result)
         try {
             UpdateHistory(ctx_.ini, textHistory, ComboBox1->currentText());
             UpdateHistory(ctx_.ini, specHistory, ComboBox2->currentText());
-        } catch (const SettingsWriteError& error) {
-            ctx_.prompts.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+        } catch (const SettingsWriteError&) {
+            ReportSettingsProblem(ctx_.ini, ctx_.prompts);
         }
     }
     QDialog::done(result);
@@ -372,8 +372,8 @@ void TFilterfrm::OKbtnClick()
     // live in memory, so the later dialogs still see the new list.
     try {
         writeFilters();
-    } catch (const SettingsWriteError& error) {
-        ctx_.prompts.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+    } catch (const SettingsWriteError&) {
+        ReportSettingsProblem(ctx_.ini, ctx_.prompts);
     }
     changed_ = false;
     closing_ = true;

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <string_view>
 #include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -27,6 +28,7 @@
 namespace {
 
 bool forceNamed = false;
+std::function<void()> beforeRewrite;
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
@@ -210,6 +212,9 @@ int createSpareTemp(const QByteArray& name, bool oldCopy, Temp& temp)
         return errno;
     return createTemp(dir.fd, folder, name, 0600, oldCopy, false, temp);
 }
+
+// The file system has no room (or no quota) for what is written.
+bool isNoSpace(int code) { return code == ENOSPC || code == EDQUOT; }
 
 bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
 {
@@ -430,21 +435,86 @@ bool copyFlags(const char* from, int to)
            && (current & copiedFlags) == wanted;
 }
 
-// Makes the new file the old one's twin in owner, group, mode, file flags,
-// extended attributes and ACL; false when it could not be done exactly.
+// Makes the new file the old one's twin in owner, group, file flags,
+// extended attributes and ACL; false when it could not be done exactly. The
+// mode comes after the text (copyMode), as writing clears set-id bits.
 bool copyMetadata(const char* from, int to, const struct stat& old)
 {
-    // Owner first (it drops set-id bits and capabilities), the mode last, so
-    // that its group bits and the ACL's mask agree as they did.
+    // Owner first: it drops set-id bits and capabilities.
     if (::fchown(to, old.st_uid, old.st_gid) != 0)
         return false;
     if (!copyFlags(from, to) || !copyAttributes(from, to) || !copyAcl(from, to))
         return false;
-    if (::fchmod(to, old.st_mode & 07777) != 0)
-        return false;
     struct stat now {};
-    return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+    return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+}
+
+// The old file's mode, last, so that its group bits and the ACL's mask agree
+// as they did; false when the file did not take it exactly (a set-group-id
+// bit for a group the user is not in).
+bool copyMode(int to, const struct stat& old)
+{
+    struct stat now {};
+    return ::fchmod(to, old.st_mode & 07777) == 0 && ::fstat(to, &now) == 0
            && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+constexpr char recordMagic[] = "TABQUILL REWRITE 1\n";
+constexpr char recordSuffix[] = ".tqsave";
+
+// Says, for as long as an in-place rewrite runs, which file it rewrites and
+// where the old text is, so that the next start can tell the user when a
+// kill or a power cut stopped it halfway. In the spare folder, complete
+// before it has its name, held under flock while its save runs.
+class RewriteRecord {
+public:
+    RewriteRecord() = default;
+    RewriteRecord(const RewriteRecord&) = delete;
+    RewriteRecord& operator=(const RewriteRecord&) = delete;
+    ~RewriteRecord()
+    {
+        if (!path_.isEmpty())
+            ::unlink(path_.constData());
+    }
+    // Best effort: a save is not refused for want of its record.
+    void write(const QByteArray& target, const QByteArray& copy)
+    {
+        const QByteArray folder = spareFolder();
+        Fd dir(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (dir.fd < 0 || createTemp(dir.fd, folder, "rewrite", 0600, false, true, temp_) != 0)
+            return;
+        const QByteArray bytes = recordMagic + target + '\0' + copy + '\0';
+        if (::flock(temp_.file.fd, LOCK_EX) != 0 || !writeAll(temp_.file.fd, bytes.constData(), bytes.size(), 0)
+            || ::fdatasync(temp_.file.fd) != 0)
+            return;
+        char name[64];
+        std::snprintf(name, sizeof name, "rewrite%ld-%08x%s", static_cast<long>(::getpid()),
+                      QRandomGenerator::global()->generate(), recordSuffix);
+        const int named = temp_.path.isEmpty() ? linkUnnamed(temp_.file.fd, dir.fd, name)
+                                               : (::renameat(AT_FDCWD, temp_.path.constData(), dir.fd, name) == 0 ? 0 : errno);
+        if (named != 0)
+            return;
+        temp_.path.clear();   // the open descriptor keeps the lock
+        path_ = folder + '/' + name;
+        syncDirectory(folder);
+    }
+
+private:
+    Temp temp_;
+    QByteArray path_;
+};
+
+// Writing into a file clears its set-user-id and set-group-id bits; its
+// owner may set them again. Anyone else's write keeps the system's rule.
+void restoreSetIdBits(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if ((old.st_mode & (S_ISUID | S_ISGID)) == 0 || ::fstat(fd, &now) != 0
+        || (now.st_mode & 07777) == (old.st_mode & 07777) || now.st_uid != ::geteuid())
+        return;
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        // The text is written; only the bits are not back.
+    }
 }
 
 // The old file takes the new text itself, from the file newText.
@@ -455,9 +525,12 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
     if (original.fd < 0)
         return failedWith(errno);
 
-    // A copy of the old text on disk, beside the file where possible, before a byte of it is touched.
+    // A copy of the old text on disk, beside the file where possible, before
+    // a byte of it is touched; in the spare folder when the file's folder
+    // takes no new files or has no room for it (the backup must be beside).
     const QByteArray dirPath = parentOf(targetPath);
     const QByteArray name = encoded(QFileInfo(target).fileName());
+    RewriteRecord record;   // goes after the copy
     Temp copy;
     int code = 0;
     {
@@ -468,12 +541,25 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
         code = createSpareTemp(name, true, copy);
     if (code != 0)
         return failedWith(code);
-    if (backup && !copyMetadata(targetPath.constData(), copy.file.fd, old)) {
+    const bool twin = backup && copyMetadata(targetPath.constData(), copy.file.fd, old);
+    if (!copyInto(original.fd, copy.file.fd)) {
+        code = errno;
+        if (backup || !isNoSpace(code))
+            return failedWith(code);
+        copy.discard();
+        if (const int spare = createSpareTemp(name, true, copy); spare != 0)
+            return failedWith(code);
+        if (!copyInto(original.fd, copy.file.fd))
+            return failedWith(errno);
+    }
+    if (twin && !copyMode(copy.file.fd, old)) {
         // The backup cannot have the file's rights; it stays the saver's private copy.
     }
-    if (!copyInto(original.fd, copy.file.fd))
-        return failedWith(errno);
     syncDirectory(parentOf(copy.path));
+    // From here on the file may be torn by a crash: the next start is told where its old text is.
+    record.write(targetPath, copy.path);
+    if (beforeRewrite)
+        beforeRewrite();
 
     struct stat fresh {};
     if (::fstat(newText, &fresh) != 0)
@@ -489,12 +575,15 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
     }
     if (!copyInto(newText, original.fd)) {
         code = errno;
-        if (copyInto(copy.file.fd, original.fd))
+        if (copyInto(copy.file.fd, original.fd)) {
+            restoreSetIdBits(original.fd, old);
             return failedWith(code);
+        }
         const QString kept = QFile::decodeName(copy.path);
         copy.keep();
         return failed(reason(code) + QStringLiteral("; the old text is kept in ") + kept);
     }
+    restoreSetIdBits(original.fd, old);
     if (backup) {
         // The backup is checked to be possible before anything is written, so the copy is beside the file.
         if (::rename(copy.path.constData(), encoded(BackupName(target)).constData()) == 0)
@@ -603,11 +692,13 @@ SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const 
     const bool backup = options.backup && exists && !isOwnBackup(target);
     bool inPlace = exists && old.st_nlink > 1;
     Temp temp;
+    bool spare = false;
     // An existing file's twin stays private until it has the old file's access rules.
     int code = createTemp(dir.fd, dirPath, name, exists ? 0600 : 0666, false, true, temp);
     if (exists && !backup && (code == EACCES || code == EPERM)) {
         // The directory takes no new files, but the file itself may be written.
         code = createSpareTemp(name, false, temp);
+        spare = true;
         inPlace = true;
     }
     if (code != 0)
@@ -615,19 +706,34 @@ SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const 
     if (exists && !inPlace && !copyMetadata(targetPath.constData(), temp.file.fd, old))
         inPlace = true;
 
-    {
-        FileWriter writer(temp.file.fd, options);
+    // The errno of a failed write, -1 for a writer that gave up or a short file, else 0.
+    const auto writeText = [&write, &options](int fd) {
+        FileWriter writer(fd, options);
         const bool written = write(writer);
         if (writer.errorCode() != 0)
-            return failedWith(writer.errorCode());
-        if (!written)
-            return failed(QStringLiteral("The text could not be written"));
+            return writer.errorCode();
         struct stat st {};
-        if (::fstat(temp.file.fd, &st) != 0)
-            return failedWith(errno);
-        if (st.st_size != writer.written())
-            return failed(QStringLiteral("The text was not written whole"));
+        if (!written)
+            return -1;
+        if (::fstat(fd, &st) != 0)
+            return errno;
+        return st.st_size == writer.written() ? 0 : -2;
+    };
+    code = writeText(temp.file.fd);
+    if (code != 0 && inPlace && !spare && isNoSpace(code)) {
+        // A file rewritten in place needs its new text anywhere, not beside it.
+        temp.discard();
+        if (createSpareTemp(name, false, temp) == 0)
+            code = writeText(temp.file.fd);
     }
+    if (code == -1)
+        return failed(QStringLiteral("The text could not be written"));
+    if (code == -2)
+        return failed(QStringLiteral("The text was not written whole"));
+    if (code != 0)
+        return failedWith(code);
+    if (exists && !inPlace && !copyMode(temp.file.fd, old))
+        inPlace = true;
     if (inPlace)
         return rewriteInPlace(target, temp.file.fd, old, backup);
 
@@ -652,6 +758,74 @@ bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOp
     return result.ok;
 }
 
+namespace {
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    Fd first(::open(a.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    Fd second(::open(b.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat one {}, two {};
+    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &one) != 0 || ::fstat(second.fd, &two) != 0
+        || !S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) || one.st_size != two.st_size)
+        return false;
+    static constexpr qint64 chunk = 1 << 20;
+    QByteArray left(chunk, Qt::Uninitialized), right(chunk, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < one.st_size;) {
+        const ssize_t n = ::pread(first.fd, left.data(), chunk, offset);
+        if (n <= 0 || ::pread(second.fd, right.data(), size_t(n), offset) != n
+            || std::memcmp(left.constData(), right.constData(), size_t(n)) != 0)
+            return false;
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<InterruptedRewrite> FindInterruptedRewrites()
+{
+    std::vector<InterruptedRewrite> found;
+    const QByteArray folder = spareFolder();
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList({QStringLiteral("rewrite*") + QLatin1String(recordSuffix)}, QDir::Files);
+    for (const QString& entry : names) {
+        const QByteArray path = folder + '/' + encoded(entry);
+        Fd record(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (record.fd < 0 || ::fstat(record.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+            || st.st_size > 65536)
+            continue;
+        // Held: that save is still running.
+        if (::flock(record.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        QByteArray bytes(st.st_size, Qt::Uninitialized);
+        const bool read = ::pread(record.fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size();
+        const QList<QByteArray> fields = bytes.mid(qsizetype(sizeof recordMagic) - 1).split('\0');
+        struct stat copy {};
+        if (!read || !bytes.startsWith(recordMagic) || fields.size() != 3 || fields[0].isEmpty()
+            || fields[1].isEmpty() || ::lstat(fields[1].constData(), &copy) != 0) {
+            // Unreadable, or its copy went with the end of its save: nothing to offer.
+            ::unlink(path.constData());
+            continue;
+        }
+        if (sameBytes(fields[0], fields[1])) {
+            // Stopped before a byte of the file was touched, or after the old text was put back.
+            ::unlink(fields[1].constData());
+            ::unlink(path.constData());
+            continue;
+        }
+        found.push_back({QFile::decodeName(fields[0]), QFile::decodeName(fields[1]), QFile::decodeName(path)});
+    }
+    return found;
+}
+
+void ForgetInterruptedRewrite(const InterruptedRewrite& rewrite)
+{
+    ::unlink(encoded(rewrite.record).constData());
+}
+
 namespace SafeSaveTesting {
 void forceNamedTemporaries(bool on) { forceNamed = on; }
+void whenRewritingInPlace(std::function<void()> hook) { beforeRewrite = std::move(hook); }
 }

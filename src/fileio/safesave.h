@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -49,7 +50,22 @@ QString BackupName(const QString& fileName);
 // Follows symbolic links (also dangling ones) to the file really written.
 QString ResolveLinks(const QString& fileName);
 
+// In-place rewrites that a kill or a power cut stopped halfway: fileName
+// may be torn, its old text is in copy. Running saves are not listed; one
+// stopped before it touched the file is cleared away here.
+struct InterruptedRewrite {
+    QString fileName;
+    QString copy;
+    QString record;   // what ForgetInterruptedRewrite removes
+};
+[[nodiscard]] std::vector<InterruptedRewrite> FindInterruptedRewrites();
+// The user has been told: the record goes, the copy stays where it was named.
+void ForgetInterruptedRewrite(const InterruptedRewrite& rewrite);
+
 namespace SafeSaveTesting {
 // Makes every temporary a named one, as on a file system without unnamed files.
 void forceNamedTemporaries(bool on);
+// Runs when an in-place rewrite is about to write the file (its old text and
+// the record of the rewrite are on disk).
+void whenRewritingInPlace(std::function<void()> hook);
 }

@@ -12,6 +12,7 @@
 #include "dialogs/popupmenus.h"
 #include "dialogs/dialogcommands.h"
 #include "mainwindow/filewatch.h"
+#include "mainwindow/interruptedsaves.h"
 #include "mainwindow/recoverycommands.h"
 #include "mainwindow/shortcutdispatch.h"
 #include "mainwindow/tabcommands.h"
@@ -223,19 +224,12 @@ void TEditfrm::runCommandWith(const std::function<void()>& command)
 
 // The settings file cannot be written: said once, with its path and the
 // reason; the settings stay in memory and the program goes on.
-void TEditfrm::settingsNotKept(const SettingsWriteError& error)
-{
-    prompts_->message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
-}
+void TEditfrm::settingsNotKept(const SettingsWriteError&) { reportSettingsProblem(); }
 
-// A problem found without a throw (a file that cannot be read, a write
-// made by a guard going out of scope) is said once too.
-void TEditfrm::reportSettingsProblem()
-{
-    const QString problem = ini_.takeUnreportedProblem();
-    if (!problem.isEmpty())
-        prompts_->message(problem, Prompts::Icon::Error, Prompts::Buttons::Ok);
-}
+// Also a problem found without a throw (a file that cannot be read, a write
+// made by a guard going out of scope), or thrown and caught by a feature
+// that went on without it (the Recent list).
+void TEditfrm::reportSettingsProblem() { ReportSettingsProblem(ini_, *prompts_); }
 
 bool TEditfrm::keepGoing(const std::function<void()>& step)
 {
@@ -480,13 +474,11 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     // Settings that cannot be written stop nothing: start-up goes on with
     // them in memory and says so once, at its end, so that no message box
     // lets a hand-off in while the files are still coming.
-    QString notKept;
-    const auto step = [&notKept](const std::function<void()>& work) {
+    const auto step = [](const std::function<void()>& work) {
         try {
             work();
-        } catch (const SettingsWriteError& error) {
-            if (notKept.isEmpty())
-                notKept = error.message();
+        } catch (const SettingsWriteError&) {
+            // Said by reportSettingsProblem() below.
         }
     };
     if (!options_.installed) {
@@ -526,14 +518,14 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     });
     // The unsaved work of a run that did not end normally, once the files are back.
     step([this] { (void)recoveryCommands_->RecoverAtStart(*fileCommands_); });
+    // A save cut off while it rewrote a file in place left the old text in a copy.
+    step([this] { (void)OfferInterruptedSaves(ctx_, *fileCommands_); });
     setAcceptDrops(true);
     if (options_.maxBigState)
         setWindowState(windowState() | Qt::WindowMaximized);
     RefreshStatus();
     RefreshControls();
     fontCommands_->startupComplete();
-    if (!notKept.isEmpty())
-        prompts_->message(notKept, Prompts::Icon::Error, Prompts::Buttons::Ok);
     reportSettingsProblem();
 }
 

@@ -130,8 +130,8 @@ bool TMEditfrm::guarded(const std::function<void()>& step)
     try {
         step();
         return true;
-    } catch (const SettingsWriteError& error) {
-        prompts_.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
+    } catch (const SettingsWriteError&) {
+        ReportSettingsProblem(ini_, prompts_);
         return false;
     }
 }

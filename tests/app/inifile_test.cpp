@@ -239,7 +239,9 @@ TEST(IniWrite, RefusedWriteThrowsOnceThenKeepsValuesInMemory)
     }
     EXPECT_FALSE(ini.kept());
     EXPECT_EQ(ini.problem(), expected);
-    EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty()) << "the thrown error was the report";
+    // Whoever caught the error may have said nothing: the problem waits to be shown, once.
+    EXPECT_EQ(ini.takeUnreportedProblem(), expected);
+    EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty());
 
     // Later writes change memory only, also inside a batch.
     ini.writeString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("w"));
@@ -408,6 +410,35 @@ TEST(IniWrite, UnknownLinesKeepTheirBytes)
     EXPECT_EQ(testenv::readFile(path), expected);
 }
 
+// Each line keeps its own line end: CRLF lines of another program in an LF
+// file stay CRLF, a changed value keeps its line's end, new lines take the
+// file's (its first line's), and a last line without one stays so.
+TEST(IniWrite, EachLineKeepsItsOwnLineEnd)
+{
+    const QByteArray original = "; lf first\n"
+                                "[S]\r\n"
+                                "; from another program\r\n"
+                                "Key=old\r\n"
+                                "[Other]\n"
+                                "junk\r\n"
+                                "Last=x";
+    const QString path = freshIni(original);
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("new"));
+    EXPECT_EQ(testenv::readFile(path), QByteArray(original).replace("Key=old", "Key=new"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Added"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Other"), QStringLiteral("More"), QStringLiteral("2"));
+    EXPECT_EQ(testenv::readFile(path), "; lf first\n"
+                                       "[S]\r\n"
+                                       "; from another program\r\n"
+                                       "Key=new\r\n"
+                                       "Added=1\n"
+                                       "[Other]\n"
+                                       "junk\r\n"
+                                       "Last=x\n"
+                                       "More=2\n");
+}
+
 TEST(IniWrite, HandEditBetweenWritesIsKept)
 {
     const QString path = freshIni();
@@ -492,7 +523,7 @@ TEST(IniBatch, CommitThrowsTheDestructorNever)
         };
         EXPECT_THROW(committed(), SettingsWriteError);
         EXPECT_FALSE(ini.kept());
-        EXPECT_TRUE(ini.takeUnreportedProblem().isEmpty());
+        EXPECT_TRUE(ini.takeUnreportedProblem().startsWith(QStringLiteral("Unable to write to ") + blocked));
     }
     for (const bool throwing : {false, true}) {
         IniFile ini(blocked);

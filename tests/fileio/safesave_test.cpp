@@ -4,6 +4,7 @@
 // folder. Cases that need root (other owners, mounts) skip without it.
 #include "fileio/safesave.h"
 #include "support/testenv.h"
+#include "support/killedsave.h"
 #include "support/tmpfsmount.h"
 
 #include <QDir>
@@ -421,6 +422,64 @@ TEST_F(SafeSaveFullDisk, ManySavesOnANearlyFullDiskLoseNoByte)
     EXPECT_GT(refused, 10);
 }
 
+// A file with a second hard link is rewritten in place; where its folder has
+// no room for the old text's copy, or not even for the new text, those go to
+// the cache folder and the save still succeeds, leaving nothing behind.
+TEST_F(SafeSaveFullDisk, AHardLinkedFileWithoutRoomForItsCopiesIsRewrittenInPlace)
+{
+    const QString cache = testenv::freshDir(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", encoded(cache));
+    const struct {
+        const char* label;
+        qint64 free;
+    } rows[] = {{"room for the new text only", 20480}, {"room for neither", 4096}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const QString file = testenv::writeFile(disk + QStringLiteral("/linked.txt"), QByteArray(16384, 'o'));
+        const QString twin = disk + QStringLiteral("/linked.twin");
+        ASSERT_EQ(::link(encoded(file).constData(), encoded(twin).constData()), 0);
+        const QString filler = disk + QStringLiteral("/filler");
+        fillUp(filler);
+        ASSERT_EQ(::truncate(encoded(filler).constData(), statOf(filler).st_size - row.free), 0);
+        const std::string listing = entries(disk);
+
+        const SaveResult result = SafeSaveBytes(file, QByteArray(16384, 'n'));
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        EXPECT_EQ(testenv::readFile(twin), QByteArray(16384, 'n'));
+        EXPECT_EQ(entries(disk), listing);
+        EXPECT_EQ(entries(cache + QStringLiteral("/tabquill")), "");
+        for (const QString& name : {file, twin, filler})
+            QFile::remove(name);
+    }
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+// The next start learns of a rewrite cut off in a file, with the copy of its
+// old text; one cut off before it touched the file leaves nothing.
+TEST(SafeSaveKilled, AnInPlaceRewriteCutOffIsFoundWithTheOldText)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("torn"));
+    const QString file = testenv::writeFile(dir + QStringLiteral("/notes.txt"), "old text\n");
+    ASSERT_EQ(::link(encoded(file).constData(), encoded(dir + QStringLiteral("/notes.twin")).constData()), 0);
+
+    // While a save runs, it is nobody's leftover.
+    const auto running = [] { EXPECT_TRUE(FindInterruptedRewrites().empty()); };
+    killMidRewrite(file, false, running);
+    EXPECT_TRUE(FindInterruptedRewrites().empty());
+    EXPECT_EQ(entries(dir), "notes.twin notes.txt");
+
+    killMidRewrite(file, true, running);
+    std::vector<InterruptedRewrite> found = FindInterruptedRewrites();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].fileName, file);
+    EXPECT_EQ(testenv::readFile(found[0].copy), QByteArray("old text\n"));
+    EXPECT_EQ(testenv::readFile(file), QByteArray("NEW text\n"));
+    // Told once: the record goes, the copy stays.
+    ForgetInterruptedRewrite(found[0]);
+    EXPECT_TRUE(FindInterruptedRewrites().empty());
+    EXPECT_TRUE(QFile::exists(found[0].copy));
+}
+
 // A child saves through a writer that stops halfway, and is killed there.
 pid_t killMidSave(const QString& file, bool named)
 {
@@ -555,6 +614,24 @@ TEST_F(SafeSaveAsUser, ReplacesItsOwnFileWithItsAclAndAttributes)
     EXPECT_EQ(aclOf(file), acl);
     EXPECT_EQ(attributesOf(file), attributes);
     EXPECT_EQ(entries(own), "notes.txt");
+}
+
+// Writing clears set-id bits, so they survive only when the mode comes after
+// the text: replaced, and rewritten in place (a second hard link).
+TEST_F(SafeSaveAsUser, KeepsTheSetIdBitsOfItsOwnFile)
+{
+    const QString own = shared.folder(QStringLiteral("own"), nobody, 0755);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced");
+        const QString file = makeFile(own + QStringLiteral("/tool%1").arg(linked), "#!/bin/sh\n", nobody, nobody, 06755);
+        if (linked) {
+            ASSERT_EQ(::link(encoded(file).constData(), encoded(file + QStringLiteral(".twin")).constData()), 0);
+        }
+        const SaveResult result = saveAsNobody(file, "#!/bin/sh\necho new\n", cache);
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        EXPECT_EQ(testenv::readFile(file), QByteArray("#!/bin/sh\necho new\n"));
+        EXPECT_EQ(statOf(file).st_mode & 07777, 06755u);
+    }
 }
 
 TEST_F(SafeSaveAsUser, KeepsAnOwnerAndAnAttributeItCouldNotGiveANewFile)

@@ -55,6 +55,28 @@ TEST_F(UnkeptSettingsTest, StartWithAFileInPlaceOfTheFolderSaysSoOnceAndGoesOn)
     EXPECT_TRUE(QFileInfo(testenv::configDir()).isFile());
 }
 
+// The first refused write is the Recent list's, which goes on without it:
+// the problem still reaches the user once, and no later write says it again.
+TEST_F(UnkeptSettingsTest, ARefusalMetByTheRecentListIsSaidOnce)
+{
+    start();
+    const QString doc = makeFile(QStringLiteral("Doc.txt"), "doc\n");
+    fileInPlaceOfTheFolder();
+    prompts.openResults.push_back({{doc}, 0});
+    window->runCommand(QStringLiteral("Open1Click"));
+    EXPECT_EQ(name(1), doc);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(errors()[0].text.startsWith(QStringLiteral("Unable to write to ") + testenv::configDir()))
+        << errors()[0].text.toStdString();
+
+    type(1, QStringLiteral("more\n"));
+    window->runCommand(QStringLiteral("Save1Click"));
+    window->runCommand(QStringLiteral("ToolBar1Click"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(errors().size(), 1u);
+}
+
 TEST_F(UnkeptSettingsTest, ExitAfterTheFolderWentAwayStillAsksAndCloses)
 {
     start();
