@@ -350,6 +350,13 @@ void SingleInstance::acceptConnections()
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return;
+            // Out of descriptors while idle connections hold some: the oldest
+            // one goes, so that a flood of them cannot keep a second start
+            // waiting in the queue behind it.
+            if ((errno == EMFILE || errno == ENFILE) && !m_idle.empty()) {
+                closeConnection(m_idle.front());
+                continue;
+            }
             // Out of descriptors (EMFILE, ENFILE) or memory: the socket stays,
             // the waiting connections stay queued, and accepting goes on soon.
             ++m_acceptPauses;

@@ -533,13 +533,14 @@ TEST_F(SingleInstanceTest, IdleConnectionsAreCapped)
     EXPECT_EQ(opens.count(), 2);
 }
 
-// Out of descriptors, the running copy keeps its socket and takes hand-offs
-// again once descriptors are free.
+// Out of descriptors, the running copy keeps its socket; idle connections
+// holding them give way, oldest first, so a second start gets through while
+// the flood goes on (not only when they time out after 30 s), and after it.
 TEST_F(SingleInstanceTest, RunningOutOfDescriptorsKeepsTheSocket)
 {
     QProcessEnvironment limit;
     limit.insert(QStringLiteral("TQ_FD_SLACK"), QStringLiteral("8"));
-    auto server = startCopy(m_runtime, QString(), 1, limit);
+    auto server = startCopy(m_runtime, QString(), 2, limit);
     QByteArray out;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -555,16 +556,19 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsKeepsTheSocket)
         flood.push_back(std::make_unique<RawClient>());
         ASSERT_TRUE(flood.back()->connectTo(socketPath));
     }
-    // The server has run out and tried again a few times.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            out += server->readAllStandardOutput();
-            return out.contains("tq-paused:3") || server->state() == QProcess::NotRunning;
-        },
-        20000));
-    EXPECT_TRUE(out.contains("tq-paused:3")) << out.constData();
+    // The server has run out: with room for a few connections it closed more than the idle limit would.
+    const auto closed = [&flood] {
+        return std::count_if(flood.begin(), flood.end(),
+                             [](auto& client) { return client->state() == RawClient::State::Closed; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() > 60 - SingleInstance::MaxIdleConnections; }, 10000))
+        << closed();
     EXPECT_TRUE(isSocket(socketPath));
     EXPECT_EQ(server->state(), QProcess::Running);
+    RawClient during;
+    ASSERT_TRUE(during.connectTo(socketPath));
+    ASSERT_TRUE(during.send(requestFrame(QStringLiteral("/during.txt"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return during.state() == RawClient::State::Answered; }, 10000));
     flood.clear();
 
     RawClient after;
@@ -574,5 +578,5 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsKeepsTheSocket)
     ASSERT_TRUE(finishes(*server));
     out += server->readAllStandardOutput();
     EXPECT_FALSE(out.contains("tq-no-limit"));
-    EXPECT_TRUE(out.contains("tq-open:/after.txt")) << out.constData();
+    EXPECT_TRUE(out.contains("tq-open:/during.txt\ntq-raise\ntq-open:/after.txt")) << out.constData();
 }
