@@ -2,13 +2,14 @@
 # Installs the Debian packages Tabquill needs to build, test and run, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
-          libgtest-dev xvfb xauth xdotool fonts-liberation)
+          libgtest-dev xvfb xauth xdotool fonts-liberation qt6-wayland)   # qt6-wayland: runs natively on Wayland desktops
 packages+=(at-spi2-core dbus-daemon dbus-bin)   # X11 tests and bench_display: a session bus and the accessibility bus, read with dbus-send
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev lintian)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb and check it
 packages+=(libfile-mimeinfo-perl shared-mime-info)   # xdg-open test: file types told by mimetype and by file, over a MIME database of its own
 packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
 packages+=(libxcb1-dev)   # X11 tests ask the X server which window has the focus and ping the program's window
+packages+=(weston)   # Wayland test: the program under a Weston of its own
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
 for p in "${packages[@]}"; do
