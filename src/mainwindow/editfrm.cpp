@@ -385,6 +385,7 @@ void TEditfrm::FormResize()
     in.isWin95 = IsWin95;
     in.buttonHeight = BtnPnl->buttonHeight();
     in.tabSetHeight = TabSet1->sizeHint().height();
+    in.panelWidths = Panel1->panelWidths();
     const view::Layout out = view::computeLayout(in);
     BtnPnl->setGeometry(0, 0, in.clientWidth, out.btnPnlHeight);
     BtnPnl->placeControls();

@@ -1,5 +1,7 @@
 #include "view/layout.h"
 
+#include <algorithm>
+
 namespace view {
 
 Size toolbarButtonSize(bool large)
@@ -19,9 +21,23 @@ std::array<int, ToolbarControls> toolbarLefts(const std::array<int, ToolbarContr
     return lefts;
 }
 
-std::array<PanelPlace, StatusPanels> statusPanelPlaces()
+int fittedPanelWidth(int place, int textWidth)
 {
-    constexpr std::array<int, StatusPanels - 1> widths{80, 37, 44, 29, 58};
+    if (place < 1 || place >= StatusPanels)
+        return 0;
+    return std::max(designPanelWidths[std::size_t(place - 1)], textWidth);
+}
+
+int lastPanelWidth(int barWidth, const PanelWidths& widths)
+{
+    int fixed = 0;
+    for (const int width : widths)
+        fixed += width;
+    return barWidth - fixed - 10;
+}
+
+std::array<PanelPlace, StatusPanels> statusPanelPlaces(const PanelWidths& widths)
+{
     std::array<PanelPlace, StatusPanels> places{};
     int left = 0;
     for (int i = 0; i < StatusPanels; ++i) {
@@ -43,10 +59,7 @@ Layout computeLayout(const LayoutInput& in)
     const int notebookTop = in.toolbar ? out.btnPnlHeight : (in.isWin95 ? 0 : 4);
     const int s = in.statusbar ? in.panel1Height : -4;
     out.panel1 = QRect(4, ch - in.panel1Height - 4, cw - 8, in.panel1Height);
-    int fixedWidths = 0;
-    for (const PanelPlace& place : statusPanelPlaces())
-        fixedWidths += place.width;
-    out.panel6Width = out.panel1.width() - fixedWidths - 10;
+    out.panel6Width = lastPanelWidth(out.panel1.width(), in.panelWidths);
     const int notebookHeight = ch - notebookTop - in.tabSetHeight - s - 3;
     out.notebook = QRect(4, notebookTop, cw - 8, notebookHeight);
     out.tabSet = QRect(5, ch - in.tabSetHeight - s - 6, cw - 10, in.tabSetHeight);

@@ -30,9 +30,16 @@ struct PanelPlace {
     int width = 0;
     bool operator==(const PanelPlace&) const = default;
 };
-// The places the panels get at start, 2 pixels apart; the last one's width is
-// set by the layout pass.
-std::array<PanelPlace, StatusPanels> statusPanelPlaces();
+// Widths of the five panels before the last one. The design's numbers are for
+// its own font: a panel is widened to show its whole text, never cut.
+using PanelWidths = std::array<int, StatusPanels - 1>;
+inline constexpr PanelWidths designPanelWidths{80, 37, 44, 29, 58};
+int fittedPanelWidth(int place, int textWidth);
+// The places of the panels, 2 pixels apart; the last one's width is set by
+// the layout pass.
+std::array<PanelPlace, StatusPanels> statusPanelPlaces(const PanelWidths& widths = designPanelWidths);
+// What is left of the bar to the last panel.
+int lastPanelWidth(int barWidth, const PanelWidths& widths);
 
 struct LayoutInput {
     int clientWidth = 0;
@@ -43,6 +50,7 @@ struct LayoutInput {
     int buttonHeight = 27;
     int panel1Height = StatusPanelHeight;
     int tabSetHeight = 21;
+    PanelWidths panelWidths = designPanelWidths;
 };
 
 struct Layout {

@@ -35,7 +35,30 @@ QLabel* StatusPanels::panel(int place) const
 void StatusPanels::place(const QRect& bar, int lastPanelWidth)
 {
     setGeometry(bar);
-    Panel6->resize(lastPanelWidth, view::StatusPanelHeight);
+    placePanels(lastPanelWidth);
+}
+
+void StatusPanels::placePanels(int lastPanelWidth)
+{
+    const auto places = view::statusPanelPlaces(widths_);
+    for (int place = 1; place <= view::StatusPanels; ++place) {
+        const int width = place == view::StatusPanels ? lastPanelWidth : widths_[std::size_t(place - 1)];
+        panel(place)->setGeometry(places[std::size_t(place - 1)].left, 0, width, view::StatusPanelHeight);
+    }
+}
+
+// The design's widths are for its own font: with the desktop's, a long
+// position such as 1200001:30001 would lose digits, so the panel widens (and
+// narrows again once its text fits), and the panels after it move along.
+void StatusPanels::fitToText(int place)
+{
+    if (place < 1 || place >= view::StatusPanels)
+        return;
+    const int width = view::fittedPanelWidth(place, panel(place)->sizeHint().width());
+    if (width == widths_[std::size_t(place - 1)])
+        return;
+    widths_[std::size_t(place - 1)] = width;
+    placePanels(view::lastPanelWidth(this->width(), widths_));
 }
 
 // Screen readers read a panel by its accessible name.
@@ -45,6 +68,9 @@ void StatusPanels::setPanelText(QLabel* panel, const QString& text)
         return;
     panel->setText(text);
     panel->setAccessibleName(text);
+    for (int place = 1; place < view::StatusPanels; ++place)
+        if (this->panel(place) == panel)
+            fitToText(place);
 }
 
 void StatusPanels::RefreshStatus()

@@ -1,6 +1,8 @@
 #pragma once
 // The status bar Panel1: six sunken panels that show the caret, the modified
 // mark, the wrap, auto indent, margins and the path (or a hint) of the active tab.
+#include "view/layout.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -29,9 +31,13 @@ public:
     QLabel* panel(int place) const;
     // The layout pass: the bar's rectangle and the width left to the last panel.
     void place(const QRect& bar, int lastPanelWidth);
+    // The widths of places 1 to 5 as they stand: the design's, or wider where a text needs it.
+    const view::PanelWidths& panelWidths() const { return widths_; }
 
 private:
     void setPanelText(QLabel* panel, const QString& text);
+    void fitToText(int place);
+    void placePanels(int lastPanelWidth);
 
     TabSlots& tabs_;
     const GlobalOptions& options_;
@@ -42,4 +48,5 @@ private:
     QLabel* Panel5 = nullptr;   // margins and tab size
     QLabel* Panel6 = nullptr;   // path, hint, progress or a notice
     QString notice_;
+    view::PanelWidths widths_ = view::designPanelWidths;
 };

@@ -328,6 +328,50 @@ TEST_F(MenuTest, StatusPanelsStandInTheirPlaces)
     EXPECT_EQ(window->tabSet()->x(), 5);
 }
 
+// The design's 80 pixels hold its own font's digits; with a larger interface
+// font a long position must still show whole.
+TEST_F(MenuTest, APositionWiderThanItsPanelWidensItAndMovesTheOthersAlong)
+{
+    QByteArray text(1200000, '\n');
+    text += QByteArray(30000, 'x');
+    start({testenv::writeFile(testenv::freshDir("position") + "/long.txt", text)});
+    window->resize(640, 400);
+    QFont large = window->statusBarPanel()->font();
+    large.setPointSize(14);
+    window->statusBarPanel()->setFont(large);
+    QCoreApplication::processEvents();
+    const auto shownWhole = [this](int place) {
+        const QLabel* label = window->statusPanel(place);
+        return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+    };
+    const auto standInARow = [this] {
+        for (int place = 2; place <= 6; ++place)
+            if (window->statusPanel(place)->x() != window->statusPanel(place - 1)->geometry().right() + 3)
+                return false;
+        return window->statusPanel(6)->geometry().right() == window->statusBarPanel()->width() - 1;
+    };
+    ASSERT_TRUE(standInARow());
+
+    editor(1)->setCaretPos({1200001, 30001});
+    window->RefreshStatus();
+    ASSERT_EQ(panel(1), "1200001:30001");
+    EXPECT_TRUE(shownWhole(1)) << window->statusPanel(1)->width();
+    EXPECT_GT(window->statusPanel(1)->width(), 80);
+    EXPECT_TRUE(standInARow());
+    // Still so after the window is resized.
+    window->resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownWhole(1));
+    EXPECT_TRUE(standInARow());
+    // A short position gives the room back.
+    editor(1)->setCaretPos({1, 1});
+    window->RefreshStatus();
+    EXPECT_EQ(panel(1), "1:1");
+    EXPECT_EQ(window->statusPanel(1)->width(), 80);
+    EXPECT_EQ(window->statusPanel(2)->x(), 82);
+    EXPECT_TRUE(standInARow());
+}
+
 TEST_F(MenuTest, AlwaysOnTopTogglesTheTopmostFlagAndStartsUnchecked)
 {
     start();

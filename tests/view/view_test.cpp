@@ -51,6 +51,14 @@ TEST(Layout, StatusPanelsStandTwoPixelsApart)
     const auto places = view::statusPanelPlaces();
     const std::array<view::PanelPlace, 6> expected{{{0, 80}, {82, 37}, {121, 44}, {167, 29}, {198, 58}, {258, 0}}};
     EXPECT_EQ(places, expected);
+    // A panel wider than the design's moves those after it; the last one takes what is left.
+    EXPECT_EQ(view::fittedPanelWidth(1, 60), 80);
+    EXPECT_EQ(view::fittedPanelWidth(1, 97), 97);
+    EXPECT_EQ(view::fittedPanelWidth(5, 70), 70);
+    const view::PanelWidths wider{97, 37, 44, 29, 58};
+    const std::array<view::PanelPlace, 6> moved{{{0, 97}, {99, 37}, {138, 44}, {184, 29}, {215, 58}, {275, 0}}};
+    EXPECT_EQ(view::statusPanelPlaces(wider), moved);
+    EXPECT_EQ(view::lastPanelWidth(592, wider), 592 - 275);
 }
 
 TEST(Layout, ToolbarGroupsOverlapByOnePixelAndStandSevenApart)
