@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -82,8 +83,27 @@ PrintDialogAnswer QtPrintDialogs::askPrint(QPrinter& printer, const PrintDialogR
         if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
             QObject::connect(printers, &QComboBox::currentIndexChanged, pdfName, [follow] { follow(true); });
     }
+    // Qt offers a page range whatever the options say, meant for CUPS to pick the
+    // pages; a PDF ignores it and prints every page. Tabquill offers none: only
+    // "Print all" and, while text is highlighted, "Selection" stay. Qt shows its
+    // range again when it is shown and may do so for another printer.
+    const bool selectionOffered = request.selectionOffered;
+    const auto hidePageRange = [&dialog, selectionOffered] {
+        auto* range = dialog.findChild<QGroupBox*>(QStringLiteral("gbPrintRange"));
+        if (!range)
+            return;
+        for (QWidget* child : range->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QString name = child->objectName();
+            if (name != QLatin1String("printAll") && name != QLatin1String("printSelection"))
+                child->hide();
+        }
+        range->setVisible(selectionOffered);
+    };
+    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, hidePageRange);
     // Qt's dialog opens with its option tabs folded away; the text-file box lives there.
-    QTimer::singleShot(0, &dialog, [&dialog] {
+    QTimer::singleShot(0, &dialog, [&dialog, hidePageRange] {
+        hidePageRange();
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->text() == QPrintDialog::tr("&Options >>"))
                 button->click();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,39 @@ TEST(QaPrintDialog, TheTextFileBoxSkipsThePdfsOverwriteQuestion)
         EXPECT_EQ(answer.accepted, c.textFile);
         EXPECT_EQ(answer.textFile, c.textFile);
         EXPECT_EQ(testenv::readFile(pdf), QByteArray("an earlier PDF"));
+    }
+}
+
+// The dialog offers no page range: a PDF would ignore it and print every page.
+TEST(QaPrintDialog, NoPageRangeIsOffered)
+{
+    for (const bool selection : {false, true}) {
+        SCOPED_TRACE(selection ? "with a highlight" : "without a highlight");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(testenv::freshDir(QStringLiteral("qarange")) + QStringLiteral("/out.pdf"));
+        QtPrintDialogs dialogs(nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // The options unfold once the dialog is up.
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([tabs] { return tabs->isVisible(); }, 5000));
+            for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit", "pageSetCombo"}) {
+                auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(!widget || !widget->isVisible()) << name;
+            }
+            auto* all = dialog->findChild<QWidget*>(QStringLiteral("printAll"));
+            auto* chosen = dialog->findChild<QWidget*>(QStringLiteral("printSelection"));
+            ASSERT_TRUE(all && chosen);
+            EXPECT_EQ(all->isVisible(), selection);
+            EXPECT_EQ(chosen->isVisible(), selection);
+            dialog->reject();
+        });
+        PrintDialogRequest request;
+        request.selectionOffered = selection;
+        EXPECT_FALSE(dialogs.askPrint(printer, request).accepted);
     }
 }
 
