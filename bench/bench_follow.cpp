@@ -71,6 +71,39 @@ int runWriter(const QString& path)
     return 0;
 }
 
+// The event loop's pulse: the longest gap between ticks of a 10 ms timer.
+class Pulse {
+public:
+    explicit Pulse(QObject* context)
+    {
+        QObject::connect(&ticker_, &QTimer::timeout, context, [this] { longestGap_ = qMax(longestGap_, clock_.restart()); });
+    }
+    void start()
+    {
+        clock_.start();
+        ticker_.start(10);
+    }
+    void stop() { ticker_.stop(); }
+    qint64 longestGap() const { return longestGap_; }
+
+private:
+    QElapsedTimer clock_;
+    QTimer ticker_;
+    qint64 longestGap_ = 0;
+};
+
+// Starts program and runs the event loop until it ends, taking the pulse meanwhile.
+void runWhile(QProcess& process, const QString& program, const QStringList& arguments, Pulse& pulse)
+{
+    pulse.start();
+    QEventLoop running;
+    QObject::connect(&process, &QProcess::finished, &running, &QEventLoop::quit);
+    process.start(program, arguments);
+    if (process.waitForStarted(10000))
+        running.exec();
+    pulse.stop();
+}
+
 // (c) Every write notifies; the watch looks once per interval however many come.
 bool measureStorm(TEditfrm& window, const PrivateHome& home)
 {
@@ -81,32 +114,24 @@ bool measureStorm(TEditfrm& window, const PrivateHome& home)
         return reportCheck("the storm's file opens", false);
     window.tabs().SelectTab(3);
     QApplication::processEvents();
-    QElapsedTimer pulse;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &window, [&] { longestGap = qMax(longestGap, pulse.restart()); });
+    Pulse pulse(&window);
     QProcess writer;
     writer.setWorkingDirectory(home.path());
     const int checksBefore = window.fileWatch().checks();
     QElapsedTimer wall;
     wall.start();
-    pulse.start();
-    ticker.start(10);
-    QEventLoop running;
-    QObject::connect(&writer, &QProcess::finished, &running, &QEventLoop::quit);
-    writer.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), QStringLiteral("i=0; while [ $i -lt 500 ]; do echo $i > storm.txt; i=$((i+1)); done")});
-    if (writer.waitForStarted(10000))
-        running.exec();
+    runWhile(writer, QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"), QStringLiteral("i=0; while [ $i -lt 500 ]; do echo $i > storm.txt; i=$((i+1)); done")},
+             pulse);
     const qint64 stormMs = wall.elapsed();
     while (tab.editor().textBytes() != QByteArrayView("499\n") && wall.elapsed() < stormMs + 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ticker.stop();
     const int looks = window.fileWatch().checks() - checksBefore;
     const int allowed = int(wall.elapsed() / 50) + 1;
     std::printf("storm: 500 rewrites in %lld ms, the tab up to date after %lld ms, %d looks at the files\n",
                 static_cast<long long>(stormMs), static_cast<long long>(wall.elapsed()), looks);
-    bool ok = printFigure("longest stall of the event loop in the storm", double(longestGap), "ms", 100.0, longestGap < 100);
+    bool ok = printFigure("longest stall of the event loop in the storm", double(pulse.longestGap()), "ms", 100.0,
+                          pulse.longestGap() < 100);
     ok = printFigure("looks at the files in the storm", looks, "", allowed, looks <= allowed) && ok;
     return reportCheck("the tab ends with the last text, unmodified", tab.editor().textBytes() == QByteArrayView("499\n")
                                                                         && !tab.modified() && writer.exitCode() == 0)
@@ -141,14 +166,7 @@ int main(int argc, char** argv)
     editor.setCaretPos({editor.paragraphCount(), INT_MAX});
     QApplication::processEvents();
 
-    // The event loop's pulse: the longest gap between ticks of a 10 ms timer.
-    QElapsedTimer pulse;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
-        longestGap = qMax(longestGap, pulse.restart());
-    });
-
+    Pulse pulse(&window);
     QProcess writer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(WriterVariable), path);
@@ -156,16 +174,9 @@ int main(int argc, char** argv)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    pulse.start();
-    ticker.start(10);
-    QEventLoop running;
-    QObject::connect(&writer, &QProcess::finished, &running, &QEventLoop::quit);
-    writer.start(QCoreApplication::applicationFilePath(), {});
-    if (writer.waitForStarted(10000))
-        running.exec();
+    runWhile(writer, QCoreApplication::applicationFilePath(), {}, pulse);
     const double cpu = cpuSeconds() - cpuBefore;
     const double seconds = double(wall.elapsed()) / 1000.0;
-    ticker.stop();
     const qint64 fileSize = QFileInfo(path).size();
     QElapsedTimer settle;
     settle.start();
@@ -178,7 +189,7 @@ int main(int argc, char** argv)
                 seconds, writer.exitCode(), window.fileWatch().follows(), window.fileWatch().reloads());
     const double load = 100.0 * cpu / seconds;
     bool ok = printFigure("CPU of the window while the log grows (% of one core)", load, "%", 25.0, load < 25.0);
-    ok = printFigure("longest stall of the event loop", double(longestGap), "ms", 100.0, longestGap < 100) && ok;
+    ok = printFigure("longest stall of the event loop", double(pulse.longestGap()), "ms", 100.0, pulse.longestGap() < 100) && ok;
     const bool followed = exact && editor.caretPos().line == editor.paragraphCount() && !tab.modified();
     reportCheck("the tab holds the file's bytes, caret at the end", followed);
 

@@ -359,7 +359,6 @@ void SingleInstance::acceptConnections()
             }
             // Out of descriptors (EMFILE, ENFILE) or memory: the socket stays,
             // the waiting connections stay queued, and accepting goes on soon.
-            ++m_acceptPauses;
             m_acceptNotifier->setEnabled(false);
             QTimer::singleShot(AcceptPause, this, &SingleInstance::resumeAccepting);
             return;

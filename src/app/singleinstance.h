@@ -55,10 +55,8 @@ public:
     // A request starts only while ready() returns true (the window says no
     // while a load or save runs); waiting requests are checked again shortly.
     void setReadyCheck(std::function<bool()> ready) { m_ready = std::move(ready); }
-    // Times a waiting request was held back by that check, and times taking
-    // connections paused for want of descriptors: the events a test waits for.
+    // Times a waiting request was held back by that check: what a test waits for.
     [[nodiscard]] int heldBack() const { return m_heldBack; }
-    [[nodiscard]] int acceptPauses() const { return m_acceptPauses; }
 
     // Largest request body the running copy accepts, in bytes.
     static constexpr quint32 MaxRequestBytes = 64 * 1024;
@@ -117,5 +115,4 @@ private:
     bool m_running = false;
     int m_answerTimeout = 30000;
     int m_heldBack = 0;
-    int m_acceptPauses = 0;
 };

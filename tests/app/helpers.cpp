@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +57,6 @@ int instance()
                 std::printf("tq-open:%s\n", payload.toUtf8().constData());
                 std::fflush(stdout);
             });
-            // Each pause in taking connections for want of descriptors.
-            QTimer pauses;
-            int told = 0;
-            QObject::connect(&pauses, &QTimer::timeout, &instance, [&instance, &told] {
-                for (; told < instance.acceptPauses(); ++told)
-                    std::printf("tq-paused:%d\n", told + 1);
-                std::fflush(stdout);
-            });
-            pauses.start(10);
             std::printf(instance.listening() ? "tq-ready\n" : "tq-alone\n");
             std::fflush(stdout);
             (void)QTest::qWaitFor([&served, expected] { return served >= expected; }, 30000);

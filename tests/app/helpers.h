@@ -13,8 +13,7 @@ constexpr char Variable[] = "TABQUILL_TEST_HELPER";
 // running copy, serves TQ_SERVE requests, printing "tq-ready" once listening
 // and "tq-raise" / "tq-open:<payload>" per request. TQ_RUNTIME is its
 // XDG_RUNTIME_DIR; TQ_FD_SLACK, when set, lowers its descriptor limit to that
-// many above what it has open, and each pause in taking connections prints
-// "tq-paused:<n>". Exit code: Forwarded or Running.
+// many above what it has open. Exit code: Forwarded or Running.
 constexpr char Instance[] = "instance";
 constexpr int Forwarded = 0;
 constexpr int Running = 3;
