@@ -34,6 +34,8 @@ install(FILES ${TQ_CHANGELOG_GZ} data/debian/copyright DESTINATION ${TQ_DOCDIR})
 
 # The desktop tests install this very build tree into a temporary prefix.
 if(TARGET tabquill_desktop_tests)
+  # The X11 tests read the program's windows and the root window's messages.
+  target_link_libraries(tabquill_desktop_tests PRIVATE PkgConfig::XCB)
   target_compile_definitions(tabquill_desktop_tests PRIVATE
     TQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TQ_BUILD_DIR="${CMAKE_BINARY_DIR}"

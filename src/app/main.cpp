@@ -1,6 +1,8 @@
 // Tabquill's entry: one running copy per user; a second start hands its files
 // to the running copy and ends.
+#include "app/appicon.h"
 #include "app/commandline.h"
+#include "app/desktopactivation.h"
 #include "app/displaystart.h"
 #include "app/singleinstance.h"
 #include "mainwindow/editfrm.h"
@@ -69,6 +71,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Read before Qt connects to X, which takes DESKTOP_STARTUP_ID away.
+    const Activation activation = Activation::fromEnvironment();
+
     // Qt sees only the program name: a file called "-reverse" after "--" is a file.
     const QByteArray platform = chosenPlatform(DisplayEnvironment::current());
     char platformOption[] = "-platform";
@@ -86,8 +91,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TABQUILL_VERSION));
 
     SingleInstance instance;
+    // The running copy ends this start's startup notification as it comes forward.
+    instance.setActivation(activation);
     if (instance.start(payload) == SingleInstance::Role::Forwarded)
         return 0;
+    // Task bars that read the window's own icon show Tabquill's.
+    QApplication::setWindowIcon(ApplicationIcon());
 
     TEditfrm window;
     window.listenTo(instance);

@@ -98,9 +98,8 @@ void retire(QSocketNotifier* notifier)
     notifier->deleteLater();
 }
 
-bool forward(QLocalSocket& socket, const QString& payload, int timeout)
+bool forward(QLocalSocket& socket, const QByteArray& body, int timeout)
 {
-    const QByteArray body = payload.toUtf8();
     QByteArray frame(4, Qt::Uninitialized);
     qToBigEndian(quint32(body.size()), frame.data());
     frame += body;
@@ -208,6 +207,65 @@ QList<OpenRequest> openRequestsFromArguments(const QStringList& arguments)
     return requests;
 }
 
+namespace {
+
+const QByteArray StartupIdKey = QByteArrayLiteral("DESKTOP_STARTUP_ID");
+const QByteArray ActivationTokenKey = QByteArrayLiteral("XDG_ACTIVATION_TOKEN");
+
+bool printableAscii(const QByteArray& value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+bool sendable(const QByteArray& value)
+{
+    return !value.isEmpty() && value.size() <= SingleInstance::MaxActivationValue && printableAscii(value);
+}
+
+} // namespace
+
+QByteArray handOffRequest(const QString& payload, const Activation& activation)
+{
+    QByteArray body = payload.toUtf8();
+    QByteArray lines;
+    for (const auto& [key, value] : {std::pair{StartupIdKey, activation.startupId},
+                                     std::pair{ActivationTokenKey, activation.activationToken}})
+        if (sendable(value))
+            lines += key + '=' + value + '\n';
+    if (!lines.isEmpty())
+        body += '\0' + lines;
+    return body;
+}
+
+std::optional<HandOffRequest> parseHandOffRequest(const QByteArray& body)
+{
+    const qsizetype nul = body.indexOf('\0');
+    const QByteArray head = nul < 0 ? body : body.left(nul);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    HandOffRequest request{decoder(head), {}};
+    if (decoder.hasError() || head.size() > qsizetype(SingleInstance::MaxRequestBytes))
+        return std::nullopt;
+    if (nul < 0)
+        return request;
+    const QByteArray tail = body.mid(nul + 1);
+    if (!tail.endsWith('\n'))
+        return std::nullopt;
+    for (const QByteArray& line : tail.chopped(1).split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0 || !printableAscii(line))
+            return std::nullopt;
+        const QByteArray key = line.left(eq), value = line.mid(eq + 1);
+        if (value.size() > SingleInstance::MaxActivationValue)
+            return std::nullopt;
+        if (key == StartupIdKey)
+            request.activation.startupId = value;
+        else if (key == ActivationTokenKey)
+            request.activation.activationToken = value;
+    }
+    return request;
+}
+
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent)
 {
@@ -281,7 +339,7 @@ std::optional<SingleInstance::Role> SingleInstance::handOver(const QString& payl
             return Role::Running;
         }
         // No answer means nothing to do either: end quietly.
-        (void)forward(socket, payload, m_answerTimeout);
+        (void)forward(socket, handOffRequest(payload, m_activation), m_answerTimeout);
         return Role::Forwarded;
     }
     if (socket.error() == QLocalSocket::SocketTimeoutError)
@@ -431,7 +489,7 @@ void SingleInstance::readRequest(quint64 id)
         qint64 wanted = sizeof chunk;
         if (connection.buffer.size() >= 4) {
             const quint32 length = qFromBigEndian<quint32>(connection.buffer.constData());
-            if (length > MaxRequestBytes) {
+            if (length > MaxRequestBodyBytes) {
                 closeConnection(id);
                 return;
             }
@@ -462,14 +520,12 @@ void SingleInstance::readRequest(quint64 id)
     connection.notifier = nullptr;
     const QByteArray body = connection.buffer.mid(4);
     connection.buffer = QByteArray();
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString payload = decoder(body);
-    if (decoder.hasError() || body.contains('\0')) {
+    const auto request = parseHandOffRequest(body);
+    if (!request) {
         closeConnection(id);
         return;
     }
-    m_queue.push_back({id, payload});
+    m_queue.push_back({id, request->payload, request->activation});
     scheduleRun();
 }
 
@@ -513,7 +569,7 @@ void SingleInstance::runQueue()
         }
     } finish{this, request.connection};
     m_running = true;
-    Q_EMIT raiseRequest();
+    Q_EMIT raiseRequest(request.activation);
     if (finish.self && !request.payload.isEmpty())
         Q_EMIT openRequest(request.payload);
 }

@@ -2,6 +2,7 @@
 // One running copy per user: a second start hands its command line to the
 // running copy over a local socket, waits until it has been handled and ends.
 #include "app/commandline.h"
+#include "app/desktopactivation.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +30,21 @@ class QSocketNotifier;
 // does a "/P " in front of a name.
 [[nodiscard]] QList<OpenRequest> openRequestsFromArguments(const QStringList& arguments);
 
+// What a second start sends: the UTF-8 payload and, when the desktop gave it a
+// startup id or an activation token, a NUL and a line "DESKTOP_STARTUP_ID=…"
+// and/or "XDG_ACTIVATION_TOKEN=…" for each (a request without them is the
+// payload alone, as before). Values longer than MaxActivationValue bytes or
+// with bytes outside printable ASCII are not sent.
+[[nodiscard]] QByteArray handOffRequest(const QString& payload, const Activation& activation);
+struct HandOffRequest {
+    QString payload;
+    Activation activation;
+};
+// No value for a request that is not UTF-8, holds a NUL in its payload, or
+// whose part after the NUL has a line that is not KEY=value of printable
+// ASCII; lines of other keys are passed over.
+[[nodiscard]] std::optional<HandOffRequest> parseHandOffRequest(const QByteArray& body);
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +65,9 @@ public:
     bool listening() const { return m_listenFd >= 0; }
     QString problem() const { return m_problem; }
 
+    // What a forwarding copy sends along to bring the running copy forward.
+    void setActivation(const Activation& activation) { m_activation = activation; }
+
     // How long a forwarding copy waits for the running copy's answer.
     void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
 
@@ -58,16 +77,23 @@ public:
     // Times a waiting request was held back by that check: what a test waits for.
     [[nodiscard]] int heldBack() const { return m_heldBack; }
 
-    // Largest request body the running copy accepts, in bytes.
+    // Largest payload a request carries, in bytes.
     static constexpr quint32 MaxRequestBytes = 64 * 1024;
+    // Largest startup id or activation token sent along; the request body
+    // may be longer than MaxRequestBytes by the two of them.
+    static constexpr qsizetype MaxActivationValue = 1024;
+    // Largest request body the running copy reads: the payload and the lines
+    // of the startup id and the token.
+    static constexpr quint32 MaxRequestBodyBytes = MaxRequestBytes + quint32(2 * (MaxActivationValue + 32));
     // Connections whose request is not complete yet; beyond this the oldest
     // of them is closed.
     static constexpr int MaxIdleConnections = 32;
 
 Q_SIGNALS:
     // For every well-formed request, also an empty one, before openRequest,
-    // so that the main window can come forward.
-    void raiseRequest();
+    // so that the main window can come forward; with what the desktop gave
+    // the second start for that (possibly nothing).
+    void raiseRequest(const Activation& activation);
     // For each well-formed non-empty request. Requests run one at a time from
     // the event loop, never inside a socket handler or inside one another;
     // the sender is answered after all connected slots returned.
@@ -83,6 +109,7 @@ private:
     struct Request {
         quint64 connection;
         QString payload;
+        Activation activation;
     };
 
     // Connects and forwards; no value when nobody listens.
@@ -110,6 +137,7 @@ private:
     quint64 m_nextId = 1;
     std::deque<Request> m_queue;
     std::function<bool()> m_ready;
+    Activation m_activation;
     QTimer m_retry;
     bool m_runScheduled = false;
     bool m_running = false;

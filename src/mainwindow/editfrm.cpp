@@ -558,11 +558,13 @@ void TEditfrm::listenTo(SingleInstance& instance)
     // second start's answer still means its file is open.
     // Nor does one run inside a dialog's event loop (Open, a message box).
     instance.setReadyCheck([] { return !DocumentsBusy::active() && !QApplication::activeModalWidget(); });
-    connect(&instance, &SingleInstance::raiseRequest, this, [this] {
+    connect(&instance, &SingleInstance::raiseRequest, this, [this](const Activation& activation) {
         if (isMinimized())
             showNormal();
         raise();
-        activateWindow();
+        // With the second start's startup id or token, so that the desktop
+        // lets the window come forward and its launcher stops waiting.
+        BringForward(*this, activation);
     });
     connect(&instance, &SingleInstance::openRequest, this,
             [this](const QString& payload) { runCommandWith([this, payload] { WMOpenRequest(payload); }); });

@@ -204,7 +204,7 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreDroppedWithoutAnAnswer)
 
     const QByteArray requests[] = {
         requestFrame(0xFFFFFFFFu, QByteArray()),
-        requestFrame(SingleInstance::MaxRequestBytes + 1, QByteArray(1000, 'a')),
+        requestFrame(SingleInstance::MaxRequestBodyBytes + 1, QByteArray(1000, 'a')),
         requestFrame(2, QByteArray("\xff\xfe")),
         requestFrame(3, QByteArray("a\xc3", 2) + QByteArray(1, 'b')),   // a cut multi-byte sequence
         requestFrame(3, QByteArray("a\0b", 3)),
