@@ -42,7 +42,10 @@ protected:
 
 namespace {
 
-int chunkSize = 4 << 20;
+// Small enough that the blocks in flight add little to the peak (at most
+// queueLimit + 3 of them live at once), large enough that reading, trimming
+// and handing them over cost nothing per block.
+int chunkSize = 1 << 20;
 
 // The control holds at most 2^31 - 1 bytes in a document (positions are
 // 32-bit in its line index); past that it aborts or crashes.
@@ -55,9 +58,14 @@ constexpr int lineLimit = 1 << 20;
 // index and gap buffer.
 constexpr double memoryPerByte = 1.3;
 // Blocks read ahead of the control.
-constexpr size_t queueLimit = 4;
+constexpr size_t queueLimit = 2;
 // Room before each block for the unfinished character of the block before.
 constexpr size_t headroom = 4;
+
+// Room left in the control's buffer after a load for the edits to come. With
+// none, the first typed key makes the control copy the whole text into a
+// larger buffer: for a moment it holds the text twice (plus a sixth).
+qint64 editRoom(qint64 bytes) { return qMax<qint64>(64 << 10, bytes / 64); }
 
 // Cuts blanks and tabs before every line break; a run at the end of the
 // piece is held back in pending, since the next piece decides its fate.
@@ -98,7 +106,7 @@ QString sizeText(qint64 bytes)
 }
 
 // MemAvailable from /proc/meminfo in bytes; -1 when it cannot be read.
-qint64 availableMemory()
+qint64 machineAvailable()
 {
     QFile info(QStringLiteral("/proc/meminfo"));
     if (!info.open(QIODevice::ReadOnly))
@@ -111,6 +119,77 @@ qint64 availableMemory()
         }
     }
     return -1;
+}
+
+// A byte count from a control file of a cgroup; -1 for none, "max" or no limit.
+qint64 cgroupNumber(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 value = file.readAll().trimmed().toLongLong(&ok);
+    return ok && value < (qint64(1) << 62) ? value : -1;
+}
+
+// A field of a cgroup's memory.stat; 0 when it is not there.
+qint64 cgroupStat(const QString& path, const QByteArray& field)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(field + ' '))
+            return line.mid(field.size() + 1).trimmed().toLongLong();
+    return 0;
+}
+
+// What the memory cgroups of this process still let it take (a systemd
+// scope's MemoryMax, a container's limit): over its group and every group
+// above it, the least of the limit less what is used, the file cache it may
+// drop not counted. -1 when no group limits memory.
+qint64 cgroupRoom()
+{
+    QFile self(QStringLiteral("/proc/self/cgroup"));
+    if (!self.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 room = -1;
+    for (const QByteArray& line : self.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 3)
+            continue;
+        const bool unified = fields[0] == "0" && fields[1].isEmpty();
+        if (!unified && !fields[1].split(',').contains("memory"))
+            continue;
+        const QString base = unified ? QStringLiteral("/sys/fs/cgroup") : QStringLiteral("/sys/fs/cgroup/memory");
+        QString group = QString::fromUtf8(fields.mid(2).join(':'));
+        for (;;) {
+            const QString dir = base + group;
+            const qint64 limit = cgroupNumber(dir + (unified ? QStringLiteral("/memory.max")
+                                                              : QStringLiteral("/memory.limit_in_bytes")));
+            const qint64 used = cgroupNumber(dir + (unified ? QStringLiteral("/memory.current")
+                                                             : QStringLiteral("/memory.usage_in_bytes")));
+            if (limit >= 0 && used >= 0) {
+                const qint64 cache = cgroupStat(dir + QStringLiteral("/memory.stat"),
+                                                unified ? "inactive_file" : "total_inactive_file");
+                const qint64 left = qMax<qint64>(0, limit - qMax<qint64>(0, used - cache));
+                room = room < 0 ? left : qMin(room, left);
+            }
+            if (group.isEmpty() || group == QStringLiteral("/"))
+                break;
+            group.truncate(qMax(0, int(group.lastIndexOf(QLatin1Char('/')))));
+        }
+    }
+    return room;
+}
+
+qint64 availableMemory()
+{
+    const qint64 machine = machineAvailable();
+    const qint64 group = cgroupRoom();
+    if (group < 0)
+        return machine;
+    return machine < 0 ? group : qMin(machine, group);
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -439,7 +518,7 @@ struct TextEditor::Load {
     {
         try {
             loader = reinterpret_cast<ILoader*>(control->SendScintilla(
-                QsciScintillaBase::SCI_CREATELOADER, (unsigned long)(total + 1),
+                QsciScintillaBase::SCI_CREATELOADER, (unsigned long)(total + 1 + editRoom(total)),
                 long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
         } catch (const std::bad_alloc&) {
             loader = nullptr;

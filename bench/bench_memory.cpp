@@ -1,0 +1,197 @@
+// Memory of the real program on Xvfb with a big file open: its peak (VmHWM) and its
+// steady resident size (VmRSS once it is idle), against the file's size and
+// the empty window's own. Files of 64 MB (1,000,000 lines) and 1 GB (16
+// copies of it).
+//
+//   build/bench/bench_memory [path/to/tabquill] [64mb|1gb]...
+//
+// PASS when the peak is at most the empty window + 1.3 x the file and the
+// steady size at most the empty window + 1.15 x the file; exits 1 otherwise,
+// 2 when a file cannot be written or there is not memory enough for it.
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+constexpr double peakLimit = 1.3;
+constexpr double steadyLimit = 1.15;
+constexpr double mib = 1048576.0;
+
+qint64 statusOf(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+struct Memory {
+    qint64 peak = -1, steady = -1;
+    qint64 editedPeak = -1, editedSteady = -1;   // after one typed key, on X only
+};
+
+void waitIdle(qint64 pid, const QProcess& program)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int quiet = 0;
+    double last = processCpuMs(pid);
+    while (quiet < 4 && clock.elapsed() < 120000 && program.state() == QProcess::Running) {
+        QThread::msleep(250);
+        const double now = processCpuMs(pid);
+        quiet = now - last <= 10 ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
+QString xdo(const QProcessEnvironment& env, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Starts the program on `file` (none: the empty window), waits until it has
+// been idle for a second and reads its memory.
+Memory measure(const QString& binary, const QProcessEnvironment& env, const QString& file)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(binary, file.isEmpty() ? QStringList{} : QStringList{file});
+    Memory m;
+    if (!program.waitForStarted(10000))
+        return m;
+    const qint64 pid = program.processId();
+    waitIdle(pid, program);
+    m.peak = statusOf(pid, "VmHWM:");
+    m.steady = statusOf(pid, "VmRSS:");
+    // The first edit: the control makes room in its buffer for it.
+    if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QStringLiteral("xcb") && !tool(QStringLiteral("xdotool")).isEmpty()) {
+        const QString window = xdo(env, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                                         QStringLiteral("Tabquill")})
+                                   .section(QLatin1Char('\n'), 0, 0);
+        xdo(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdo(env, {QStringLiteral("type"), QStringLiteral("x")});
+        waitIdle(pid, program);
+        m.editedPeak = statusOf(pid, "VmHWM:");
+        m.editedSteady = statusOf(pid, "VmRSS:");
+    }
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(3000);
+    }
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QStringList arguments = app.arguments().mid(1);
+    QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
+    if (!arguments.isEmpty() && QFileInfo(arguments.front()).isFile())
+        binary = arguments.takeFirst();
+    if (!QFileInfo(binary).isExecutable()) {
+        std::printf("no program at %s\n", qPrintable(binary));
+        return 2;
+    }
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-memory-XXXXXX"));
+    const QString small = dir.filePath(QStringLiteral("64mb.txt"));
+    if (!writeWordLines(small, bigLines, bigBytes, {.varied = true})) {
+        std::printf("cannot write the test file\n");
+        return 2;
+    }
+    // On a real X server, where the window has its buffers and Qt its accessibility.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    Daemon xvfb;
+    const QString display = tool(QStringLiteral("Xvfb")).isEmpty() ? QString() : startXvfb(xvfb);
+    if (display.isEmpty()) {
+        std::printf("Xvfb did not start; measured offscreen\n");
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    }
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+    int homes = 0;
+    const auto freshEnv = [&] { return withHome(env, dir.filePath(QStringLiteral("home%1").arg(++homes))); };
+
+    const Memory empty = measure(binary, freshEnv(), QString());
+    if (empty.steady < 0) {
+        std::printf("the program did not start\n");
+        return 2;
+    }
+    std::printf("empty window: peak %.1f MiB, steady %.1f MiB\n", empty.peak / mib, empty.steady / mib);
+    bool ok = true;
+    for (const char* key : {"64mb", "1gb"}) {
+        if (!arguments.isEmpty() && !arguments.contains(QString::fromLatin1(key)))
+            continue;
+        QString file = small;
+        if (qstrcmp(key, "1gb") == 0) {
+            file = dir.filePath(QStringLiteral("1gb.txt"));
+            QFile out(file);
+            QFile in(small);
+            if (!out.open(QIODevice::WriteOnly) || !in.open(QIODevice::ReadOnly)) {
+                std::printf("cannot write the 1 GB file\n");
+                return 2;
+            }
+            const QByteArray bytes = in.readAll();
+            for (int i = 0; i < 16; ++i)
+                if (out.write(bytes) != bytes.size()) {
+                    std::printf("cannot write the 1 GB file\n");
+                    return 2;
+                }
+        }
+        const qint64 size = QFileInfo(file).size();
+        readThrough(file);
+        const Memory m = measure(binary, freshEnv(), file);
+        if (m.steady < 0) {
+            std::printf("%s: the program did not start\n", key);
+            return 2;
+        }
+        const double peak = double(m.peak - empty.steady) / double(size);
+        const double steady = double(m.steady - empty.steady) / double(size);
+        std::printf("%s (%.1f MiB): peak %.1f MiB, steady %.1f MiB; above the empty window: peak %.2f x the file, "
+                    "steady %.2f x\n",
+                    key, size / mib, m.peak / mib, m.steady / mib, peak, steady);
+        ok &= report(qPrintable(QStringLiteral("%1 peak above the empty window, x the file").arg(QLatin1String(key))),
+                     peak, peakLimit, "x");
+        ok &= report(qPrintable(QStringLiteral("%1 steady above the empty window, x the file").arg(QLatin1String(key))),
+                     steady, steadyLimit, "x");
+        if (m.editedSteady >= 0) {
+            const double editedPeak = double(m.editedPeak - empty.steady) / double(size);
+            const double editedSteady = double(m.editedSteady - empty.steady) / double(size);
+            std::printf("%s after one typed key: peak %.1f MiB, steady %.1f MiB\n", key, m.editedPeak / mib,
+                        m.editedSteady / mib);
+            ok &= report(qPrintable(QStringLiteral("%1 peak after a typed key, x the file").arg(QLatin1String(key))),
+                         editedPeak, peakLimit, "x");
+            ok &= report(qPrintable(QStringLiteral("%1 steady after a typed key, x the file").arg(QLatin1String(key))),
+                         editedSteady, steadyLimit, "x");
+        }
+        if (file != small)
+            QFile::remove(file);
+    }
+    return finish(ok);
+}
