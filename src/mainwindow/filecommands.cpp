@@ -332,6 +332,13 @@ void FileCommands::sbUpdateClick()
     if (tab.isUntitled())
         return;
     const QString name = tab.name();
+    // Closing would empty the tab and find nothing to read: its text is all there is.
+    if (tab.diskStamp().exists && !StampOf(name).exists) {
+        ctx_.prompts.message(name + QStringLiteral("\nwas deleted or moved away, so it cannot be read again. Its text "
+                                                   "stays; Save writes it back."),
+                             Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return;
+    }
     if (Close(tab) == Proceed::Stop)
         return;
     ctx_.tabs.SelectTab(tab.slot());

@@ -18,8 +18,8 @@
 #include <climits>
 
 namespace {
-// Bytes before a file's old end that must be unchanged for it to count as grown.
-constexpr qint64 tailBytes = 4096;
+// A file is hashed and read in pieces of this size.
+constexpr qint64 chunkBytes = 1 << 20;
 
 bool caretAtEnd(const TextEditor& editor)
 {
@@ -30,13 +30,20 @@ bool caretAtEnd(const TextEditor& editor)
 
 void caretToEnd(TextEditor& editor) { editor.setCaretPos({editor.paragraphCount(), INT_MAX}); }
 
-// Reads length bytes at offset; fewer when the file is shorter by now.
-QByteArray readAt(const QString& fileName, qint64 offset, qint64 length)
+// Adds the first length bytes of file to hash; false when fewer could be read.
+bool hashFrom(QFile& file, qint64 length, journal::Xxh64& hash, char& lastByte)
 {
-    QFile file(fileName);
-    if (length <= 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
-        return {};
-    return file.read(length);
+    // Read, not mapped: another program may cut the file short meanwhile (SIGBUS).
+    QByteArray chunk(qMin(chunkBytes, length), Qt::Uninitialized);
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = file.read(chunk.data(), qMin<qint64>(chunk.size(), length - done));
+        if (n <= 0)
+            return false;
+        hash.add(QByteArrayView(chunk.constData(), n));
+        lastByte = chunk.at(n - 1);
+        done += n;
+    }
+    return true;
 }
 }
 
@@ -55,18 +62,24 @@ FileWatch::FileWatch(AppContext& context, QObject* parent) : QObject(parent), ct
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { schedule(); });
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Document& tab = ctx_.tabs.document(slot);
-        // A load names its tab after it has read the file.
-        connect(&tab, &Document::nameChanged, this, [this, &tab] {
-            readTail(tab);
-            rewatch();
-        });
         const auto fresh = [this, &tab] {
             state(tab) = {};
-            readTail(tab);
+            // A text that is not the file's bytes cannot tell later what they were.
+            if (!tab.isUntitled() && !tab.textMatchesDisk())
+                QTimer::singleShot(0, this, [this, &tab] { hashFile(tab); });
             rewatch();
         };
+        // A load names its tab after it has read the file.
+        connect(&tab, &Document::nameChanged, this, fresh);
         connect(&tab, &Document::textReplaced, this, fresh);
         connect(&tab, &Document::saved, this, fresh);
+        // An edit makes the text of a file that went away the user's own.
+        const auto edited = [this, &tab] {
+            if (!tab.replacingText())
+                state(tab).goneMarked = false;
+        };
+        connect(&tab.editor(), &TextEditor::textInserted, this, edited);
+        connect(&tab.editor(), &TextEditor::textDeleted, this, edited);
     }
     // A modified tab's question waits until the user is at that tab.
     connect(&ctx_.tabs, &TabSlots::tabClicked, this, [this] {
@@ -150,9 +163,13 @@ void FileWatch::check(Document& tab)
     s.noted = now;
     if (!now.exists) {
         if (had.exists)
-            ctx_.window.showNotice(tab.name()
-                                   + QStringLiteral(" was deleted or moved away. Its text stays; Save writes it back."));
+            fileGone(tab);
         return;
+    }
+    if (s.goneMarked && tab.modified()) {
+        // Back before anyone edited the text: it is the file's again.
+        s.goneMarked = false;
+        tab.setModified(false);
     }
     if (!now.regular) {
         ctx_.window.showNotice(tab.name() + QStringLiteral(" is no longer a file. Its text stays."));
@@ -169,25 +186,40 @@ bool FileWatch::follow(Document& tab, const DiskStamp& now)
 {
     TabState& s = state(tab);
     const DiskStamp& had = tab.diskStamp();
-    if (!s.tailValid || !(s.tailStamp == had) || now.inode != had.inode || now.device != had.device
-        || now.size <= had.size)
+    if (now.inode != had.inode || now.device != had.device || now.size <= had.size || !knowDiskBytes(tab))
         return false;
     // A line cut short could lose its end blanks to trimming twice over.
-    if (ctx_.options.trimEnds && !s.tail.isEmpty() && !s.tail.endsWith('\n') && !s.tail.endsWith('\r'))
+    if (ctx_.options.trimEnds && had.size > 0 && s.lastByte != '\n' && s.lastByte != '\r')
         return false;
-    const QByteArray read = readAt(tab.name(), s.tailOffset, now.size - s.tailOffset);
-    if (read.size() != now.size - s.tailOffset || !read.startsWith(s.tail))
+    // Every byte up to the old end must be the one the tab was read from: a
+    // file rewritten in place and made longer did not grow.
+    QFile file(tab.name());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    journal::Xxh64 hash;
+    char last = '\n';
+    if (!hashFrom(file, had.size, hash, last) || hash.digest() != s.hash.digest())
+        return false;
+    const QByteArray grown = file.read(now.size - had.size);
+    // Only bytes read while the file still was now count.
+    if (grown.size() != now.size - had.size || !(StampOf(tab.name()) == now))
         return false;
     TextEditor& editor = tab.editor();
-    const bool atEnd = caretAtEnd(editor);
-    if (!tab.appendFromDisk(QByteArrayView(read).sliced(s.tail.size()), now))
+    const Place wanted = placeWanted(tab);
+    if (!tab.appendFromDisk(grown, now))
         return false;
-    const qint64 keep = qMin<qint64>(tailBytes, read.size());
-    s.tail = read.right(keep);
-    s.tailOffset = now.size - keep;
-    s.tailStamp = now;
-    if (atEnd)
+    hash.add(grown);
+    s.hash = hash;
+    s.hashStamp = now;
+    s.lastByte = grown.back();
+    if (wanted.atEnd) {
         caretToEnd(editor);   // the view follows the growing end
+    } else if (editor.caretPos() != wanted.caret) {
+        // Its line is back after a reload that caught the file shorter.
+        editor.setCaretPos(wanted.caret);
+        editor.setTopLine(wanted.top);
+    }
+    placed(tab, wanted);
     return true;
 }
 
@@ -202,9 +234,7 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
     }
     ++reloads_;
     TextEditor& editor = tab.editor();
-    const bool atEnd = caretAtEnd(editor);
-    const TextPos caret = editor.caretPos();
-    const int top = editor.topLine();
+    const Place wanted = placeWanted(tab);
     tab.setTrimEnds(ctx_.options.trimEnds);
     IoResult loaded;
     {
@@ -221,12 +251,13 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
             schedule();
         return;
     }
-    if (atEnd) {
+    if (wanted.atEnd) {
         caretToEnd(editor);
     } else {
-        editor.setCaretPos(caret);
-        editor.setTopLine(top);
+        editor.setCaretPos(wanted.caret);
+        editor.setTopLine(wanted.top);
     }
+    placed(tab, wanted);
     ctx_.window.showNotice(tab.name() + QStringLiteral(" changed on disk and was read again."));
     ctx_.window.RefreshControls();
 }
@@ -260,20 +291,75 @@ void FileWatch::askIfDue(Document& tab)
     }
 }
 
-void FileWatch::readTail(Document& tab)
+void FileWatch::fileGone(Document& tab)
+{
+    // Its text is now the only copy: unsaved work, which the save questions protect.
+    if (!tab.modified()) {
+        tab.setModified(true);
+        state(tab).goneMarked = true;
+        ctx_.window.RefreshControls();
+    }
+    ctx_.window.showNotice(tab.name() + tr(" was deleted or moved away. Its text stays; Save writes it back."));
+}
+
+bool FileWatch::knowDiskBytes(Document& tab)
 {
     TabState& s = state(tab);
-    s.tailValid = false;
     const DiskStamp& stamp = tab.diskStamp();
-    if (tab.isUntitled() || !stamp.exists || !stamp.regular)
+    if (s.hashValid && s.hashStamp == stamp)
+        return true;
+    const QByteArrayView text = tab.editor().textBytes();
+    if (!tab.textMatchesDisk() || tab.modified() || text.size() != stamp.size)
+        return false;
+    s.hash = {};
+    s.hash.add(text);
+    s.lastByte = text.isEmpty() ? '\n' : text.back();
+    s.hashStamp = stamp;
+    s.hashValid = true;
+    return true;
+}
+
+void FileWatch::hashFile(Document& tab)
+{
+    TabState& s = state(tab);
+    const DiskStamp stamp = tab.diskStamp();
+    if (tab.isUntitled() || !stamp.exists || !stamp.regular || (s.hashValid && s.hashStamp == stamp))
         return;
-    const qint64 offset = qMax<qint64>(0, stamp.size - tailBytes);
-    QByteArray tail = readAt(tab.name(), offset, stamp.size - offset);
+    QFile file(tab.name());
+    journal::Xxh64 hash;
+    char last = '\n';
     // Only bytes read while the file still was what the tab holds count.
-    if (tail.size() != stamp.size - offset || !(StampOf(tab.name()) == stamp))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !hashFrom(file, stamp.size, hash, last)
+        || !(StampOf(tab.name()) == stamp) || !(tab.diskStamp() == stamp))
         return;
-    s.tail = std::move(tail);
-    s.tailOffset = offset;
-    s.tailStamp = stamp;
-    s.tailValid = true;
+    s.hash = hash;
+    s.lastByte = last;
+    s.hashStamp = stamp;
+    s.hashValid = true;
+}
+
+FileWatch::Place FileWatch::placeWanted(Document& tab)
+{
+    const TextEditor& editor = tab.editor();
+    const Place& last = state(tab).place;
+    Place wanted;
+    // Where the last reload had to leave the caret, the user's place still counts.
+    if (last.valid && editor.caretPos() == last.leftCaret) {
+        wanted.caret = last.caret;
+        wanted.atEnd = last.atEnd;
+    } else {
+        wanted.caret = editor.caretPos();
+        wanted.atEnd = caretAtEnd(editor);
+    }
+    wanted.top = last.valid && editor.topLine() == last.leftTop ? last.top : editor.topLine();
+    return wanted;
+}
+
+void FileWatch::placed(Document& tab, const Place& wanted)
+{
+    Place& place = state(tab).place;
+    place = wanted;
+    place.leftCaret = tab.editor().caretPos();
+    place.leftTop = tab.editor().topLine();
+    place.valid = true;
 }

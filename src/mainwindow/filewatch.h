@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "core/tabslots.h"
+#include "editor/texteditor.h"
+#include "recovery/journalformat.h"
 
 struct AppContext;
 
@@ -35,15 +37,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a reload puts the caret and the top line: where the user had
+    // them, not where an earlier reload had to leave them (a file caught
+    // empty, or shorter for a moment).
+    struct Place {
+        TextPos caret;
+        int top = 0;
+        bool atEnd = false;
+        TextPos leftCaret;   // where the last reload left them
+        int leftTop = -1;
+        bool valid = false;
+    };
     struct TabState {
         std::optional<DiskStamp> noted;   // the change last reported, asked about or tried
         bool questionDue = false; // a modified tab's file changed: ask when the user is there
         bool asking = false;
-        // The file's last bytes as of tailStamp, to tell a file that only grew.
-        QByteArray tail;
-        qint64 tailOffset = 0;
-        DiskStamp tailStamp;
-        bool tailValid = false;
+        // XXH64 of the file's bytes as of hashStamp, so that a file that only
+        // grew is told from one rewritten and made longer.
+        journal::Xxh64 hash;
+        DiskStamp hashStamp;
+        bool hashValid = false;
+        char lastByte = '\n';     // the last of those bytes
+        Place place;
+        // The file went away and the tab was marked modified for it, with no edit since.
+        bool goneMarked = false;
     };
 
     void rewatch();
@@ -52,7 +69,13 @@ private:
     void reload(Document& tab, const DiskStamp& now);
     [[nodiscard]] bool follow(Document& tab, const DiskStamp& now);
     void askIfDue(Document& tab);
-    void readTail(Document& tab);
+    void fileGone(Document& tab);
+    // The hash of the bytes the tab was read from: from the text where it
+    // holds them exactly, else read from the file soon after the load.
+    [[nodiscard]] bool knowDiskBytes(Document& tab);
+    void hashFile(Document& tab);
+    [[nodiscard]] Place placeWanted(Document& tab);
+    void placed(Document& tab, const Place& wanted);
     TabState& state(const Document& tab) { return states_[size_t(tab.slot() - 1)]; }
 
     AppContext& ctx_;

@@ -234,3 +234,82 @@ TEST_F(FileWatchTest, ALogThatGrowsByATooLongLineKeepsItsTextAndSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+// Another program rewrites the file in place and makes it longer, the change
+// far from its end: no growth, the whole file is read again. Once with the
+// text holding the file's bytes, once with blanks trimmed on loading (the
+// bytes are then known from the file itself).
+TEST_F(FileWatchTest, AFileRewrittenInPlaceAndMadeLongerIsReadAgainWhole)
+{
+    for (const bool trim : {false, true}) {
+        SCOPED_TRACE(trim ? "trimmed on loading" : "read as it is");
+        const QString file = makeFile(QStringLiteral("conf.ini"), "version=1\n" + numbered(800, trim ? "key " : "key"));
+        startActive();
+        window->options().trimEnds = trim;
+        ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+        QCoreApplication::processEvents();   // what runs right after a load
+        shell(QStringLiteral("echo grown >> conf.ini"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("grown\n"); }, 5000));
+        EXPECT_EQ(window->fileWatch().follows(), 1);
+        EXPECT_EQ(window->fileWatch().reloads(), 0);
+
+        shell(QStringLiteral("sed 's/^version=1/version=2/' conf.ini > e && echo more >> e && cat e > conf.ini && rm e"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("more\n"); }, 5000));
+        EXPECT_TRUE(text(1).startsWith("version=2\n")) << text(1).left(20).toStdString();
+        EXPECT_EQ(window->fileWatch().reloads(), 1);
+        EXPECT_FALSE(tabs().document(1).modified());
+        window.reset();
+        QDir(dir()).removeRecursively();
+    }
+}
+
+// Reloads that catch the file empty or shorter for a moment leave the caret
+// where they must; the next one puts it back on its line and column.
+TEST_F(FileWatchTest, TheCaretKeepsItsLineAndColumnAcrossReloads)
+{
+    const char* between[] = {": > r.txt", "head -n 10 r.txt > e && cat e > r.txt && rm e"};
+    for (const char* script : between) {
+        SCOPED_TRACE(script);
+        const QString file = makeFile(QStringLiteral("r.txt"), numbered(100, "row"));
+        startActive();
+        ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+        editor(1)->setCaretPos({50, 3});
+        shell(QString::fromLatin1(script));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor(1)->paragraphCount() <= 11; }, 5000));
+        shell(QStringLiteral("cat > r.txt <<'EOF'\n") + QString::fromLatin1(numbered(100, "ROW")) + QStringLiteral("EOF"));
+        EXPECT_TRUE(waitForText(1, numbered(100, "ROW")));
+        EXPECT_EQ(editor(1)->caretPos(), (TextPos{50, 3}));
+        window.reset();
+        QDir(dir()).removeRecursively();
+    }
+}
+
+// Once its file is gone the text is unsaved work: marked modified, Update
+// says so and keeps it, and closing asks the save question.
+TEST_F(FileWatchTest, AFileThatGoesAwayLeavesItsTextAsUnsavedWork)
+{
+    const QString file = makeFile(QStringLiteral("gone.txt"), "only copy\n");
+    startActive();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    shell(QStringLiteral("rm gone.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs().document(1).modified(); }, 5000));
+    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("Mod"));
+
+    window->runCommand(QStringLiteral("sbUpdateClick"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith(file + QStringLiteral("\nwas deleted or moved away")))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(text(1), "only copy\n");
+    EXPECT_EQ(name(1), file);
+
+    prompts.answers = {Prompts::Answer::Cancel};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.lastText(), file + QStringLiteral("\nhas changed; save it?"));
+    EXPECT_EQ(text(1), "only copy\n");
+}
+
+} // namespace
