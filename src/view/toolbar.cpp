@@ -43,7 +43,11 @@ QString buttonHint(const QString& shortHint, const QString& itemLongHint)
 namespace {
 QIcon pictureFor(const view::ToolbarControl& c)
 {
-    const QIcon own(QStringLiteral(":/toolbar/") + QString::fromLatin1(c.picture) + QStringLiteral(".png"));
+    // Small and large buttons at scale 1 and 2: the icon picks the picture
+    // for the button's size and the screen's device pixel ratio.
+    QIcon own;
+    for (int side : {16, 20, 32, 40})
+        own.addFile(QStringLiteral(":/toolbar/%1/%2.png").arg(side).arg(QLatin1String(c.picture)), QSize(side, side));
     if (*c.themeIcon == '\0')
         return own;
     return QIcon::fromTheme(QString::fromLatin1(c.themeIcon), own);
