@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tabquill needs to build, test and run, when missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev
           libgtest-dev xvfb xauth xdotool fonts-liberation qt6-wayland)   # qt6-wayland: runs natively on Wayland desktops
+packages+=(dpkg-dev patch xz-utils)   # the editor control is built from Debian's source package of QScintilla (scripts/qscintilla-source.sh)
 packages+=(at-spi2-core dbus-daemon dbus-bin)   # X11 tests and bench_display: a session bus and the accessibility bus, read with dbus-send
 packages+=(libacl1-dev acl attr)   # saves keep ACLs and extended attributes; tests use setfacl/getfacl, setfattr/getfattr
 packages+=(desktop-file-utils appstream mandoc man-db xdg-utils file dpkg-dev lintian)   # desktop tests: validate the entry, metainfo and manual page, open files through xdg-open, build the .deb and check it

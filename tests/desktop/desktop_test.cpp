@@ -326,7 +326,7 @@ TEST(DebianPackage, HoldsTheInstalledFilesBelowUsrAndDependsOnTheLinkedLibraries
     EXPECT_EQ(field("Version"), packageVersion);
     EXPECT_EQ(field("Homepage"), QString()) << "the project has no web site";
     const QString depends = field("Depends");
-    for (const char* library : {"libqscintilla2-qt6-", "libqt6widgets6", "libqt6core6", "libc6"})
+    for (const char* library : {"libqt6widgets6", "libqt6core6", "libc6"})
         EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " missing from: " << depends.toStdString();
 
     const Outcome contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
