@@ -10,7 +10,7 @@ version=$1 dest=$2
 shift 2
 patches=("$@")
 
-stamp="$version"
+stamp="$version $(sha256sum "$0" | cut -d' ' -f1)"
 for p in "${patches[@]}"; do
   stamp+=" $(sha256sum "$p" | cut -d' ' -f1)"
 done
@@ -62,6 +62,9 @@ fi
 
 rm -rf "$dest/src" "$dest/src.new" "$dest/stamp"
 dpkg-source --no-check --no-copy -x "$dsc" "$dest/src.new" >/dev/null
+# The package's own dates are older than what a build made before: new dates,
+# so that the build compiles every file of a source laid out anew.
+find "$dest/src.new" -type f -exec touch {} +
 for p in "${patches[@]}"; do
   patch -d "$dest/src.new" -p1 --batch --forward --quiet < "$p"
 done
