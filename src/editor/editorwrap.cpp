@@ -68,6 +68,7 @@ void TextEditor::paintEvent(QPaintEvent* event)
     inPaint_ = true;
     QsciScintilla::paintEvent(event);
     inPaint_ = false;
+    ++paints_;
     if (wordWrap_)
         controlWidthCurrent_ = true;   // it wraps the lines in view as a paint begins
     if (statusAfterPaint_) {
@@ -87,15 +88,18 @@ bool TextEditor::backgroundWrapping() const
 // next paints or idles. A shown editor paints a corner now (the control then
 // wraps the lines in view, a millisecond or two, or all it shows when it has
 // not painted since a file came in, which it is about to do anyway); a
-// hidden one is given one step of its idle work.
+// hidden one, or one not on the screen yet (it does not paint then), is given
+// one step of its idle work.
 void TextEditor::takeWrapWidth() const
 {
     if (controlWidthCurrent_ || !idleTimer_ || !idleTimer_->isActive())
         return;
     controlWidthCurrent_ = true;
     if (isVisible() && painting()) {
+        const quint64 paints = paints_;
         viewport()->repaint(0, 0, 1, 1);
-        return;
+        if (paints_ != paints)
+            return;
     }
     const QSignalBlocker quiet(const_cast<TextEditor*>(this));   // the caller is updating anyway
     QTimerEvent tick(idleTimer_->timerId());

@@ -379,6 +379,7 @@ private:
     mutable bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
     QPointer<QTimer> idleTimer_;   // the control's, for its idle work
     bool inPaint_ = false;
+    quint64 paints_ = 0;
     mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
     mutable bool statusAfterPaint_ = false;
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
