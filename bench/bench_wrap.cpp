@@ -4,7 +4,10 @@
 // a keystroke within 0.2 s; the editor wraps the rest while idle. Typing with
 // wrap on costs the same at the end of the big file as in 10 lines.
 // The caret's screen line, the line count and Go To are right while the
-// editor still wraps, as it counts them once it is done.
+// editor still wraps, as it counts them once it is done. Keys and jumps that
+// move far answer at once while it wraps; the whole background wrap costs at
+// most 3 s of CPU, and lines of 10,000 characters stall no turn of the event
+// loop over 0.1 s.
 // Runs in a private temporary home. Prints the figures and PASS or FAIL for
 // each target; exits 1 on a failure.
 #include "benchsupport.h"
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -184,5 +188,108 @@ int main(int argc, char** argv)
     const bool right = wrapping && shownLine == line && shownCount == editor.lineCount() && wentTo == editor.caretPos();
     std::printf("%-60s %s\n", "numbers right while the editor wraps", right ? "PASS" : "FAIL");
     ok &= right;
+
+    // Far moves while the editor wraps the big file: each wraps only the lines
+    // around where the caret goes and answers at once; the rest stays in the
+    // background. Each is timed to the end of a paint of the window.
+    run("Wordwrap1Click");
+    settle();
+    run("Wordwrap1Click");
+    const auto timed = [&editor](const std::function<void()>& move) {
+        QElapsedTimer clock;
+        clock.start();
+        move();
+        editor.repaint();
+        return clock.nsecsElapsed() / 1e9;
+    };
+    const auto key = [&editor](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [&editor, k, modifiers] {
+            QKeyEvent press(QEvent::KeyPress, k, modifiers);
+            QApplication::sendEvent(&editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, modifiers);
+            QApplication::sendEvent(&editor, &release);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"Ctrl+End", key(Qt::Key_End, Qt::ControlModifier)},
+        {"Up", key(Qt::Key_Up)},
+        {"PgUp", key(Qt::Key_PageUp)},
+        {"PgUp", key(Qt::Key_PageUp)},
+        {"PgDn", key(Qt::Key_PageDown)},
+        {"previous paragraph", [&editor] { editor.previousParagraph(); }},
+        {"Ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier)},
+        {"Go To 1,500,000", [&editor] { editor.gotoLine(1500000); }},
+        {"PgDn", key(Qt::Key_PageDown)},
+        {"Find Next to the last line",
+         [&editor] { (void)editor.findForward(QStringLiteral("1000000 "), {}); }},
+        {"scroll bar to the bottom",
+         [&editor] { editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum()); }},
+        {"window resize", [&window] { window.resize(400, 600); }},
+        {"Shift+PgUp", key(Qt::Key_PageUp, Qt::ShiftModifier)},
+    };
+    const bool wrappingBefore = editor.backgroundWrapping();
+    double longest = 0;
+    for (const auto& m : moves) {
+        const double seconds = timed(m.move);
+        std::printf("  %-28s %.4f s\n", m.what, seconds);
+        longest = std::max(longest, seconds);
+    }
+    std::printf("  (the editor %s wrapping in the background throughout)\n",
+                wrappingBefore && editor.backgroundWrapping() ? "was still" : "was NOT");
+    ok &= report("longest far move while the editor wraps", longest, 0.1, "s");
+    ok &= reportCheck("far moves leave the wrap to the background", wrappingBefore && editor.backgroundWrapping());
+
+    // What the background wrap of the whole file costs once it starts.
+    run("Wordwrap1Click");
+    settle();
+    const quint64 measuredBefore = TextEditor::textLayoutMeasures();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wrapClock;
+    wrapClock.start();
+    run("Wordwrap1Click");
+    double longestTurn = 0;
+    while (editor.backgroundWrapping()) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e9);
+    }
+    std::printf("  wrapped in %.2f s; longest turn of the event loop %.3f s; %llu characters measured through "
+                "the text layout\n",
+                wrapClock.nsecsElapsed() / 1e9, longestTurn,
+                (unsigned long long)(TextEditor::textLayoutMeasures() - measuredBefore));
+    ok &= report("CPU of the whole background wrap, 64 MB", cpuSeconds() - cpuBefore, 3.0, "s");
+
+    // 1000 lines of 10,000 characters: word wrap on at the end of the file,
+    // and every turn of the event loop until the editor has wrapped it all.
+    const QString longLines = home.file(QStringLiteral("long.txt"));
+    if (!writeWordLines(longLines, 1000, 1000 * 10000)) {
+        std::fprintf(stderr, "cannot write the file of long lines\n");
+        return 2;
+    }
+    open(4, longLines);
+    TextEditor& longEditor = *window.tabs().editor(4);
+    const double switchOn = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        key(Qt::Key_End, Qt::ControlModifier)();
+        longEditor.repaint();
+        run("Wordwrap1Click");
+        longEditor.repaint();
+        return clock.nsecsElapsed() / 1e9;
+    }();
+    double longestLongTurn = switchOn;
+    while (longEditor.backgroundWrapping()) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        longEditor.repaint();
+        longestLongTurn = std::max(longestLongTurn, turn.nsecsElapsed() / 1e9);
+    }
+    std::printf("  1000 lines of 10,000 characters: Ctrl+End and word wrap on %.3f s\n", switchOn);
+    ok &= report("longest stall while wrapping lines of 10,000 characters", longestLongTurn, 0.1, "s");
     return finish(ok);
 }

@@ -3,6 +3,8 @@
 #include "editor/texteditor_p.h"
 #include "editor/wraprows.h"
 
+#include <Qsci/qscimeasures.h>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QResizeEvent>
@@ -59,6 +61,8 @@ void TextEditor::applyWrap()
     }
     sci(SCI_SETMARGINRIGHT, 0, right);
 }
+
+quint64 TextEditor::textLayoutMeasures() { return qsciTextLayoutMeasures(); }
 
 int TextEditor::tabSize() const { return int(sci(SCI_GETTABWIDTH)); }
 

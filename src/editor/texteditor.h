@@ -170,6 +170,11 @@ public:
     // Whether the control is still wrapping lines while idle (the lines in
     // view are always wrapped). Screen line numbers are right meanwhile too.
     bool backgroundWrapping() const;
+    // Characters the control has measured through Qt's text layout so far,
+    // in every editor. Runs of printable ASCII in a face whose characters all
+    // advance alike are measured from that advance instead, as fast as the
+    // text is long (third_party/qscintilla).
+    static quint64 textLayoutMeasures();
     bool wrapToWindow() const { return wrapToWindow_; }
     void setWrapToWindow(bool on);
     int wrapColumn() const { return wrapColumn_; }

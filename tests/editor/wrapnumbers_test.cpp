@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -262,6 +263,34 @@ TEST_F(WrapNumbersTest, RightThroughChangesWhileTheControlWraps)
         const Numbers truth = numbersOf(reference);
         EXPECT_EQ(seen[k].caretLine, reference.caretLine()) << steps[k].what;
         EXPECT_TRUE(seen[k].numbers == truth) << steps[k].what << ": " << firstDifference(reference, seen[k].numbers, truth);
+    }
+}
+
+// Lines of printable ASCII in a fixed-pitch face are wrapped from the face's
+// advance, without Qt's text layout; lines with characters of other widths or
+// marks still go through it. The rows come out as the text engine has them,
+// in faces, sizes and styles where the advance is a fraction of a pixel.
+TEST_F(WrapNumbersTest, PlainTextIsWrappedFromTheAdvanceAndTheRestThroughTheLayout)
+{
+    QByteArray plain;
+    for (int n = 0; n < 3000; ++n)
+        plain += "plain words, (punctuation) ~!@#$%^&*_+{}|:\"<>?`-=[];',./ and digits, long enough to wrap " + QByteArray::number(n) + '\n';
+    const QByteArray others = "\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\xae text\ne\xcc\x81t\xc3\xa9 marked\nna\xc3\xafve \xe2\x80\x9cquoted\xe2\x80\x9d\n";
+    for (const auto& [points, bold, italic] : {std::tuple{10.0, false, false}, {9.5, true, false}, {11.5, false, true}}) {
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setItalic(italic);
+        ASSERT_TRUE(ed.setEditorFont(font));
+        const std::string label = std::to_string(points) + " pt" + (bold ? ", bold" : "") + (italic ? ", italic" : "");
+        load(plain);
+        const quint64 before = TextEditor::textLayoutMeasures();
+        expectRightAtOnce(label.c_str());
+        EXPECT_EQ(TextEditor::textLayoutMeasures(), before) << label << ": plain text went through the layout";
+        load(plain + others);
+        const quint64 mixed = TextEditor::textLayoutMeasures();
+        expectRightAtOnce(label.c_str());
+        EXPECT_GE(TextEditor::textLayoutMeasures() - mixed, quint64(others.size() / 2)) << label;
     }
 }
 

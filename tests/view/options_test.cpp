@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -327,6 +328,64 @@ TEST_F(OptionsTest, PositionCountsScreenLinesAtOnceWhileTheWrapGoesOn)
     ed.setCaretPos({15000, 5});
     run("Wordwrap1Click");
     EXPECT_EQ(panel(1), "15000:5");
+}
+
+// Keys that move the caret far with word wrap on wrap only the lines around
+// where it goes and leave the rest to the background wrap, so that they answer
+// at once in a large file: the control's scroll range has not grown to the
+// wrapped file's yet, the caret is in view, and the place shown is where the
+// same keys take it once everything is wrapped.
+TEST_F(OptionsTest, FarMovesWithWrapOnLeaveTheRestOfTheWrapToTheBackground)
+{
+    QByteArray text;
+    for (int n = 1; n <= 250000; ++n)
+        text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa\n";
+    start(QStringList{textFile("far.txt", text)});
+    window->resize(320, 400);
+    QApplication::processEvents();
+    TextEditor& ed = *editor(1);
+    ed.setFocus();
+    const auto wrapAll = [&ed] {
+        for (int i = 0; i < 1000000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(ed.backgroundWrapping());
+    };
+    run("Wordwrap1Click");
+    wrapAll();
+    const int wrappedRange = ed.verticalScrollBar()->maximum();
+
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const struct {
+        const char* what;
+        Keys keys;
+    } cases[] = {
+        {"Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}},
+        {"Ctrl+End, Up", {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Up, {}}}},
+        {"Ctrl+Home", {{Qt::Key_Home, Qt::ControlModifier}}},
+        {"PgDn, PgDn", {{Qt::Key_PageDown, {}}, {Qt::Key_PageDown, {}}}},
+        {"Shift+PgUp", {{Qt::Key_PageUp, Qt::ShiftModifier}}},
+        {"Shift+Ctrl+End", {{Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier}}},
+    };
+    for (const auto& c : cases) {
+        const auto press = [&] {
+            ed.setCaretPos({200000, 3});
+            for (const auto& [key, modifiers] : c.keys)
+                QTest::keyClick(&ed, key, modifiers);
+            window->RefreshStatus();
+            return panel(1);
+        };
+        const QString wrapped = press();
+        run("Wordwrap1Click");
+        QApplication::processEvents();   // the lines are one row each again
+        run("Wordwrap1Click");
+        ASSERT_TRUE(ed.backgroundWrapping()) << c.what;
+        EXPECT_EQ(press(), wrapped) << c.what;
+        EXPECT_LT(ed.verticalScrollBar()->maximum(), wrappedRange) << c.what << ": the keys wrapped every line";
+        const int line = ed.caretLine();
+        EXPECT_TRUE(line >= ed.topLine() && line < ed.topLine() + ed.visibleRows())
+            << c.what << ": line " << line << " is out of view from " << ed.topLine();
+        wrapAll();
+    }
 }
 
 TEST_F(OptionsTest, PaperColumnFollowsMarginsAndFontSize)
