@@ -1,8 +1,10 @@
 #pragma once
 // Running the desktop tools and the installed program from the tests.
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace desktoptest {
@@ -19,6 +21,25 @@ Outcome run(const QString& program, const QStringList& arguments, const QMap<QSt
         int timeoutMs = 60000, bool clean = false);
 
 bool hasTool(const char* name);
+
+// An environment for the real program with nothing of the user's: home, its
+// settings and state folders below home, runtime as XDG_RUNTIME_DIR, no
+// session bus, a UTF-8 locale, the system's PATH.
+QProcessEnvironment privateEnvironment(const QString& home, const QString& runtime);
+
+// Polls done() every 20 ms until it holds or ms have passed; its last answer.
+bool waitUntil(const std::function<bool()>& done, int ms);
+
+// A program the test starts and that is ended (terminated, else killed) with the object.
+struct OwnProcess {
+    QProcess process;
+    OwnProcess() = default;
+    OwnProcess(const OwnProcess&) = delete;
+    OwnProcess& operator=(const OwnProcess&) = delete;
+    ~OwnProcess();
+    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+    bool running() const { return process.state() == QProcess::Running; }
+};
 
 // The [Desktop Entry] group of a desktop file, key by key.
 using DesktopEntry = QMap<QString, QString>;

@@ -6,11 +6,9 @@
 #include "desktopsupport.h"
 #include "support/testenv.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,38 +16,6 @@
 using namespace desktoptest;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(20);
-    }
-    return done();
-}
-
-// A process of the test's own, ended with the object.
-struct Child {
-    QProcess process;
-    ~Child()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-    {
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-    }
-};
 
 class WaylandTest : public ::testing::Test {
 protected:
@@ -80,6 +46,7 @@ protected:
         }
         westonEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         // The protocol log tells when the program's window has the keyboard.
+        weston.process.setProcessChannelMode(QProcess::MergedChannels);
         weston.start(QStringLiteral("weston"),
                      options + QStringList{QStringLiteral("--shell=kiosk-shell.so"), QStringLiteral("--socket=tabquill-test"),
                                            QStringLiteral("--idle-time=0"), QStringLiteral("--logger-scopes=log,proto"),
@@ -88,6 +55,20 @@ protected:
         ASSERT_TRUE(weston.process.waitForStarted(10000));
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(runtime + QStringLiteral("/tabquill-test")); }, 20000))
             << "weston did not start: " << weston.process.readAll().toStdString();
+    }
+
+    // Starts the program with file and waits until ready() or its end; false if it ended.
+    bool startProgram(OwnProcess& program, const QString& file, const std::function<bool()>& ready)
+    {
+        program.process.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TABQUILL_BINARY), {file}, programEnvironment());
+        if (!program.process.waitForStarted(10000))
+            return false;
+        waitUntil([&] { return ready() || !program.running(); }, 30000);
+        EXPECT_TRUE(program.running()) << program.process.readAll().toStdString();
+        // Natively: Qt's Wayland client library is in the program, and no X display was given.
+        EXPECT_TRUE(isWaylandClient(program.process));
+        return program.running();
     }
 
     // The second start, on Wayland as well; its exit code.
@@ -110,15 +91,8 @@ protected:
     // What the program gets: Wayland only, nothing of X or of the machine's desktop.
     QProcessEnvironment programEnvironment() const
     {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcessEnvironment env = privateEnvironment(home, runtime);
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tabquill-test"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         return env;
     }
 
@@ -129,7 +103,7 @@ protected:
     }
 
     Xvfb x;
-    Child weston;
+    OwnProcess weston;
     QString home, runtime, westonLog;
 };
 
@@ -150,14 +124,9 @@ TEST_F(WaylandTest, TypedTextIsSavedAndASecondStartHandsItsFileOverWithoutX)
         return;
     const QString first = testenv::writeFile(home + QStringLiteral("/files/first.txt"), "first\n");
     const QString second = testenv::writeFile(home + QStringLiteral("/files/second.txt"), "second\n");
-    Child program;
-    program.start(QStringLiteral(TABQUILL_BINARY), {first}, programEnvironment());
-    ASSERT_TRUE(program.process.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([&] { return keyboardEntered(westonLog) || program.process.state() != QProcess::Running; }, 30000))
-        << "the window never got the keyboard: " << program.process.readAll().toStdString();
-    ASSERT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
-    // Natively: Qt's Wayland client library is in the program, and no X display was given.
-    EXPECT_TRUE(isWaylandClient(program.process));
+    OwnProcess program;
+    ASSERT_TRUE(startProgram(program, first, [&] { return keyboardEntered(westonLog); }));
+    ASSERT_TRUE(keyboardEntered(westonLog)) << "the window never got the keyboard";
 
     // Weston's window on the X server takes the keys and hands them to its seat.
     type({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")});
@@ -185,14 +154,10 @@ TEST_F(WaylandTest, AHeadlessWestonTakesTheWindowAndTheHandOff)
         return;
     const QString first = testenv::writeFile(home + QStringLiteral("/files/first.txt"), "first\n");
     const QString second = testenv::writeFile(home + QStringLiteral("/files/second.txt"), "second\n");
-    Child program;
-    program.start(QStringLiteral(TABQUILL_BINARY), {first}, programEnvironment());
-    ASSERT_TRUE(program.process.waitForStarted(10000));
     const QString settings = home + QStringLiteral("/config/tabquill/TABQUILL.INI");
     const auto recent = [&](const QString& name) { return QString::fromUtf8(testenv::readFile(settings)).contains(name); };
-    ASSERT_TRUE(waitUntil([&] { return recent(first) || program.process.state() != QProcess::Running; }, 30000));
-    ASSERT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
-    EXPECT_TRUE(isWaylandClient(program.process));
+    OwnProcess program;
+    ASSERT_TRUE(startProgram(program, first, [&] { return recent(first); }));
     EXPECT_EQ(handOver(second), 0);
     EXPECT_TRUE(recent(second)) << "the running copy did not open the handed-over file";
     EXPECT_EQ(program.process.state(), QProcess::Running);

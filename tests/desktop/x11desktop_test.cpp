@@ -4,35 +4,21 @@
 #include "desktopsupport.h"
 #include "support/testenv.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 using namespace desktoptest;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(20);
-    }
-    return done();
-}
 
 // A connection of the test's own to the X server.
 class XClient {
@@ -131,47 +117,29 @@ protected:
         QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(home + QStringLiteral("/no-data"));
     }
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.terminate();
-            if (!program.waitForFinished(5000))
-                program.kill();
-            program.waitForFinished(5000);
-        }
-    }
-
     // Nothing of the machine's desktop: no icon theme holds Tabquill's icon.
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        QProcessEnvironment env = privateEnvironment(home, home + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/no-data"));
         env.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/no-data"));
         env.insert(QStringLiteral("DISPLAY"), x.display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         return env;
     }
 
     // Starts the program with file and waits for its window; 0 when none came.
     xcb_window_t startProgram(const XClient& client, const QString& file)
     {
-        program.setProcessEnvironment(environment());
-        program.start(QStringLiteral(TABQUILL_BINARY), {file});
+        program.start(QStringLiteral(TABQUILL_BINARY), {file}, environment());
         xcb_window_t window = 0;
-        waitUntil([&] { return (window = client.programWindow()) != 0 || program.state() == QProcess::NotRunning; }, 30000);
+        waitUntil([&] { return (window = client.programWindow()) != 0 || program.process.state() == QProcess::NotRunning; }, 30000);
         return window;
     }
 
     Xvfb x;
     QString home;
-    QProcess program;
+    OwnProcess program;
 };
 
 struct IconPicture {
@@ -208,7 +176,7 @@ TEST_F(X11DesktopTest, TheWindowCarriesTabquillsIconAtEachSize)
     ASSERT_TRUE(client.ok());
     const QString file = testenv::writeFile(home + QStringLiteral("/notes.txt"), "notes\n");
     const xcb_window_t window = startProgram(client, file);
-    ASSERT_NE(window, 0u) << program.readAllStandardError().toStdString();
+    ASSERT_NE(window, 0u) << program.process.readAllStandardError().toStdString();
 
     const std::vector<IconPicture> pictures = iconPictures(client.property(window, client.atom("_NET_WM_ICON")));
     QStringList sizes;
@@ -237,7 +205,7 @@ TEST_F(X11DesktopTest, TheRunningCopyCompletesTheSecondStartsStartupNotification
     const QString first = testenv::writeFile(home + QStringLiteral("/first.txt"), "first\n");
     const QString second = testenv::writeFile(home + QStringLiteral("/second.txt"), "second\n");
     const xcb_window_t window = startProgram(client, first);
-    ASSERT_NE(window, 0u) << program.readAllStandardError().toStdString();
+    ASSERT_NE(window, 0u) << program.process.readAllStandardError().toStdString();
     client.listenOnRoot();
 
     const QByteArray id = "launcher-4711-host-tabquill-2_TIME123456";
