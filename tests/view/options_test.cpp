@@ -40,6 +40,24 @@ protected:
                                       + QString::fromLatin1(name),
                                   bytes);
     }
+    // A file of numbered lines of words, each wrapping at least once in the
+    // narrow window it is opened in; its editor.
+    TextEditor& openWrappingLines(const char* name, int lines)
+    {
+        QByteArray text;
+        for (int n = 1; n <= lines; ++n)
+            text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa lambda\n";
+        start(QStringList{textFile(name, text)});
+        window->resize(320, 400);
+        QApplication::processEvents();
+        return *editor(1);
+    }
+    static void waitForWrap(const TextEditor& ed)
+    {
+        for (int i = 0; i < 1000000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(ed.backgroundWrapping());
+    }
     QStringList history(const char* section)
     {
         return ReadHistory(window->ini(), QString::fromLatin1(section));
@@ -300,13 +318,7 @@ TEST_F(OptionsTest, WrapTogglesKeepTheirFlagsAndShowThem)
 // once: they are checked against the editor's own count once it is done.
 TEST_F(OptionsTest, PositionCountsScreenLinesAtOnceWhileTheWrapGoesOn)
 {
-    QByteArray text;
-    for (int n = 1; n <= 20000; ++n)
-        text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa lambda\n";
-    start(QStringList{textFile("wrapped.txt", text)});
-    window->resize(320, 400);
-    QApplication::processEvents();
-    TextEditor& ed = *editor(1);
+    TextEditor& ed = openWrappingLines("wrapped.txt", 20000);
     ed.setCaretPos({15000, 5});
     window->RefreshStatus();
     EXPECT_EQ(panel(1), "15000:5");
@@ -317,9 +329,7 @@ TEST_F(OptionsTest, PositionCountsScreenLinesAtOnceWhileTheWrapGoesOn)
     run("GoTo1Click");
     const TextPos wentTo = ed.caretPos();
     ASSERT_TRUE(ed.backgroundWrapping()) << "the editor finished too soon to tell";
-    for (int i = 0; i < 1000000 && ed.backgroundWrapping(); ++i)
-        QApplication::processEvents();
-    ASSERT_FALSE(ed.backgroundWrapping());
+    waitForWrap(ed);
     ed.setCaretPos({15000, 5});
     ASSERT_GT(ed.caretLine(), 15000);
     EXPECT_EQ(shown, QStringLiteral("%1:5").arg(ed.caretLine()));
@@ -337,21 +347,10 @@ TEST_F(OptionsTest, PositionCountsScreenLinesAtOnceWhileTheWrapGoesOn)
 // same keys take it once everything is wrapped.
 TEST_F(OptionsTest, FarMovesWithWrapOnLeaveTheRestOfTheWrapToTheBackground)
 {
-    QByteArray text;
-    for (int n = 1; n <= 250000; ++n)
-        text += "line " + QByteArray::number(n) + " alpha beta gamma delta epsilon zeta eta theta iota kappa\n";
-    start(QStringList{textFile("far.txt", text)});
-    window->resize(320, 400);
-    QApplication::processEvents();
-    TextEditor& ed = *editor(1);
+    TextEditor& ed = openWrappingLines("far.txt", 250000);
     ed.setFocus();
-    const auto wrapAll = [&ed] {
-        for (int i = 0; i < 1000000 && ed.backgroundWrapping(); ++i)
-            QApplication::processEvents();
-        ASSERT_FALSE(ed.backgroundWrapping());
-    };
     run("Wordwrap1Click");
-    wrapAll();
+    waitForWrap(ed);
     const int wrappedRange = ed.verticalScrollBar()->maximum();
 
     using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
@@ -384,7 +383,7 @@ TEST_F(OptionsTest, FarMovesWithWrapOnLeaveTheRestOfTheWrapToTheBackground)
         const int line = ed.caretLine();
         EXPECT_TRUE(line >= ed.topLine() && line < ed.topLine() + ed.visibleRows())
             << c.what << ": line " << line << " is out of view from " << ed.topLine();
-        wrapAll();
+        waitForWrap(ed);
     }
 }
 
