@@ -483,34 +483,16 @@ TEST(SafeSaveKilled, AnInPlaceRewriteCutOffIsFoundWithTheOldText)
 // A child saves through a writer that stops halfway, and is killed there.
 pid_t killMidSave(const QString& file, bool named)
 {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
+    return killWhereItStops([&](const std::function<void()>& stop) {
         SafeSaveTesting::forceNamedTemporaries(named);
-        const SaveResult result = SafeSaveFile(file, [&](QIODevice& device) {
+        (void)SafeSaveFile(file, [&](QIODevice& device) {
             const QByteArray chunk(1 << 20, 'x');
             for (int i = 0; i < 4; ++i)
                 device.write(chunk);
-            const char signal = 1;
-            if (::write(ready[1], &signal, 1) != 1)
-                ::_exit(2);
-            for (;;)
-                ::pause();
+            stop();
             return true;
         });
-        ::_exit(result.ok ? 0 : 1);
-    }
-    ::close(ready[1]);
-    char signal = 0;
-    if (::read(ready[0], &signal, 1) != 1)
-        ADD_FAILURE() << "the save never started writing";
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    return child;
+    });
 }
 
 TEST(SafeSaveKilled, LeavesNothingOrOnlyWhatTheNextSaveRemoves)

@@ -1,8 +1,7 @@
 #pragma once
-// A save killed while it rewrites a file in place (the file has a second hard
-// link): a child process starts the rewrite, optionally puts "NEW" over the
-// file's first bytes as a cut-off write would, and is killed there.
-// whileRunning runs while the child waits to be killed.
+// Saves killed halfway: save runs in a child process and calls stop() where
+// it is to be killed; the child is killed there (whileRunning runs first, as
+// it waits) and its pid is returned.
 #include "fileio/safesave.h"
 
 #include <QFile>
@@ -14,36 +13,50 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline void killMidRewrite(const QString& file, bool touched, const std::function<void()>& whileRunning = {})
+inline pid_t killWhereItStops(const std::function<void(const std::function<void()>& stop)>& save,
+                              const std::function<void()>& whileRunning = {})
 {
     int ready[2];
-    if (::pipe(ready) != 0) {
-        ADD_FAILURE() << "pipe";
-        return;
-    }
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ready[0]);
-        SafeSaveTesting::whenRewritingInPlace([&] {
-            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
-            if (touched && ::pwrite(fd, "NEW", 3, 0) != 3)
-                ::_exit(2);
+        save([&] {
             const char signal = 1;
             if (::write(ready[1], &signal, 1) != 1)
                 ::_exit(2);
             for (;;)
                 ::pause();
         });
-        const SaveResult result = SafeSaveBytes(file, "new text\n");
-        ::_exit(result.ok ? 0 : 1);
+        ::_exit(0);
     }
     ::close(ready[1]);
     char signal = 0;
     if (::read(ready[0], &signal, 1) != 1)
-        ADD_FAILURE() << "the rewrite never started";
+        ADD_FAILURE() << "the save never reached the point where it is killed";
     ::close(ready[0]);
     if (whileRunning)
         whileRunning();
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A save that rewrites file in place (it has a second hard link), killed as it
+// starts on the file; touched puts "NEW" over the file's first bytes first,
+// as a rewrite cut off there would leave them.
+inline void killMidRewrite(const QString& file, bool touched, const std::function<void()>& whileRunning = {})
+{
+    killWhereItStops(
+        [&](const std::function<void()>& stop) {
+            SafeSaveTesting::whenRewritingInPlace([&] {
+                const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+                if (touched && ::pwrite(fd, "NEW", 3, 0) != 3)
+                    ::_exit(2);
+                stop();
+            });
+            (void)SafeSaveBytes(file, "new text\n");
+        },
+        whileRunning);
 }
