@@ -121,6 +121,13 @@ public:
         return double(worst) / 1e6;
     }
 
+    // Whether the program answers now: no request has waited 200 ms.
+    bool answering()
+    {
+        std::lock_guard lock(mutex_);
+        return samples_.empty() || samples_.back().answered >= 0 || nowNs() - samples_.back().sent < 200'000'000;
+    }
+
 private:
     struct Sample {
         qint64 sent = 0;
@@ -270,6 +277,8 @@ struct Figure {
     double wallMs = 0;
     bool covered = false;   // a progress display covers it
     bool finished = true;
+    bool busy = false;      // done, but the program was not idle by the timeout (a background wrap)
+    QString open;           // windows still open when it was not done
 };
 
 class Program {
@@ -349,6 +358,21 @@ public:
         }
         return false;
     }
+    // Until no window of that title is shown.
+    bool waitGone(const QString& named, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto shown = [&] {
+            for (const QString& w : windows())
+                if (w != window_ && title(w) == named)
+                    return true;
+            return false;
+        };
+        while (clock.elapsed() < timeoutMs && shown())
+            QThread::msleep(50);
+        return !shown();
+    }
     bool waitNoDialog(int timeoutMs = 30000)
     {
         QElapsedTimer clock;
@@ -362,7 +386,7 @@ public:
     {
         for (int i = 0; i < 5 && windows().size() > 1; ++i) {
             keys({QStringLiteral("Return")});
-            QThread::msleep(300);
+            waitNoDialog(3000);
         }
     }
 
@@ -386,6 +410,16 @@ public:
 
     double cpuMs() { return processCpuMs(process_.processId()); }
 
+    // With word wrap on the control goes on wrapping in the background: the
+    // next action does not wait for it, as a user would not.
+    void setBackgroundWork(bool expected)
+    {
+        settleMs = expected ? 2000 : 15000;
+        busyMs = expected ? 5000 : actionTimeoutMs * 5;
+    }
+    int settleMs = 15000;
+    int busyMs = actionTimeoutMs * 5;
+
     // One action: `prepare` is not measured; `trigger` is, until the program
     // is quiet again and `done` holds.
     Figure act(const QString& name, bool covered, const std::function<void()>& prepare,
@@ -394,14 +428,26 @@ public:
     {
         if (prepare)
             prepare();
-        waitQuiet(15000);
+        waitQuiet(settleMs);
         Figure f;
         f.action = name;
         f.covered = covered;
         const double cpu = cpuMs();
         const qint64 start = nowNs();
         trigger();
-        f.finished = waitQuiet(timeoutMs, done);
+        f.finished = waitQuiet(covered ? timeoutMs : qMin(timeoutMs, busyMs), done);
+        // A frozen window is waited out, so that its whole stall is measured.
+        QElapsedTimer frozen;
+        frozen.start();
+        while (!f.finished && !meter_.answering() && frozen.elapsed() < timeoutMs)
+            QThread::msleep(50);
+        if (!f.finished && (!done || done())) {
+            f.finished = true;
+            f.busy = true;
+        }
+        if (!f.finished)
+            for (const QString& w : windows())
+                f.open += QLatin1Char('"') + title(w) + QStringLiteral("\" ");
         const qint64 end = nowNs();
         f.cpuMs = cpuMs() - cpu;
         f.wallMs = double(end - start) / 1e6;
@@ -431,8 +477,9 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
     if (!p.start(why))
         return figures;
     const auto add = [&](Figure f) {
-        std::printf("    %-22s stall %7.1f ms  cpu %8.0f ms  wall %8.0f ms%s\n", qPrintable(f.action), f.stallMs,
-                    f.cpuMs, f.wallMs, f.finished ? "" : "  (still busy at the timeout)");
+        std::printf("    %-22s stall %7.1f ms  cpu %8.0f ms  wall %8.0f ms%s%s\n", qPrintable(f.action), f.stallMs,
+                    f.cpuMs, f.wallMs, f.busy ? "  (background work went on)" : "",
+                    f.finished ? "" : qPrintable(QStringLiteral("  (not done; open: %1)").arg(f.open)));
         figures.push_back(std::move(f));
     };
     const auto noDialog = [&] { return p.windows().size() <= 1; };
@@ -441,7 +488,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
         return p.act(name, true,
                      [&] {
                          p.keys({QStringLiteral("ctrl+o")});
-                         p.waitDialog();
+                         p.waitDialog(30000, QStringLiteral("Open file(s)"));
                          p.keys({QStringLiteral("ctrl+a")});
                          p.type(path);
                      },
@@ -450,7 +497,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
     // Go To with a number or a line's start, typed into its dialog.
     const auto goTo = [&](const QString& typed) {
         p.keys({QStringLiteral("ctrl+g")});
-        p.waitDialog();
+        p.waitDialog(30000, QStringLiteral("Go To Line"));
         p.keys({QStringLiteral("ctrl+a")});
         p.type(typed);
     };
@@ -458,6 +505,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
 
     add(open(QStringLiteral("open")));
     if (wrap) {
+        p.setBackgroundWork(true);
         add(p.act(QStringLiteral("Ctrl+W"), false, {}, [&] { p.keys({QStringLiteral("ctrl+w")}); }));
     }
     add(p.act(QStringLiteral("Ctrl+End"), false, {}, [&] { p.keys({QStringLiteral("ctrl+End")}); }));
@@ -472,29 +520,26 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
     add(p.act(QStringLiteral("Find Next, no match"), false,
               [&] {
                   p.keys({QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+f")});
-                  p.waitDialog();
+                  p.waitDialog(30000, QStringLiteral("Find Text"));
                   p.keys({QStringLiteral("ctrl+a")});
                   p.type(QStringLiteral("zebra"));
                   p.keys({QStringLiteral("Return")});
                   p.waitDialog(30000, QStringLiteral("Tabquill"));
-                  p.waitQuiet(15000);
                   p.closeDialogs();
+                  p.waitNoDialog();
                   p.keys({QStringLiteral("ctrl+Home")});
               },
               [&] { p.keys({QStringLiteral("F3")}); }, withDialog));
     add(p.act(QStringLiteral("Replace All 100,000"), true,
               [&] {
                   p.keys({QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+h")});
-                  p.waitDialog();
+                  p.waitDialog(30000, QStringLiteral("Find And Replace Text"));
                   p.keys({QStringLiteral("ctrl+a")});
                   p.type(QStringLiteral("target"));
                   p.keys({QStringLiteral("alt+r"), QStringLiteral("ctrl+a")});
                   p.type(QStringLiteral("arrow"));
                   p.keys({QStringLiteral("Return")});
-                  p.waitQuiet(15000, [&] {
-                      const QStringList shown = p.windows();
-                      return shown.size() == 2 && p.title(shown.back()) != QStringLiteral("Find And Replace Text");
-                  });
+                  p.waitDialog(60000, QStringLiteral("Replace Text"));
               },
               [&] { p.keys({QStringLiteral("alt+a")}); }, noDialog));
     add(p.act(QStringLiteral("Sort 32K block"), false,
@@ -502,7 +547,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
                   p.keys({QStringLiteral("ctrl+Home")});
                   goTo(QStringLiteral("line %1").arg(file.sortFrom, 7, 10, QLatin1Char('0')));
                   p.keys({QStringLiteral("Return")});
-                  p.waitQuiet(30000, noDialog);
+                  p.waitGone(QStringLiteral("Go To Line"));
                   p.keys({QStringLiteral("shift+ctrl+End")});
               },
               [&] { p.keys({QStringLiteral("shift+ctrl+s")}); }));
@@ -512,7 +557,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
                   for (const QString& pdf : QDir(home).entryList({QStringLiteral("*.pdf")}))
                       QFile::remove(home + QLatin1Char('/') + pdf);
                   p.keys({QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+p")});
-                  p.waitDialog();
+                  p.waitDialog(30000, QStringLiteral("Print"));
                   QThread::msleep(500);
               },
               returnKey, noDialog, 300000));
