@@ -5,6 +5,8 @@
 //      the file loaded: the bench starts itself as a child that does what
 //      tabquill's main does and prints the time once the editor has painted
 //      and the event queue is empty.
+//  (c) the same as (b) on a real X server (Xvfb), where the window connects
+//      to the server, maps and paints through it; reported beside (b).
 // Target: (b) at most 1.15 times (a). Best of three runs each, taken in turns.
 // Set TQ_TRACE to see when the child reached each step of its start.
 // Prints the figures and PASS or FAIL; exits 1 on a failure.
@@ -110,9 +112,40 @@ int main(int argc, char** argv)
     const QByteArray bytes = file.readAll();
     std::printf("file: %lld bytes\n", qint64(bytes.size()));
 
-    // (a) and (b) take turns, so that both meet the same load of the machine.
+    Daemon xvfb;
+    const QString display = tool(QStringLiteral("Xvfb")).isEmpty() ? QString() : startXvfb(xvfb);
+    if (display.isEmpty())
+        std::printf("Xvfb is not installed or did not start: (c) is left out\n");
+
+    // The child from process start to its painted, idle window; -1 when it failed.
+    const auto startChild = [&](const QString& home, bool onX) -> double {
+        makePrivateFolder(home + QStringLiteral("/runtime"));
+        QProcess child;
+        QProcessEnvironment env = withHome(QProcessEnvironment::systemEnvironment(), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        if (onX) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(home));
+        }
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 started = nowNanos();
+        if (qEnvironmentVariableIsSet("TQ_TRACE"))
+            std::fprintf(stderr, "%lld start\n", started);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), bigFile});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the child failed (exit %d)\n", child.exitCode());
+            return -1;
+        }
+        const qint64 idle = child.readAllStandardOutput().trimmed().toLongLong();
+        return (idle - started) / 1e9;
+    };
+
+    // (a), (b) and (c) take turns, so that all meet the same load of the machine.
     double insertion = 1e9;
     double startup = 1e9;
+    double startupX = 1e9;
     for (int run = 0; run < 3; ++run) {
         {
             TextEditor editor;
@@ -124,25 +157,21 @@ int main(int argc, char** argv)
             std::printf("(a) run %d: one SCI_ADDTEXT of the file into a fresh editor: %.3f s\n", run + 1, seconds);
             insertion = qMin(insertion, seconds);
         }
-        const QString home = dir.path() + QStringLiteral("/home%1").arg(run);
-        makePrivateFolder(home + QStringLiteral("/runtime"));
-        QProcess child;
-        QProcessEnvironment env = withHome(QProcessEnvironment::systemEnvironment(), home);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const qint64 started = nowNanos();
-        if (qEnvironmentVariableIsSet("TQ_TRACE"))
-            std::fprintf(stderr, "%lld start\n", started);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), bigFile});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "the child failed (exit %d)\n", child.exitCode());
+        const double seconds = startChild(dir.path() + QStringLiteral("/home%1").arg(run), false);
+        if (seconds < 0)
             return 2;
-        }
-        const qint64 idle = child.readAllStandardOutput().trimmed().toLongLong();
-        const double seconds = (idle - started) / 1e9;
         std::printf("(b) run %d: process start to painted, idle window: %.3f s\n", run + 1, seconds);
         startup = qMin(startup, seconds);
+        if (!display.isEmpty()) {
+            const double onX = startChild(dir.path() + QStringLiteral("/xhome%1").arg(run), true);
+            if (onX < 0)
+                return 2;
+            std::printf("(c) run %d: the same on Xvfb: %.3f s\n", run + 1, onX);
+            startupX = qMin(startupX, onX);
+        }
     }
+    if (!display.isEmpty())
+        std::printf("(c) on Xvfb %.3f s against (b) offscreen %.3f s: %+.0f ms\n", startupX, startup,
+                    (startupX - startup) * 1000);
     return finish(report("(b) start to painted / (a) insertion", startup / insertion, 1.15));
 }
