@@ -47,6 +47,46 @@ private:
 
 constexpr qsizetype flushSize = 1 << 20;
 
+// Gathers the PDF engine's many small writes (tens of bytes each) into writes
+// of a megabyte: each one straight to the file costs a system call, which
+// made the end of a 16,000-page PDF one stall of 70 ms.
+class GatheredWrites : public QIODevice {
+public:
+    explicit GatheredWrites(QIODevice& out) : out_(out)
+    {
+        buffer_.reserve(flushSize);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Writes out what is gathered; false when any write failed.
+    bool finish() { return flush(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (failed_)
+            return -1;
+        buffer_.append(data, length);
+        if (buffer_.size() >= flushSize && !flush())
+            return -1;
+        return length;
+    }
+
+private:
+    bool flush()
+    {
+        if (!failed_ && !buffer_.isEmpty())
+            failed_ = out_.write(buffer_) != buffer_.size();
+        buffer_.resize(0);
+        return !failed_;
+    }
+
+    QIODevice& out_;
+    QByteArray buffer_;
+    bool failed_ = false;
+};
+
 }
 
 PrintResult PrintToTextFile(const QString& fileName, const LineSource& source, const PrintLayout& layout,
@@ -166,14 +206,17 @@ PrintResult PrintToPrinter(QPrinter& printer, const LineSource& source, const Pr
         PrintResult painted;
         QString error;
         const bool saved = SafeSave(printer.outputFileName(), [&](QIODevice& device) {
-            QPdfWriter pdf(&device);
-            pdf.setResolution(printer.resolution());
-            pdf.setPageLayout(printer.pageLayout());
-            pdf.setTitle(printer.docName());
-            pdf.setCreator(printer.creator());
-            pdf.setPdfVersion(printer.pdfVersion());
-            painted = PaintPages(pdf, lines, font, progress);
-            return painted.ok();
+            GatheredWrites gathered(device);
+            {
+                QPdfWriter pdf(&gathered);
+                pdf.setResolution(printer.resolution());
+                pdf.setPageLayout(printer.pageLayout());
+                pdf.setTitle(printer.docName());
+                pdf.setCreator(printer.creator());
+                pdf.setPdfVersion(printer.pdfVersion());
+                painted = PaintPages(pdf, lines, font, progress);
+            }
+            return gathered.finish() && painted.ok();
         }, {}, &error);
         if (!saved && painted.ok())
             return {PrintStatus::WriteFailed, error, 0};
