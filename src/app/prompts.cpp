@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -34,6 +35,7 @@ QMessageBox::StandardButtons boxButtons(Prompts::Buttons buttons)
     case Prompts::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case Prompts::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Prompts::Buttons::RetryIgnore: return QMessageBox::Retry | QMessageBox::Ignore;
+    case Prompts::Buttons::RecoverLaterDiscard: return QMessageBox::NoButton;   // buttons of its own
     }
     return QMessageBox::Ok;
 }
@@ -100,18 +102,33 @@ static Prompts::Answer runBox(QMessageBox& box)
     return toAnswer(box.exec());
 }
 
+// Recovered work goes only on a deliberate choice: Enter recovers, Esc puts
+// the question off, and Discard has no accelerator, which a message box
+// would take from a bare letter typed into it.
+static Prompts::Answer runRecoveryBox(QMessageBox& box)
+{
+    QPushButton* recover = box.addButton(QCoreApplication::translate("Prompts", "&Recover"), QMessageBox::AcceptRole);
+    QPushButton* later = box.addButton(QCoreApplication::translate("Prompts", "&Later"), QMessageBox::RejectRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("Prompts", "Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    (void)runBox(box);
+    const QAbstractButton* clicked = box.clickedButton();
+    return clicked == recover ? Prompts::Answer::Yes : clicked == discard ? Prompts::Answer::No : Prompts::Answer::Cancel;
+}
+
 Prompts::Answer QtPrompts::message(const QString& text, Icon icon, Buttons buttons)
 {
     ArrowCursor arrow;
     QMessageBox box(boxIcon(icon), QApplication::applicationName(), text, boxButtons(buttons), parent_);
-    return runBox(box);
+    return buttons == Buttons::RecoverLaterDiscard ? runRecoveryBox(box) : runBox(box);
 }
 
 Prompts::Answer QtPrompts::question(const QString& title, const QString& text, Icon icon, Buttons buttons)
 {
     ArrowCursor arrow;
     QMessageBox box(boxIcon(icon), title, text, boxButtons(buttons), parent_);
-    return runBox(box);
+    return buttons == Buttons::RecoverLaterDiscard ? runRecoveryBox(box) : runBox(box);
 }
 
 Prompts::FileDialogResult QtPrompts::openFiles(const FileDialogRequest& request)

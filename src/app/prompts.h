@@ -11,7 +11,9 @@ class QWidget;
 class Prompts {
 public:
     enum class Icon { Warning, Information, Confirmation, Error };
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryIgnore };
+    // RecoverLaterDiscard answers Yes (Recover, the default), Cancel (Later,
+    // also Esc) or No (Discard: no accelerator, so stray typing never hits it).
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryIgnore, RecoverLaterDiscard };
     enum class Answer { Ok, Yes, No, Cancel, Retry, Ignore };
 
     struct FileDialogRequest {

@@ -65,6 +65,9 @@ void fileMenu(Table& t)
         .item("Print1", "&Print...", "Ctrl+P", "Print file or highlighted block", "Print1Click")
         .item("PrintSetup1", "Prin&t Setup...", "", "Setup printer", "PrintSetup1Click")
         .item("DeleteThisFile", "&Delete...", "", "Delete existing file(s)", "DeleteThisFileClick")
+        // Shown only while unsaved changes of a run that did not end normally wait to be recovered.
+        .item("RecoverUnsavedChanges1", "&Recover Unsaved Changes...", "",
+              "Recover the unsaved changes kept for later", "RecoverUnsavedChanges1Click", 0, StartsHidden)
         .sep("sepRecent", StartsHidden);
     for (int n = 1; n <= 8; ++n) {
         const QByteArray name = "rec" + QByteArray::number(n);

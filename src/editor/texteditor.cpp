@@ -207,6 +207,19 @@ QByteArrayView TextEditor::textBytes() const
                       : QByteArrayView();
 }
 
+QByteArray TextEditor::textCopy() const
+{
+    const long length = sci(SCI_GETLENGTH);
+    const long gap = qBound(0L, sci(SCI_GETGAPPOSITION), length);
+    QByteArray copy(length, Qt::Uninitialized);
+    // Each side of the gap is one run already: asking for it moves nothing.
+    if (gap > 0)
+        std::memcpy(copy.data(), rangePointer(0, gap), size_t(gap));
+    if (length > gap)
+        std::memcpy(copy.data() + gap, rangePointer(gap, length - gap), size_t(length - gap));
+    return copy;
+}
+
 int TextEditor::lineCount() const
 {
     return int(displayCount());

@@ -91,6 +91,12 @@ public:
     void newFile();                      // empty text, empty name
     // The bytes the control holds, valid until the next change.
     QByteArrayView textBytes() const;
+    // A copy of the bytes, made without moving the control's gap (which
+    // textBytes() does, at the cost of the text after the gap).
+    QByteArray textCopy() const;
+    // textInserted for an insertion made but not announced yet, so that a
+    // listener has every change before it acts on the text as it is now.
+    void announceInsertion();
     // Bytes a file grew by, put at the end as a load reads them (trimmed
     // while the trim flag is on); no undo step, and the save point moves
     // behind them. false (nothing appended) when the text would outgrow the
@@ -344,7 +350,6 @@ private:
     long windowEnd(long pos) const;
     int crlfPairs(long from, long to) const;
     void onModified(int position, int type, int length);
-    void announceInsertion();   // textInserted for the insertion last begun, once
     void settleInsertion() const;
     void resetDocumentState(bool markersHeld);
     struct Load;

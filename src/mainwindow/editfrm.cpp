@@ -90,7 +90,7 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     quickCommands_ = std::make_unique<QuickCommands>(ctx_, *fileCommands_);
     popupMenus_ = std::make_unique<PopupMenus>(ctx_);
     dialogCommands_ = std::make_unique<DialogCommands>(ctx_);
-    recoveryCommands_ = std::make_unique<RecoveryCommands>(ctx_, this);
+    recoveryCommands_ = std::make_unique<RecoveryCommands>(ctx_, *fileCommands_, this);
     fileWatch_ = new FileWatch(ctx_, this);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
     sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
@@ -518,7 +518,7 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         }
     });
     // The unsaved work of a run that did not end normally, once the files are back.
-    step([this] { (void)recoveryCommands_->RecoverAtStart(*fileCommands_); });
+    step([this] { (void)recoveryCommands_->RecoverAtStart(); });
     // A save cut off while it rewrote a file in place left the old text in a copy.
     step([this] { (void)OfferInterruptedSaves(ctx_, *fileCommands_); });
     setAcceptDrops(true);

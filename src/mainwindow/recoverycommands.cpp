@@ -2,6 +2,7 @@
 
 #include "app/prompts.h"
 #include "core/appcontext.h"
+#include "core/commandregistry.h"
 #include "core/document.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -10,13 +11,19 @@
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace {
 // A journal past twice its text and this much is rewritten as the text alone.
 constexpr qint64 compactSlack = 1 << 20;
+const QString waitingItem = QStringLiteral("RecoverUnsavedChanges1");
 }
 
-TabJournal::TabJournal(AppContext& context, Document& document, QObject* parent)
-    : QObject(parent), ctx_(context), document_(document), writer_(std::make_unique<JournalWriter>(this))
+TabJournal::TabJournal(AppContext& context, Document& document, bool& unprotectedTold, QObject* parent)
+    : QObject(parent), ctx_(context), document_(document), unprotectedTold_(unprotectedTold),
+      writer_(std::make_unique<JournalWriter>(this))
 {
     TextEditor& editor = document_.editor();
     connect(&editor, &TextEditor::textInserted, this,
@@ -37,10 +44,17 @@ TabJournal::TabJournal(AppContext& context, Document& document, QObject* parent)
             discard();
     });
     // The journal names its file: another name needs a journal of its own.
-    connect(&document_, &Document::nameChanged, this, [this] { restartIfModified(); });
-    connect(writer_.get(), &JournalWriter::failed, this, [this](const QString& reason) {
-        ctx_.window.showNotice(QStringLiteral("The unsaved changes of ") + document_.caption().shown
-                               + QStringLiteral(" cannot be kept for recovery: ") + reason);
+    connect(&document_, &Document::nameChanged, this, [this] {
+        discard();
+        unavailable_ = false;
+        if (document_.modified())
+            (void)restartWithText();
+    });
+    connect(writer_.get(), &JournalWriter::failed, this, [this](const QString& reason) { unprotected(reason); });
+    // The file changed before its copy was made: the edits go on from the text.
+    connect(writer_.get(), &JournalWriter::baseLost, this, [this] {
+        if (writer_->isOpen())
+            (void)restartWithText();
     });
 }
 
@@ -50,11 +64,15 @@ bool TabJournal::isOpen() const { return writer_->isOpen(); }
 
 void TabJournal::discard()
 {
+    // An insertion the editor has not announced yet is part of the text let go.
+    lettingGo_ = true;
+    document_.editor().announceInsertion();
+    lettingGo_ = false;
     if (writer_->isOpen())
         writer_->discard();
 }
 
-bool TabJournal::ensureStarted()
+bool TabJournal::ensureStarted(bool wholeText)
 {
     if (writer_->isOpen())
         return true;
@@ -64,16 +82,18 @@ bool TabJournal::ensureStarted()
     JournalOrigin origin;
     origin.slot = document_.slot() - 1;
     origin.crlf = document_.lineBreaks() == LineBreaks::CRLF;
-    bool fromBase = document_.textMatchesDisk();
+    bool fromBase = document_.textMatchesDisk() && !wholeText;
     if (!document_.isUntitled()) {
         origin.fileName = document_.name();
         const DiskStamp& stamp = document_.diskStamp();
         if (stamp.exists) {
-            // The edits go onto the file only while it is still what the tab read.
-            const IdentifyResult disk = IdentifyFile(origin.fileName);
-            origin.base = disk.identity;
-            const bool same = disk.identity && disk.identity->size == stamp.size
-                              && disk.identity->mtimeNs == stamp.mtimeNs && StampOf(origin.fileName) == stamp;
+            // The edits go onto the file only while it is still the plain file the
+            // tab read; its hash and copy are made off the GUI thread.
+            const bool same = stamp.regular && StampOf(origin.fileName) == stamp;
+            if (same) {
+                origin.base = BaseIdentity {stamp.size, stamp.mtimeNs, 0};
+                origin.hashBase = true;
+            }
             fromBase = fromBase && same;
         }
     }
@@ -82,20 +102,26 @@ bool TabJournal::ensureStarted()
         started = writer_->start(folder.path, origin);
     if (!started.ok) {
         unavailable_ = true;
-        ctx_.window.showNotice(QStringLiteral("The unsaved changes of ") + document_.caption().shown
-                               + QStringLiteral(" cannot be kept for recovery: ") + started.reason);
+        unprotected(started.reason);
         return false;
     }
     // The text before the edit that starts the journal, when the file's bytes are not it.
     startedWithText_ = !fromBase;
     if (!fromBase)
-        writer_->recordText(document_.editor().textBytes());
+        writer_->recordText(document_.editor().textCopy());
     return true;
+}
+
+bool TabJournal::restartWithText()
+{
+    discard();
+    unavailable_ = false;
+    return ensureStarted(true);
 }
 
 void TabJournal::inserted(qint64 position, QByteArrayView bytes)
 {
-    if (document_.replacingText())
+    if (document_.replacingText() || lettingGo_)
         return;
     const bool wasOpen = writer_->isOpen();
     if (!ensureStarted())
@@ -108,48 +134,63 @@ void TabJournal::inserted(qint64 position, QByteArrayView bytes)
 
 void TabJournal::deleted(qint64 position, qint64 length)
 {
-    if (document_.replacingText())
+    if (document_.replacingText() || lettingGo_)
         return;
     if (!ensureStarted())
         return;
     writer_->recordDelete(position, length);
-    maybeCompact();
+    // Announced before it is made: the text is compacted once the deletion is in.
+    if (!compactQueued_ && writer_->size() > 2 * document_.editor().textSize() + compactSlack) {
+        compactQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            compactQueued_ = false;
+            document_.editor().announceInsertion();
+            maybeCompact();
+        });
+    }
 }
 
+// Only where the text is just what the journal replays to: after an
+// insertion is in, or from the event loop.
 void TabJournal::maybeCompact()
 {
     // The size the editor keeps counted: asking for the bytes would move its gap on every key.
-    if (writer_->size() > 2 * document_.editor().textSize() + compactSlack)
-        (void)writer_->compact(document_.editor().textBytes());
+    if (writer_->isOpen() && writer_->size() > 2 * document_.editor().textSize() + compactSlack)
+        (void)writer_->compact(document_.editor().textCopy());
 }
 
-void TabJournal::restartIfModified()
+// Said in the status bar, and once a session in a message box that stays
+// until it is read; shown from the event loop, never inside an edit.
+void TabJournal::unprotected(const QString& reason)
 {
-    discard();
-    unavailable_ = false;
-    if (!document_.modified())
+    const QString text = tr("The unsaved changes of %1 cannot be kept for recovery: %2")
+                             .arg(document_.caption().shown.trimmed(), reason);
+    ctx_.window.showNotice(text);
+    if (unprotectedTold_)
         return;
-    if (ensureStarted() && document_.textMatchesDisk())
-        writer_->recordText(document_.editor().textBytes());
+    unprotectedTold_ = true;
+    QTimer::singleShot(0, this, [this, text] {
+        ctx_.window.whenIdle([this, text] {
+            ctx_.prompts.message(text + QStringLiteral("\n\n")
+                                     + tr("If Tabquill does not end normally, they are lost: save them to keep them."),
+                                 Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        });
+    });
 }
 
 bool TabJournal::journalWholeText()
 {
-    discard();
-    unavailable_ = false;
-    if (!ensureStarted())
-        return false;
-    if (document_.textMatchesDisk())
-        writer_->recordText(document_.editor().textBytes());
-    return writer_->flush().ok;
+    return restartWithText() && writer_->flush().ok;
 }
 
 // --- Start-up --------------------------------------------------------------
 
-RecoveryCommands::RecoveryCommands(AppContext& context, QObject* parent) : ctx_(context)
+RecoveryCommands::RecoveryCommands(AppContext& context, FileCommands& files, QObject* parent)
+    : ctx_(context), files_(files)
 {
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
-        journals_[size_t(slot - 1)] = new TabJournal(ctx_, ctx_.tabs.document(slot), parent);
+        journals_[size_t(slot - 1)] = new TabJournal(ctx_, ctx_.tabs.document(slot), unprotectedTold_, parent);
+    ctx_.commands.add(QStringLiteral("RecoverUnsavedChanges1Click"), [this](int) { (void)RecoverAtStart(); });
 }
 
 RecoveryCommands::~RecoveryCommands() = default;
@@ -165,13 +206,11 @@ void RecoveryCommands::DiscardAll()
         journal->discard();
 }
 
-RecoveryOutcome RecoveryCommands::RecoverAtStart(FileCommands& files)
+RecoveryOutcome RecoveryCommands::RecoverAtStart()
 {
     RecoveryOutcome outcome;
     const FolderResult folder = RecoveryFolder();
-    if (folder.path.isEmpty())
-        return outcome;
-    for (const QString& path : FindJournals(folder.path)) {
+    for (const QString& path : folder.path.isEmpty() ? QStringList() : FindJournals(folder.path)) {
         const JournalContents contents = ReadJournal(path);
         if (contents.problem == JournalProblem::Empty) {
             RemoveJournal(path);
@@ -184,20 +223,30 @@ RecoveryOutcome RecoveryCommands::RecoverAtStart(FileCommands& files)
             ++outcome.refused;
             continue;
         }
-        if (ctx_.prompts.message(RecoveryQuestion(contents), Prompts::Icon::Confirmation, Prompts::Buttons::YesNo)
-            != Prompts::Answer::Yes) {
+        const QString question =
+            RecoveryQuestion(contents) + QStringLiteral("\n\n")
+            + QCoreApplication::translate("RecoveryCommands",
+                                          "Later keeps them and asks again at the next start; Discard deletes them.");
+        const Prompts::Answer answer =
+            ctx_.prompts.message(question, Prompts::Icon::Confirmation, Prompts::Buttons::RecoverLaterDiscard);
+        if (answer == Prompts::Answer::No) {   // Discard, chosen on purpose
             RemoveJournal(path);
             ++outcome.removed;
-            continue;
-        }
-        if (recoverOne(files, path))
+        } else if (answer != Prompts::Answer::Yes) {
+            ++outcome.postponed;
+        } else if (recoverOne(path)) {
             ++outcome.recovered;
+        } else {
+            ++outcome.postponed;   // no tab for it, or it stays as the only copy on disk
+        }
     }
+    if (QAction* item = ctx_.window.menuItem(waitingItem))
+        item->setVisible(outcome.postponed > 0);
     return outcome;
 }
 
 // The journal goes only once the recovered text is journalled again.
-bool RecoveryCommands::recoverOne(FileCommands& files, const QString& path)
+bool RecoveryCommands::recoverOne(const QString& path)
 {
     const RecoveredText r = Recover(ReadJournal(path));
     if (r.kind == RecoveryKind::Refused) {
@@ -207,19 +256,19 @@ bool RecoveryCommands::recoverOne(FileCommands& files, const QString& path)
     Document* tab = nullptr;
     bool ownTab = r.kind == RecoveryKind::OwnTab;
     if (!ownTab) {
-        const int open = files.FindOpenTab(r.fileName);
+        const int open = files_.FindOpenTab(r.fileName);
         if (open && ctx_.tabs.document(open).modified()) {
             ownTab = true;   // that tab holds changes of its own (another journal's)
         } else if (open) {
             tab = &ctx_.tabs.document(open);
             ctx_.tabs.SelectTab(open);
-        } else if ((tab = files.ChooseTabForNewFile())) {
-            const OpenOutcome opened = files.OpenIntoActiveTab(*tab, r.fileName, {tab->name(), false, false, false});
+        } else if ((tab = files_.ChooseTabForNewFile())) {
+            const OpenOutcome opened = files_.OpenIntoActiveTab(*tab, r.fileName, {tab->name(), false, false, false});
             if (opened != OpenOutcome::Loaded && opened != OpenOutcome::NewFile)
                 tab = nullptr;
         }
     }
-    if (ownTab && (tab = files.ChooseTabForNewFile())) {
+    if (ownTab && (tab = files_.ChooseTabForNewFile())) {
         tab->clear();
         tab->makeUntitled();
     }

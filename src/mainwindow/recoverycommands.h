@@ -16,7 +16,9 @@ class JournalWriter;
 class TabJournal : public QObject {
     Q_OBJECT
 public:
-    TabJournal(AppContext& context, Document& document, QObject* parent);
+    // unprotectedTold is shared by the tabs: a journal that cannot be kept
+    // is told in a message box once a session, whichever tab meets it.
+    TabJournal(AppContext& context, Document& document, bool& unprotectedTold, QObject* parent);
     ~TabJournal() override;
 
     Document& document() const { return document_; }
@@ -30,40 +32,50 @@ private:
     void inserted(qint64 position, QByteArrayView bytes);
     void deleted(qint64 position, qint64 length);
     // Opens the journal before the first edit is recorded, with the text it
-    // starts from unless that is the file's; false when none can be kept.
-    [[nodiscard]] bool ensureStarted();
+    // starts from unless that is the file's (always with wholeText); false
+    // when none can be kept.
+    [[nodiscard]] bool ensureStarted(bool wholeText = false);
+    // A new journal from the whole text now, in place of the open one.
+    [[nodiscard]] bool restartWithText();
     void maybeCompact();
-    void restartIfModified();
+    void unprotected(const QString& reason);
 
     AppContext& ctx_;
     Document& document_;
+    bool& unprotectedTold_;
     std::unique_ptr<JournalWriter> writer_;
     bool startedWithText_ = false;
     bool unavailable_ = false;   // no journal could be started: not tried again until the text is the file's
+    bool lettingGo_ = false;     // the text is the file's again: edits still announced are in it
+    bool compactQueued_ = false;
 };
 
 struct [[nodiscard]] RecoveryOutcome {
     int found = 0;       // journals with something to recover
     int recovered = 0;
-    int removed = 0;     // the user said No, or nothing was in it
+    int removed = 0;     // discarded by the user, or nothing was in it
     int refused = 0;
+    int postponed = 0;   // "Later": asked again at the next start or from the File menu
 };
 
 class RecoveryCommands {
 public:
-    RecoveryCommands(AppContext& context, QObject* parent);
+    RecoveryCommands(AppContext& context, FileCommands& files, QObject* parent);
     ~RecoveryCommands();
 
     TabJournal& journal(int slot) const;
     // Start-up, after the workspace is back: the journals a crashed run
-    // left, each asked about once.
-    RecoveryOutcome RecoverAtStart(FileCommands& files);
+    // left, each asked about once. Those put off for later are asked about
+    // again by File > Recover Unsaved Changes, shown while any wait.
+    RecoveryOutcome RecoverAtStart();
     // A normal Exit: nothing of this run is needed any more.
     void DiscardAll();
 
 private:
-    [[nodiscard]] bool recoverOne(FileCommands& files, const QString& path);
+    [[nodiscard]] bool recoverOne(const QString& path);
 
     AppContext& ctx_;
+    FileCommands& files_;
     std::array<TabJournal*, 8> journals_{};
+    bool unprotectedTold_ = false;
 };

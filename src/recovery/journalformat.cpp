@@ -163,7 +163,8 @@ std::optional<BaseIdentity> IdentifyLoadedBytes(const QString& fileName, QByteAr
 IdentifyResult IdentifyFile(const QString& fileName, bool keepBytes)
 {
     IdentifyResult result;
-    Fd file(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a FIFO in the file's place must not hold up the window.
+    Fd file(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
         result.reason = reason(errno);

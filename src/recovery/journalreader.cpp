@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,14 +29,6 @@ JournalContents refuse(JournalContents contents, JournalProblem problem, const Q
     contents.message = message;
     contents.records.clear();
     return contents;
-}
-
-bool zerosFrom(const QByteArray& bytes, qsizetype from)
-{
-    for (qsizetype i = from; i < bytes.size(); ++i)
-        if (bytes.at(i) != 0)
-            return false;
-    return true;
 }
 
 // A gap buffer: a run of typing at one place costs the size of the typing,
@@ -101,16 +94,117 @@ private:
 
 } // namespace
 
-JournalContents ParseJournal(const QByteArray& bytes, const QString& path)
+namespace {
+
+// A journal's bytes as the parser asks for them: all of them in memory, or
+// read from the file in pieces as far as the parse goes. Nothing is read or
+// looked at past size(), so a tail cut short or a length that overshoots the
+// file is only ever a torn record, and a huge sparse file costs what its
+// records hold, not its size.
+class Reader {
+public:
+    explicit Reader(const QByteArray& whole) : bytes_(whole), size_(whole.size()) {}
+    Reader(int fd, qint64 size) : fd_(fd), size_(size) {}
+
+    [[nodiscard]] qint64 size() const { return size_; }
+    QByteArray& bytes() { return bytes_; }
+    [[nodiscard]] const QString& error() const { return error_; }
+
+    // Holds [0, end) in bytes(): false when the file ends first (it shrank)
+    // or cannot be read.
+    [[nodiscard]] bool have(qint64 end)
+    {
+        if (end > size_)
+            return false;
+        while (bytes_.size() < end) {
+            // Ahead in pieces of a megabyte, so many small records cost few reads.
+            const qint64 from = bytes_.size();
+            const qint64 to = qMin(size_, qMax(end, from + readAhead));
+            bytes_.resize(to);
+            const ssize_t n = ::pread(fd_, bytes_.data() + from, size_t(to - from), from);
+            if (n < 0 && errno == EINTR) {
+                bytes_.truncate(from);
+                continue;
+            }
+            if (n <= 0) {
+                error_ = n < 0 ? reason(errno) : QStringLiteral("it became shorter while it was read");
+                bytes_.truncate(from);
+                size_ = from;
+                return false;
+            }
+            bytes_.truncate(from + n);
+        }
+        return true;
+    }
+
+    // Every byte from at on is zero (blocks a power cut never wrote); the
+    // holes of a sparse file are passed over without reading them.
+    [[nodiscard]] bool zerosFrom(qint64 at)
+    {
+        const auto zeros = [](const char* p, qint64 n) {
+            return std::all_of(p, p + n, [](char c) { return c == 0; });
+        };
+        if (fd_ < 0)
+            return at >= size_ || zeros(bytes_.constData() + at, size_ - at);
+        QByteArray chunk;
+        while (at < size_) {
+            qint64 runEnd = size_;
+            const off_t data = ::lseek(fd_, at, SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                return true;   // a hole to the end
+            if (data >= 0) {   // else no SEEK_DATA here: everything is read
+                at = data;
+                const off_t hole = ::lseek(fd_, at, SEEK_HOLE);
+                if (hole > at)
+                    runEnd = qMin<qint64>(hole, size_);
+            }
+            while (at < runEnd) {
+                const qint64 want = qMin(runEnd - at, readAhead);
+                chunk.resize(want);
+                const ssize_t n = ::pread(fd_, chunk.data(), size_t(want), at);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n == 0;   // the end came early: nothing more to look at
+                if (!zeros(chunk.constData(), n))
+                    return false;
+                at += n;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint64 readAhead = 1 << 20;
+    QByteArray bytes_;
+    int fd_ = -1;
+    qint64 size_ = 0;
+    QString error_;
+};
+
+// No record of ours holds more than the machine's memory: a length past it is damage.
+qint64 largestRecord()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : std::numeric_limits<qint64>::max();
+}
+
+JournalContents parse(Reader& in, const QString& path)
 {
     JournalContents c;
     c.path = path;
-    c.bytes = bytes;
-    const qsizetype n = bytes.size();
+    const qint64 n = in.size();
+    const QByteArray& bytes = in.bytes();
     const QString shown = path.isEmpty() ? QStringLiteral("The recovery file") : QStringLiteral("The recovery file %1").arg(path);
-    if (zerosFrom(bytes, 0))   // made, never flushed (or its blocks never reached the disk)
+    const auto unreadable = [&] {
+        return refuse(c, JournalProblem::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(shown, in.error()));
+    };
+    if (in.zerosFrom(0))   // made, never flushed (or its blocks never reached the disk)
         return refuse(c, JournalProblem::Empty, QString());
-    if (std::memcmp(bytes.constData(), journal::Magic, size_t(qMin<qsizetype>(n, sizeof journal::Magic))) != 0)
+    if (!in.have(qMin<qint64>(n, 16)))
+        return unreadable();
+    if (std::memcmp(bytes.constData(), journal::Magic, size_t(qMin<qint64>(n, sizeof journal::Magic))) != 0)
         return refuse(c, JournalProblem::NotAJournal, QStringLiteral("%1 is not one of Tabquill's.").arg(shown));
     if (n < 16)
         return refuse(c, JournalProblem::Empty, QString());
@@ -118,8 +212,10 @@ JournalContents ParseJournal(const QByteArray& bytes, const QString& path)
     const quint32 headerSize = get<quint32>(bytes, 12);
     if (headerSize < journal::FixedHeaderSize + 4 || headerSize > (1u << 20))
         return refuse(c, JournalProblem::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
-    if (n < qsizetype(headerSize))   // cut off in its first flush: no edit ever reached it
+    if (n < qint64(headerSize))   // cut off in its first flush: no edit ever reached it
         return refuse(c, JournalProblem::Empty, QString());
+    if (!in.have(headerSize))
+        return unreadable();
     const qsizetype crcAt = qsizetype(headerSize) - 4;
     if (journal::crc32(QByteArrayView(bytes).first(crcAt)) != get<quint32>(bytes, crcAt))
         return refuse(c, JournalProblem::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
@@ -148,17 +244,20 @@ JournalContents ParseJournal(const QByteArray& bytes, const QString& path)
         return refuse(c, JournalProblem::OtherUser,
                       QStringLiteral("%1 belongs to another user (user id %2).").arg(shown).arg(h.uid));
 
-    const auto corrupt = [&](qsizetype at) {
+    const auto corrupt = [&](qint64 at) {
         return refuse(c, JournalProblem::Corrupt,
                       QStringLiteral("%1 is damaged at byte %2; none of its changes are used.").arg(shown).arg(at));
     };
-    qsizetype at = headerSize;
+    const qint64 largest = largestRecord();
+    qint64 at = headerSize;
     while (at < n) {
-        const qsizetype left = n - at;
+        const qint64 left = n - at;
         if (left < journal::RecordHeadSize)
             break;   // cut off
+        if (!in.have(at + journal::RecordHeadSize))
+            return unreadable();
         if (journal::crc32(QByteArrayView(bytes).sliced(at, 20)) != get<quint32>(bytes, at + 20)) {
-            if (zerosFrom(bytes, at))
+            if (in.zerosFrom(at))
                 break;   // blocks that never reached the disk
             return corrupt(at);
         }
@@ -170,30 +269,59 @@ JournalContents ParseJournal(const QByteArray& bytes, const QString& path)
             return corrupt(at);
         const auto recordKind = journal::RecordKind(kind);
         const quint64 dataLength = recordKind == journal::RecordKind::Delete ? 0 : length;
-        if (dataLength > quint64(left - journal::RecordHeadSize - journal::RecordTailSize))
-            break;   // cut off
-        const qsizetype dataAt = at + journal::RecordHeadSize;
-        const qsizetype end = dataAt + qsizetype(dataLength) + journal::RecordTailSize;
+        // Whatever the head says, a record that does not fit in what is left was cut off.
+        const qint64 room = left - journal::RecordHeadSize - journal::RecordTailSize;
+        if (room < 0 || dataLength > quint64(room))
+            break;
+        if (qint64(dataLength) > largest)
+            return corrupt(at);
+        const qint64 dataAt = at + journal::RecordHeadSize;
+        const qint64 end = dataAt + qint64(dataLength) + journal::RecordTailSize;
+        if (!in.have(end))
+            return unreadable();
         if (journal::crc32(QByteArrayView(bytes).sliced(dataAt, qsizetype(dataLength))) != get<quint32>(bytes, end - 4)) {
             // The last record of a flush that did not finish.
-            if (end == n || zerosFrom(bytes, end))
+            if (end == n || in.zerosFrom(end))
                 break;
             return corrupt(at);
         }
-        c.records.push_back({recordKind, qint64(position), qint64(length), dataAt});
+        c.records.push_back({recordKind, qint64(position), qint64(length), qsizetype(dataAt)});
         at = end;
     }
     c.droppedBytes = n - at;
+    c.bytes = std::move(in.bytes());
+    c.bytes.truncate(qsizetype(at));
     if (c.records.empty())
         return refuse(c, JournalProblem::Empty, QString());
     return c;
+}
+
+JournalContents parseGuarded(Reader& in, const QString& path)
+{
+    try {
+        return parse(in, path);
+    } catch (const std::bad_alloc&) {
+        JournalContents c;
+        c.path = path;
+        return refuse(c, JournalProblem::Unreadable,
+                      QStringLiteral("The recovery file %1 is too large to be read into memory.").arg(path));
+    }
+}
+
+} // namespace
+
+JournalContents ParseJournal(const QByteArray& bytes, const QString& path)
+{
+    Reader in(bytes);
+    return parseGuarded(in, path);
 }
 
 JournalContents ReadJournal(const QString& path)
 {
     JournalContents c;
     c.path = path;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: a FIFO given a journal's name must not hold up the start.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         const int code = errno;
@@ -212,17 +340,10 @@ JournalContents ReadJournal(const QString& path)
         ::close(fd);
         return refuse(c, S_ISREG(st.st_mode) ? JournalProblem::OtherUser : JournalProblem::NotAJournal, problem);
     }
-    QFile file;
-    QByteArray bytes;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return refuse(c, JournalProblem::Unreadable, QStringLiteral("The recovery file %1 cannot be read.").arg(path));
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuse(c, JournalProblem::Unreadable,
-                      QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, file.errorString()));
-    return ParseJournal(bytes, path);
+    Reader in(fd, st.st_size);
+    c = parseGuarded(in, path);
+    ::close(fd);
+    return c;
 }
 
 QStringList FindJournals(const QString& folder)

@@ -2,25 +2,30 @@
 // Journals one tab's unsaved edits, so that a crash loses at most the last
 // moments of typing. Each edit is appended to a buffer in memory (cost: the
 // size of the edit); the buffer goes to the file with one write and an
-// fdatasync when typing pauses and at least every maxDelay while it goes on,
-// on a thread of its own, so a slow disk never holds up the typing.
-// The file is locked while its writer lives, so a second look at the folder
-// never takes it for a crashed copy's.
+// fdatasync when typing pauses and at least every maxDelay while it goes on.
+// Everything that costs the size of the text (the base file's hash and copy,
+// the checksum of a whole text, writes, compaction) runs in order on a thread
+// of the writer's own, so neither a slow disk nor a large file holds up the
+// typing. The file is locked while its writer lives, so a second look at the
+// folder never takes it for a crashed copy's.
 #include "recovery/journalformat.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 struct JournalOrigin {
     QString fileName;                   // full name; empty for an untitled tab
     int slot = 0;
     bool crlf = false;                  // the tab's line-break convention
-    std::optional<BaseIdentity> base;   // the file as loaded or last saved
+    // The file as loaded or last saved. With hashBase its hash is not known
+    // yet: the writer works it out from the file in the background, and the
+    // file is the base only while it still has this size and time.
+    std::optional<BaseIdentity> base;
+    bool hashBase = false;
 };
 
 struct [[nodiscard]] JournalStatus {
@@ -39,18 +44,19 @@ public:
     // text the edits start from is not the base file's bytes, the caller
     // records it first with recordText().
     JournalStatus start(const QString& folder, const JournalOrigin& origin);
-    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+    [[nodiscard]] bool isOpen() const { return m_worker != nullptr; }
     [[nodiscard]] QString path() const { return m_path; }
 
     // The edits as the editor reports them, positions in bytes.
     void recordInsert(qint64 position, QByteArrayView bytes);
     void recordDelete(qint64 position, qint64 length);
-    void recordText(QByteArrayView text);   // the whole text from here on
+    void recordText(QByteArray text);   // the whole text from here on
 
     // Replaces the journal by one holding only text, the whole document now;
-    // for when size() has grown past about twice the document. The old
-    // journal stays whole until the new one is on disk in its place.
-    JournalStatus compact(QByteArrayView text);
+    // for when size() has grown past about twice the document. Done in the
+    // background: the old journal stays whole until the new one is on disk
+    // in its place, and the edits recorded after this call follow the text.
+    JournalStatus compact(QByteArray text);
 
     void setDelays(int idleMs, int maxMs);
     // Writes everything pending and waits until it is on the disk.
@@ -60,9 +66,9 @@ public:
     void discard();
 
     [[nodiscard]] qint64 durableRecords() const { return m_durableRecords; }
-    [[nodiscard]] qint64 pendingRecords() const { return m_pendingRecords; }
-    [[nodiscard]] qint64 size() const { return m_durableSize + m_pending.size(); }
-    // Waits for the copy of the base file made in the background (tests).
+    // What the file holds once everything recorded so far is written.
+    [[nodiscard]] qint64 size() const { return m_expectedSize; }
+    // Waits for the base file's hash and copy, made in the background.
     void waitForBaseCopy();
 
 signals:
@@ -70,43 +76,44 @@ signals:
     // A flush failed (the disk is full, say); the edits stay buffered and
     // the next flush tries again. Emitted once until a flush succeeds.
     void failed(const QString& reason);
+    // The file the edits were made to could not be read as their base (it
+    // changed, or is no longer a plain file): nothing of this journal was
+    // written, and it can only go on from the whole text. Queued, never
+    // emitted from inside a call to the writer.
+    void baseLost(const QString& reason);
 
 private:
-    void append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data);
+    struct Segment {
+        QByteArray bytes;
+        bool crcAfter = false;   // a record's data: its CRC-32 is worked out and written by the flush
+    };
+    struct Worker;   // the thread and what only it touches
+    void append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data, QByteArray owned = {});
     void onTimer();
-    void startBackgroundFlush();
-    JournalStatus finishFlush(quint64 job = 0);
-    JournalStatus settle(int code, QByteArray batch, qint64 records);
-    void stopCopy();
-    void closeFile();
+    void submit();
+    // Takes in what the worker has finished; the status of the last job that failed.
+    JournalStatus drain();
+    std::unique_ptr<Worker> stopWorker(bool cancel);
 
     QString m_path;
-    QString m_sourceName;
-    QByteArray m_header;
-    std::optional<BaseIdentity> m_base;
-    int m_fd = -1;
-    int m_dirFd = -1;
-    bool m_dirSynced = false;
+    JournalOrigin m_origin;
+    std::unique_ptr<Worker> m_worker;
+    bool m_baseQueued = false;
+    bool m_baseLost = false;
     bool m_failing = false;
-    bool m_copyStarted = false;
-    QByteArray m_pending;
+    std::vector<Segment> m_pending;
     qint64 m_pendingRecords = 0;
+    bool m_appendInFlight = false;
+    std::optional<QByteArray> m_compactText;   // waiting for, or being written by, a compaction
+    quint64 m_compactGeneration = 0;
+    bool m_compactInFlight = false;
+    quint64 m_baseJob = 0;
     qint64 m_durableRecords = 0;
-    qint64 m_durableSize = 0;
+    qint64 m_expectedSize = 0;
+    qint64 m_headerSize = 0;
     int m_idleMs = 300;
     int m_maxMs = 2000;
     QTimer m_timer;
     QElapsedTimer m_sinceEdit;
     QElapsedTimer m_sinceFirstPending;
-    struct FlushJob {
-        quint64 id = 0;
-        QByteArray batch;
-        qint64 records = 0;
-        int code = 0;
-    };
-    std::unique_ptr<FlushJob> m_job;
-    quint64 m_jobs = 0;
-    std::thread m_flusher;
-    std::thread m_copier;
-    std::atomic<bool> m_cancelCopy {false};
 };

@@ -70,7 +70,7 @@ TEST_F(RecoveryWindowTest, YesReplaysTheEditsOntoTheUnchangedFileAndSavingRemove
     ASSERT_EQ(prompts.asked.size(), 2u);
     const bool fileFirst = prompts.asked[0].text.contains(file);
     EXPECT_TRUE(prompts.asked[fileFirst ? 1 : 0].text.contains(QStringLiteral("untitled")));
-    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::YesNo);
+    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::RecoverLaterDiscard);
 
     const int fileTab = files().FindOpenTab(file);
     ASSERT_NE(fileTab, 0);

@@ -446,6 +446,7 @@ TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
     const qint64 before = writer->size();
     ASSERT_TRUE(writer->compact(j.expected).ok);
     EXPECT_LT(writer->size(), before);
+    ASSERT_TRUE(writer->flush().ok);   // compacted in the background
     EXPECT_FALSE(QFileInfo::exists(writer->path() + QLatin1String(journal::BaseSuffix)));
     writer->recordInsert(0, "after ");
     j.expected.prepend("after ");
