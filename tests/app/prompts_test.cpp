@@ -8,13 +8,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,4 +210,55 @@ TEST(QtPromptsTest, TheRealDialogsReturnWhatWasTypedAndLeaveTheQuestionsToTheRul
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     typeIntoFileDialog(QStringLiteral("mynotes"), &refusal);
     EXPECT_EQ(prompts.saveFile(request).files, QStringList{dir + QStringLiteral("/mynotes")});
+
+// The recovery question: Enter recovers, Esc puts it off, and no letter typed
+// into the box by mistake discards; Discard takes a click (or Tab to it).
+TEST(QtPromptsTest, RecoveredWorkIsDiscardedOnlyOnPurpose)
+{
+    QtPrompts prompts(nullptr);
+    const auto ask = [&](const std::function<void(QMessageBox&)>& keys) {
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            keys(*box);
+            if (box->isVisible())
+                box->done(QMessageBox::Ok);   // not answered by the keys: leaves no button clicked
+        });
+        return prompts.message(QStringLiteral("Recover?"), Prompts::Icon::Confirmation, Prompts::Buttons::RecoverLaterDiscard);
+    };
+    const auto press = [](QWidget& box, Qt::Key key, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(box.focusWidget() ? box.focusWidget() : &box, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(box.focusWidget() ? box.focusWidget() : &box, &up);
+    };
+    QString discardText;
+    bool discardIsDefault = true;
+    bool lettersLeftItOpen = false;
+    EXPECT_EQ(ask([&](QMessageBox& box) {
+                  for (QAbstractButton* button : box.buttons()) {
+                      if (box.buttonRole(button) == QMessageBox::DestructiveRole) {
+                          discardText = button->text();
+                          discardIsDefault = box.defaultButton() == button;
+                      }
+                  }
+                  for (const char* letter : {"d", "n", "y", "x", "i", "s"})
+                      press(box, Qt::Key(QChar::fromLatin1(letter[0]).toUpper().unicode()), QString::fromLatin1(letter));
+                  // A button hit by its accelerator goes down at once and clicks 100 ms later.
+                  lettersLeftItOpen = box.isVisible();
+                  for (QAbstractButton* button : box.buttons())
+                      lettersLeftItOpen = lettersLeftItOpen && !button->isDown();
+                  press(box, Qt::Key_Escape);
+              }),
+              Prompts::Answer::Cancel);
+    EXPECT_TRUE(lettersLeftItOpen);
+    EXPECT_EQ(discardText, QStringLiteral("Discard"));   // no '&': no accelerator
+    EXPECT_FALSE(discardIsDefault);
+    EXPECT_EQ(ask([&](QMessageBox& box) { press(box, Qt::Key_Return); }), Prompts::Answer::Yes);
+    EXPECT_EQ(ask([&](QMessageBox& box) {
+                  for (QAbstractButton* button : box.buttons())
+                      if (box.buttonRole(button) == QMessageBox::DestructiveRole)
+                          button->click();
+              }),
+              Prompts::Answer::No);
 }

@@ -9,12 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,11 +120,11 @@ TEST_F(RecoveryWindowTest, AFileChangedSinceOpensInItsOwnTabThatSaveAsPutsBeside
     EXPECT_EQ(prompts.saveRequests[0].fileName, dir() + QStringLiteral("/plan (recovered).txt"));
 }
 
-TEST_F(RecoveryWindowTest, NoRemovesTheJournalAndTheNextStartAsksNothing)
+TEST_F(RecoveryWindowTest, DiscardRemovesTheJournalAndTheNextStartAsksNothing)
 {
     const QString file = makeFile(QStringLiteral("a.txt"), "a\n");
     typeAndKill(file, QStringLiteral("b"));
-    prompts.answers = {Prompts::Answer::No};
+    prompts.answers = {Prompts::Answer::No};   // Discard
     start();
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(journals().isEmpty());
@@ -130,6 +134,37 @@ TEST_F(RecoveryWindowTest, NoRemovesTheJournalAndTheNextStartAsksNothing)
     start();
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(testenv::readFile(file), "a\n");
+}
+
+// Esc answers Later: the journal stays, the next start asks again, and so
+// does File > Recover Unsaved Changes, shown while something waits.
+TEST_F(RecoveryWindowTest, LaterKeepsTheJournalForTheNextStartAndTheFileMenu)
+{
+    const QString file = makeFile(QStringLiteral("later.txt"), "a\n");
+    typeAndKill(file, QStringLiteral("b"));
+    start();   // nothing scripted: the box is closed as Esc closes it
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::RecoverLaterDiscard);
+    EXPECT_EQ(journals().size(), 1);
+    EXPECT_EQ(files().FindOpenTab(file), 0);
+    QAction* item = window->item(QStringLiteral("RecoverUnsavedChanges1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->shortcut().isEmpty());
+    window.reset();
+
+    prompts.asked.clear();
+    start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    item = window->item(QStringLiteral("RecoverUnsavedChanges1"));
+    prompts.answers = {Prompts::Answer::Yes};
+    item->trigger();
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    const int tab = files().FindOpenTab(file);
+    ASSERT_NE(tab, 0);
+    EXPECT_EQ(text(tab), "a\nb");
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(journals().size(), 1);   // the recovered tab's own
 }
 
 TEST_F(RecoveryWindowTest, ADamagedJournalIsRefusedAndSetAside)
@@ -233,3 +268,74 @@ TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadReplaysToTheTextShown)
 }
 
 } // namespace
+
+namespace {
+
+void makeFifo(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << std::strerror(errno);
+}
+
+} // namespace
+
+// FIFOs where files belong never hold up the window: one named like a
+// journal, a journal's file that is now one, an open file replaced by one.
+TEST_F(RecoveryWindowTest, FifosInPlaceOfFilesNeverBlock)
+{
+    QDir().mkpath(testenv::stateDir());
+    makeFifo(testenv::stateDir() + QStringLiteral("/tab0-1-0000abcd.tqj"));
+    start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("not a file"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(journals().isEmpty());
+    window.reset();
+
+    const QString file = makeFile(QStringLiteral("f.txt"), "one\n");
+    typeAndKill(file, QStringLiteral("two"));
+    QFile::remove(file);
+    makeFifo(file);
+    prompts.asked.clear();
+    prompts.answers = {Prompts::Answer::Yes};
+    start();
+    int recovered = 0;
+    for (int slot = 1; slot <= TabSlots::Count; ++slot)
+        if (text(slot) == "one\ntwo")
+            recovered = slot;
+    ASSERT_NE(recovered, 0);
+    EXPECT_TRUE(tabs().document(recovered).isUntitled());
+    window.reset();
+
+    QFile::remove(file);
+    makeFile(QStringLiteral("f.txt"), "one\n");
+    start();
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    QFile::remove(file);
+    makeFifo(file);
+    type(1, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    ASSERT_TRUE(writer.flush().ok);
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "one\nx");
+}
+
+// A journal that cannot be kept is told in a message box, once a session
+// whichever tab meets it, not only in the status bar the next key clears.
+TEST_F(RecoveryWindowTest, AJournalThatCannotBeKeptIsToldOnceInABox)
+{
+    start();
+    QDir(testenv::stateDir()).removeRecursively();
+    testenv::writeFile(testenv::stateDir(), "a file where the folder goes");
+    type(1, QStringLiteral("a"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.asked.empty(); }, 5000));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Warning);
+    EXPECT_EQ(prompts.asked[0].buttons, Prompts::Buttons::Ok);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("cannot be kept for recovery"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("not a folder"))) << prompts.lastText().toStdString();
+    type(1, QStringLiteral("b"));
+    type(2, QStringLiteral("c"));
+    QTest::qWait(50);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(tabs().document(2).modified());
+    QFile::remove(testenv::stateDir());
+}

@@ -499,3 +499,87 @@ TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
     EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "more kept" + QByteArray(48 * 1024, 'x'));
     writer.discard();
 }
+
+// Read from the file as a start-up reads it: a journal cut at any byte, or
+// with any length that overshoots what is left, gives a whole prefix of its
+// edits and never reads past its end; a huge sparse tail costs nothing.
+TEST(Journal, ReadingAFileCutAnywhereGivesAWholePrefix)
+{
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("cuts-state"))).path;
+    JournalWriter writer(nullptr);
+    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    QByteArray text = "a text to start from\n";
+    writer.recordText(text);
+    std::mt19937 rng(5);
+    std::vector<QByteArray> after {text};   // the text after each record
+    for (int i = 0; i < 60; ++i) {
+        const Edit e = nextEdit(rng, text.size());
+        record(e, writer);
+        apply(e, text);
+        after.push_back(text);
+    }
+    ASSERT_TRUE(writer.flush().ok);
+    const QString path = writer.path();
+    const qint64 whole = QFileInfo(path).size();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (qint64 cut = whole; cut >= 0; --cut) {
+        ASSERT_TRUE(file.resize(cut));
+        const JournalContents c = ReadJournal(path);
+        if (c.problem == JournalProblem::Empty)
+            continue;
+        ASSERT_TRUE(c.ok()) << cut << ": " << c.message.toStdString();
+        const ReplayResult replay = ReplayJournal(c, QByteArray());
+        ASSERT_TRUE(replay.ok) << cut;
+        ASSERT_EQ(replay.text, after[c.records.size() - 1]) << cut;
+    }
+    writer.discard();
+}
+
+TEST(Journal, LargeRecordsCutShortAndSparseTailsAreTorn)
+{
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("large-state"))).path;
+    JournalWriter writer(nullptr);
+    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    const QByteArray big(3 << 20, 'b');
+    writer.recordText(big);                    // a whole text of 3 MB
+    writer.recordInsert(0, big);               // a paste of 3 MB
+    writer.recordDelete(0, 10);
+    ASSERT_TRUE(writer.flush().ok);
+    const QString path = writer.path();
+    const QByteArray whole = testenv::readFile(path);
+    const JournalContents full = ParseJournal(whole);
+    ASSERT_EQ(full.records.size(), 3u);
+    const auto headAt = [&](size_t i) { return qint64(full.records[i].dataOffset) - journal::RecordHeadSize; };
+
+    // Each record's head and 0 to 3 bytes more: a power cut's tail, never a crash.
+    const QString cutPath = folder + QStringLiteral("/cut.tqj");
+    for (size_t i = 0; i < full.records.size(); ++i) {
+        for (int extra = 0; extra <= 3; ++extra) {
+            const qint64 cut = headAt(i) + journal::RecordHeadSize + extra;
+            testenv::writeFile(cutPath, whole.left(cut));
+            const JournalContents c = ReadJournal(cutPath);
+            EXPECT_EQ(c.records.size(), i) << i << " + " << extra;
+            EXPECT_TRUE(i == 0 ? c.problem == JournalProblem::Empty : c.ok()) << i << " + " << extra;
+        }
+    }
+
+    // 40 GB, nearly all of it a hole after the records: read in no time, the hole dropped.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    if (!file.resize(40LL << 30))
+        GTEST_SKIP() << "no sparse file of 40 GB here: " << file.errorString().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    const JournalContents sparse = ReadJournal(path);
+    ASSERT_TRUE(sparse.ok()) << sparse.message.toStdString();
+    EXPECT_EQ(sparse.records.size(), 3u);
+    EXPECT_EQ(sparse.droppedBytes, (40LL << 30) - whole.size());
+    EXPECT_LT(clock.elapsed(), 5000);
+    // A byte after the hole is damage, found without reading the hole.
+    ASSERT_TRUE(file.seek((40LL << 30) - 1));
+    ASSERT_EQ(file.write("x", 1), 1);
+    file.close();
+    EXPECT_EQ(ReadJournal(path).problem, JournalProblem::Corrupt);
+    QFile::remove(path);
+}
