@@ -6,16 +6,28 @@
 //      against without (the journal fed from the key loop, as the editor's
 //      change notice will feed it);
 //  (c) for information: hashing the file, the first keystroke (which starts
-//      the base copy), and reading and replaying a long session's journal.
+//      the base copy), and reading and replaying a long session's journal;
+//  (d) the first key after opening 64 MB in the window, at the end and at the
+//      start of the file, as read and with line ends trimmed on loading: the
+//      journal starts there, with the file's hash and copy or with the whole
+//      text, and neither the key nor the event loop after it may stall over
+//      16 ms; the journal must give back the text exactly.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "benchsupport.h"
+#include "core/tabslots.h"
 #include "editor/texteditor.h"
+#include "mainwindow/editfrm.h"
+#include "mainwindow/filecommands.h"
+#include "mainwindow/recoverycommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -77,6 +89,55 @@ Costs journalCosts(const QString& folder, const QString& fileName, const QByteAr
     }
     writer.discard();
     return {median(records), median(flushes)};
+}
+
+struct FirstKey {
+    double keyMs = -1;      // the key itself, journal start included
+    double stallMs = -1;    // the longest gap of the event loop in the second after it
+    double cpuMs = -1;      // the process, all threads, over that second
+    bool exact = false;     // the journal replays to the text shown
+};
+
+FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEnd)
+{
+    FirstKey r;
+    window.options().trimEnds = trimmed;
+    window.FormResize();   // the editors' trim flag follows the option
+    Document& tab = window.tabs().document(1);
+    tab.clear();   // the file of the round before, and its journal, go
+    tab.makeUntitled();
+    if (window.fileCommands().OpenIntoActiveTab(tab, file, {tab.name()}) != OpenOutcome::Loaded)
+        return r;
+    TextEditor& editor = tab.editor();
+    editor.setCaretPos(atEnd ? TextPos {editor.paragraphCount(), 1} : TextPos {1, 1});
+    settle();
+    QElapsedTimer pulse;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] { longestGap = qMax(longestGap, pulse.restart()); });
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer key;
+    key.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&editor, &release);
+    r.keyMs = key.nsecsElapsed() / 1e6;
+    pulse.start();
+    ticker.start(1);
+    QEventLoop second;
+    QTimer::singleShot(1000, &second, &QEventLoop::quit);
+    second.exec();
+    ticker.stop();
+    r.stallMs = double(longestGap);
+    r.cpuMs = (cpuSeconds() - cpuBefore) * 1000;
+    TabJournal& journal = window.recoveryCommands().journal(1);
+    if (journal.isOpen() && journal.writer().flush().ok) {
+        journal.writer().waitForBaseCopy();
+        const RecoveredText back = Recover(ReadJournal(journal.writer().path()));
+        r.exact = back.kind == RecoveryKind::IntoFile && back.text == editor.textBytes();
+    }
+    return r;
 }
 
 } // namespace
@@ -201,6 +262,32 @@ int main(int argc, char** argv)
                     contents.bytes.size() / 1048576.0, recoverMs);
         ok &= report("(c) recovery of a long session at start", recoverMs / 1000, 2.0, "s");
         writer.discard();
+    }
+
+    // (d) The first key in the window.
+    {
+        const QString trimmedFile = home.file(QStringLiteral("blanks.txt"));
+        if (!writeWordLines(trimmedFile, bigLines, bigBytes, {.blanksEveryTenth = true}))
+            return 2;
+        SilentPrompts prompts;
+        TEditfrm window(&prompts);
+        window.FormCreate({});
+        window.resize(800, 600);
+        window.show();
+        settle();
+        for (const bool trimmed : {false, true}) {
+            for (const bool atEnd : {true, false}) {
+                const FirstKey k = firstKey(window, trimmed ? trimmedFile : bigFile, trimmed, atEnd);
+                std::printf("first key %s of 64 MB %s: key %.1f ms, then stalls up to %.0f ms; CPU in that second "
+                            "%.0f ms; replayed exactly: %s\n",
+                            atEnd ? "at the end" : "at the start", trimmed ? "trimmed on loading" : "as read", k.keyMs,
+                            k.stallMs, k.cpuMs, k.exact ? "yes" : "NO");
+                const QByteArray what = QByteArray("(d) first key ") + (atEnd ? "at the end, " : "at the start, ")
+                                        + (trimmed ? "trimmed" : "as read") + ": longest stall";
+                ok &= report(what.constData(), qMax(k.keyMs, k.stallMs), 16.0, "ms");
+                ok &= reportCheck("(d) ... and its journal gives back the text shown", k.exact);
+            }
+        }
     }
     return finish(ok);
 }

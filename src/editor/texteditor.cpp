@@ -207,11 +207,14 @@ QByteArrayView TextEditor::textBytes() const
                       : QByteArrayView();
 }
 
-QByteArray TextEditor::textCopy() const
+qint64 TextEditor::byteLength() const { return sci(SCI_GETLENGTH); }
+
+QByteArray TextEditor::textCopy(QByteArray buffer) const
 {
     const long length = sci(SCI_GETLENGTH);
     const long gap = qBound(0L, sci(SCI_GETGAPPOSITION), length);
-    QByteArray copy(length, Qt::Uninitialized);
+    QByteArray copy = std::move(buffer);
+    copy.resize(length);   // within its memory when that suffices
     // Each side of the gap is one run already: asking for it moves nothing.
     if (gap > 0)
         std::memcpy(copy.data(), rangePointer(0, gap), size_t(gap));

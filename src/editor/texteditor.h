@@ -91,9 +91,12 @@ public:
     void newFile();                      // empty text, empty name
     // The bytes the control holds, valid until the next change.
     QByteArrayView textBytes() const;
+    // How many bytes textBytes() would give, found without moving the gap.
+    qint64 byteLength() const;
     // A copy of the bytes, made without moving the control's gap (which
-    // textBytes() does, at the cost of the text after the gap).
-    QByteArray textCopy() const;
+    // textBytes() does, at the cost of the text after the gap), into
+    // buffer's memory when it is large enough.
+    QByteArray textCopy(QByteArray buffer = {}) const;
     // textInserted for an insertion made but not announced yet, so that a
     // listener has every change before it acts on the text as it is now.
     void announceInsertion();

@@ -18,6 +18,9 @@
 namespace {
 // A journal past twice its text and this much is rewritten as the text alone.
 constexpr qint64 compactSlack = 1 << 20;
+// A text up to this size is copied at once; the memory for a larger copy is
+// taken in off the GUI thread first, where its page faults stall nobody.
+constexpr qint64 copyAtOnce = 4 << 20;
 const QString waitingItem = QStringLiteral("RecoverUnsavedChanges1");
 }
 
@@ -56,6 +59,15 @@ TabJournal::TabJournal(AppContext& context, Document& document, bool& unprotecte
         if (writer_->isOpen())
             (void)restartWithText();
     });
+    connect(writer_.get(), &JournalWriter::textWanted, this, [this] {
+        // The text copied holds an insertion not announced yet: the writer leaves it out.
+        document_.editor().announceInsertion();
+        QByteArray text = document_.editor().textCopy(writer_->takeTextBuffer());
+        if (textForCompaction_)
+            (void)writer_->compact(std::move(text));
+        else
+            writer_->recordText(std::move(text));
+    });
 }
 
 TabJournal::~TabJournal() = default;
@@ -72,7 +84,7 @@ void TabJournal::discard()
         writer_->discard();
 }
 
-bool TabJournal::ensureStarted(bool wholeText)
+bool TabJournal::ensureStarted(bool wholeText, bool textNow)
 {
     if (writer_->isOpen())
         return true;
@@ -108,15 +120,30 @@ bool TabJournal::ensureStarted(bool wholeText)
     // The text before the edit that starts the journal, when the file's bytes are not it.
     startedWithText_ = !fromBase;
     if (!fromBase)
-        writer_->recordText(document_.editor().textCopy());
+        takeText(false, textNow);
     return true;
 }
 
-bool TabJournal::restartWithText()
+bool TabJournal::restartWithText(bool textNow)
 {
     discard();
     unavailable_ = false;
-    return ensureStarted(true);
+    return ensureStarted(true, textNow);
+}
+
+void TabJournal::takeText(bool forCompaction, bool now)
+{
+    const qint64 size = document_.editor().byteLength();
+    if (now || size <= copyAtOnce) {
+        QByteArray text = document_.editor().textCopy();
+        if (forCompaction)
+            (void)writer_->compact(std::move(text));
+        else
+            writer_->recordText(std::move(text));
+        return;
+    }
+    textForCompaction_ = forCompaction;
+    writer_->wantText(size + copyAtOnce);   // room for what is typed meanwhile
 }
 
 void TabJournal::inserted(qint64 position, QByteArrayView bytes)
@@ -140,7 +167,7 @@ void TabJournal::deleted(qint64 position, qint64 length)
         return;
     writer_->recordDelete(position, length);
     // Announced before it is made: the text is compacted once the deletion is in.
-    if (!compactQueued_ && writer_->size() > 2 * document_.editor().textSize() + compactSlack) {
+    if (!compactQueued_ && writer_->size() > 2 * (document_.editor().byteLength() - length) + compactSlack) {
         compactQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             compactQueued_ = false;
@@ -154,9 +181,9 @@ void TabJournal::deleted(qint64 position, qint64 length)
 // insertion is in, or from the event loop.
 void TabJournal::maybeCompact()
 {
-    // The size the editor keeps counted: asking for the bytes would move its gap on every key.
-    if (writer_->isOpen() && writer_->size() > 2 * document_.editor().textSize() + compactSlack)
-        (void)writer_->compact(document_.editor().textCopy());
+    if (writer_->isOpen() && !writer_->wantsText()
+        && writer_->size() > 2 * document_.editor().byteLength() + compactSlack)
+        takeText(true, false);
 }
 
 // Said in the status bar, and once a session in a message box that stays
@@ -180,7 +207,7 @@ void TabJournal::unprotected(const QString& reason)
 
 bool TabJournal::journalWholeText()
 {
-    return restartWithText() && writer_->flush().ok;
+    return restartWithText(true) && writer_->flush().ok;
 }
 
 // --- Start-up --------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct JournalOrigin {
@@ -58,6 +59,16 @@ public:
     // in its place, and the edits recorded after this call follow the text.
     JournalStatus compact(QByteArray text);
 
+    // For a text too big to copy on the GUI thread at once (taking in its
+    // memory would stall it): memory for a copy of size bytes is made ready
+    // in the background; textWanted() says when. Until the text comes
+    // (recordText or compact), edits recorded are left out: it holds them.
+    void wantText(qint64 size);
+    [[nodiscard]] bool wantsText() const { return m_wantsText; }
+    // That memory, once textWanted() came: not shared, so a copy into it
+    // takes no page of its own.
+    QByteArray takeTextBuffer() { return std::exchange(m_textBuffer, {}); }
+
     void setDelays(int idleMs, int maxMs);
     // Writes everything pending and waits until it is on the disk.
     JournalStatus flush();
@@ -81,6 +92,9 @@ signals:
     // written, and it can only go on from the whole text. Queued, never
     // emitted from inside a call to the writer.
     void baseLost(const QString& reason);
+    // The memory wantText() asked for is ready (takeTextBuffer()): the text
+    // copied into it goes to recordText() or compact().
+    void textWanted();
 
 private:
     struct Segment {
@@ -89,6 +103,7 @@ private:
     };
     struct Worker;   // the thread and what only it touches
     void append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data, QByteArray owned = {});
+    void queueBase(bool copy);
     void onTimer();
     void submit();
     // Takes in what the worker has finished; the status of the last job that failed.
@@ -100,6 +115,8 @@ private:
     std::unique_ptr<Worker> m_worker;
     bool m_baseQueued = false;
     bool m_baseLost = false;
+    bool m_wantsText = false;
+    QByteArray m_textBuffer;
     bool m_failing = false;
     std::vector<Segment> m_pending;
     qint64 m_pendingRecords = 0;

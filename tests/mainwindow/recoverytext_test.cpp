@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <random>
 
@@ -101,6 +102,35 @@ TEST_F(RecoveryTextTest, ALargeDeletionThatCompactsTheJournalIsKept)
     key(1, Qt::Key_Delete);
     ASSERT_EQ(shown(1), "");
     EXPECT_EQ(rebuilt(1), "");
+}
+
+// A text too large to copy at once is copied when memory for it is ready:
+// the keys typed meanwhile are in the copy, not twice in the journal; the
+// same for compacting it.
+TEST_F(RecoveryTextTest, ALargeTextIsTakenWhenItsMemoryIsReadyAndStillRebuildsExactly)
+{
+    QByteArray lines;
+    while (lines.size() < 6 << 20)
+        lines += "a line with blanks at its end  \n";
+    const QString file = makeFile(QStringLiteral("large.txt"), lines);
+    start();
+    window->options().trimEnds = true;
+    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+    ASSERT_NE(shown(1).size(), lines.size());   // trimmed: the journal starts from the text
+    key(1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor(1), QStringLiteral("abc"));
+    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    EXPECT_TRUE(writer.wantsText());
+    QTest::keyClicks(editor(1), QStringLiteral("def"));
+    EXPECT_EQ(rebuilt(1), shown(1));
+
+    paste(1, bigPaste(8 << 20));
+    QCoreApplication::processEvents();
+    editor(1)->undoEdit();
+    QCoreApplication::processEvents();   // compacting: the text is taken when its memory is ready
+    QTest::keyClicks(editor(1), QStringLiteral("gh"));
+    EXPECT_EQ(rebuilt(1), shown(1));
+    EXPECT_LT(QFileInfo(writer.path()).size(), 2 * shown(1).size());
 }
 
 // Random editing through the window, checked against the editor's own text

@@ -1,0 +1,334 @@
+// The jobs of the journal writer's thread: the base file's hash and copy,
+// appending records, compacting, and memory for a copy of the text.
+#include "recovery/journalworker_p.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+using namespace journalwrite;
+
+namespace journalwrite {
+
+qint64 headerSize(const QString& fileName)
+{
+    return journal::FixedHeaderSize + QFile::encodeName(fileName).size() + 4;
+}
+
+QByteArray encodeHeader(const JournalOrigin& origin, const std::optional<BaseIdentity>& base, qint64 created)
+{
+    const QByteArray name = QFile::encodeName(origin.fileName);
+    quint32 flags = 0;
+    if (origin.fileName.isEmpty())
+        flags |= journal::Untitled;
+    if (origin.crlf)
+        flags |= journal::Crlf;
+    if (base)
+        flags |= journal::HasBase;
+    const BaseIdentity identity = base.value_or(BaseIdentity {});
+    QByteArray out(journal::Magic, sizeof journal::Magic);
+    put<quint32>(out, journal::Version);
+    put<quint32>(out, quint32(headerSize(origin.fileName)));
+    put<quint32>(out, ::geteuid());
+    put<quint32>(out, flags);
+    put<qint32>(out, origin.slot);
+    put<quint32>(out, 0);
+    put<qint64>(out, created);
+    put<qint64>(out, identity.size);
+    put<qint64>(out, identity.mtimeNs);
+    put<quint64>(out, identity.hash);
+    put<quint32>(out, quint32(name.size()));
+    out += name;
+    put<quint32>(out, journal::crc32(out));
+    return out;
+}
+
+QByteArray recordHead(journal::RecordKind kind, qint64 position, qint64 length)
+{
+    QByteArray head;
+    head.reserve(journal::RecordHeadSize);
+    put<quint32>(head, quint32(kind));
+    put<quint64>(head, quint64(position));
+    put<quint64>(head, quint64(length));
+    put<quint32>(head, journal::crc32(head));
+    return head;
+}
+
+} // namespace journalwrite
+
+namespace {
+
+qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(length), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+} // namespace
+
+void JournalWriter::Worker::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return stop || !queue.empty(); });
+            if (queue.empty() || cancel)
+                return;
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        Done result = perform(job);
+        {
+            std::lock_guard lock(mutex);
+            done.push_back(std::move(result));
+            finished = job.id;
+        }
+        idle.notify_all();
+        QMetaObject::invokeMethod(owner, [w = owner] { (void)w->drain(); }, Qt::QueuedConnection);
+    }
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::perform(Job& job)
+{
+    switch (job.kind) {
+    case Kind::Base:
+        return base(job);
+    case Kind::Append:
+        return appendRecords(job);
+    case Kind::Compact:
+        return compactTo(job);
+    case Kind::Prepare:
+        return prepare(job);
+    }
+    return {};
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::prepare(const Job& job)
+{
+    Done d;
+    d.kind = Kind::Prepare;
+    try {
+        d.buffer = QByteArray(job.size, Qt::Uninitialized);
+        char* p = d.buffer.data();
+        for (qint64 at = 0; at < job.size; at += 4096)
+            p[at] = 0;
+    } catch (const std::bad_alloc&) {
+        d.buffer.clear();   // the copy then finds its own memory
+    }
+    return d;
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
+{
+    Done d;
+    d.kind = Kind::Base;
+    needsBase = job.copy;
+    const BaseIdentity expected = *origin.base;
+    const auto lost = [&](const QString& why) {
+        identity.reset();
+        if (needsBase)
+            baseProblem = why;
+        d.code = baseLostCode;
+        d.reason = why;
+        return std::move(d);
+    };
+    Fd in(::open(QFile::encodeName(origin.fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
+        return lost(errorText(errno));
+    if (!S_ISREG(st.st_mode))
+        return lost(QStringLiteral("it is no longer a plain file"));
+    if (st.st_size != expected.size || mtimeNs(st) != expected.mtimeNs)
+        return lost(QStringLiteral("it has changed on disk"));
+    Fd out(job.copy ? ::open(copyPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1);
+    bool copied = out.fd >= 0 && ::ioctl(out.fd, FICLONE, in.fd) == 0;
+    bool copying = out.fd >= 0 && !copied;
+    journal::Xxh64 hash;
+    qint64 at = 0;
+    if (job.hash) {
+        // One read gives the hash and, without a clone, the copy.
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        while (at < expected.size && !cancel) {
+            const ssize_t n = ::pread(in.fd, chunk.data(), size_t(chunk.size()), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return lost(n < 0 ? errorText(errno) : QStringLiteral("it has changed on disk"));
+            hash.add(QByteArrayView(chunk.constData(), n));
+            if (copying && !writeAll(out.fd, chunk.constData(), n, at))
+                copying = false;
+            at += n;
+        }
+        copied = copied || (copying && at == expected.size);
+    } else if (copying) {
+        bool kernel = true;
+        QByteArray chunk;
+        while (copying && at < expected.size && !cancel) {
+            const size_t want = size_t(qMin<qint64>(expected.size - at, 8 << 20));
+            ssize_t n = -1;
+            if (kernel) {
+                loff_t from = at;
+                n = ::copy_file_range(in.fd, &from, out.fd, nullptr, want, 0);
+                if (n < 0 && errno != EINTR && at == 0) {
+                    kernel = false;   // not across these file systems: copy by hand
+                    continue;
+                }
+            } else {
+                chunk.resize(qsizetype(want));
+                n = ::pread(in.fd, chunk.data(), want, at);
+                if (n > 0 && !writeAll(out.fd, chunk.constData(), n, at))
+                    n = -1;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                copying = false;
+            else
+                at += n;
+        }
+        copied = copying && at == expected.size;
+    }
+    if (cancel) {
+        if (out.fd >= 0)
+            ::unlink(copyPath.constData());
+        return lost(QStringLiteral("cancelled"));
+    }
+    struct stat after {};
+    if (::fstat(in.fd, &after) != 0 || after.st_size != expected.size || mtimeNs(after) != expected.mtimeNs) {
+        if (out.fd >= 0)
+            ::unlink(copyPath.constData());
+        return lost(QStringLiteral("it changed while it was read"));
+    }
+    identity = job.hash ? BaseIdentity {expected.size, expected.mtimeNs, hash.digest()} : expected;
+    if (out.fd >= 0) {
+        // A copy is kept only whole and on disk; without it, only the unchanged file takes the edits.
+        if (!copied || ::fdatasync(out.fd) != 0 || ::fsync(dirFd) != 0)
+            ::unlink(copyPath.constData());
+    }
+    return d;
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::appendRecords(Job& job)
+{
+    Done d;
+    d.kind = Kind::Append;
+    d.records = job.records;
+    if (cancel) {
+        d.code = ECANCELED;
+        return d;
+    }
+    if (needsBase && !baseProblem.isEmpty()) {
+        d.code = baseLostCode;
+        d.reason = baseProblem;
+        return d;
+    }
+    qint64 at = fileSize;
+    bool ok = true;
+    if (at == 0) {
+        const QByteArray head = header();
+        ok = writeAll(fd, head.constData(), head.size(), at);
+        at += head.size();
+    }
+    for (const Segment& s : job.segments) {
+        if (!ok)
+            break;
+        ok = writeAll(fd, s.bytes.constData(), s.bytes.size(), at);
+        at += s.bytes.size();
+        if (ok && s.crcAfter) {
+            QByteArray crc;
+            put<quint32>(crc, journal::crc32(s.bytes));
+            ok = writeAll(fd, crc.constData(), crc.size(), at);
+            at += crc.size();
+        }
+    }
+    int code = 0;
+    if (!ok || ::fdatasync(fd) != 0)
+        code = errno;
+    else if (!dirSynced && ::fsync(dirFd) != 0)
+        code = errno;
+    if (code != 0) {
+        if (::ftruncate(fd, fileSize) != 0) {
+            // The retry then writes over the torn bytes from the same offset.
+        }
+        d.code = code;
+        d.segments = std::move(job.segments);
+        return d;
+    }
+    dirSynced = true;
+    fileSize = at;
+    return d;
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::compactTo(const Job& job)
+{
+    Done d;
+    d.kind = Kind::Compact;
+    d.generation = job.generation;
+    if (cancel) {
+        d.code = ECANCELED;
+        return d;
+    }
+    const QByteArray fresh = path + journal::CompactingSuffix;
+    ::unlink(fresh.constData());
+    const int newFd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    QByteArray head = header() + recordHead(journal::RecordKind::Text, 0, job.text.size());
+    QByteArray crc;
+    put<quint32>(crc, journal::crc32(job.text));
+    const qint64 total = head.size() + job.text.size() + crc.size();
+    int code = 0;
+    if (newFd < 0 || ::flock(newFd, LOCK_EX | LOCK_NB) != 0 || !writeAll(newFd, head.constData(), head.size(), 0)
+        || !writeAll(newFd, job.text.constData(), job.text.size(), head.size())
+        || !writeAll(newFd, crc.constData(), crc.size(), head.size() + job.text.size()) || ::fdatasync(newFd) != 0
+        || ::rename(fresh.constData(), path.constData()) != 0)
+        code = errno;
+    if (code != 0) {
+        if (newFd >= 0) {
+            ::unlink(fresh.constData());
+            ::close(newFd);
+        }
+        d.code = code;
+        return d;
+    }
+    if (::fsync(dirFd) != 0) {
+        // In place all the same; a power cut now may bring back the old one, which is whole.
+    }
+    // The text replaces the file's, so the copy of it is no longer needed.
+    ::unlink(copyPath.constData());
+    ::close(fd);
+    fd = newFd;
+    fileSize = total;
+    dirSynced = true;
+    needsBase = false;
+    baseProblem.clear();
+    d.records = 1;
+    return d;
+}

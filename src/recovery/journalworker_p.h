@@ -1,0 +1,134 @@
+#pragma once
+// The journal writer's thread and what only it touches, and the encodings
+// the writer and its thread share.
+#include "recovery/journalwriter.h"
+
+#include <QtEndian>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace journalwrite {
+
+inline QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+template <typename T>
+void put(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+qint64 headerSize(const QString& fileName);
+QByteArray encodeHeader(const JournalOrigin& origin, const std::optional<BaseIdentity>& base, qint64 created);
+QByteArray recordHead(journal::RecordKind kind, qint64 position, qint64 length);
+// Not an errno: the edits' base file could not be read.
+constexpr int baseLostCode = -1;
+
+} // namespace journalwrite
+
+// The writer's thread: the base file's hash and copy, the writes and the
+// compactions, one job after another in the order they were asked for. What
+// the jobs share (the file, its size, the base) is this thread's alone while
+// it runs.
+struct JournalWriter::Worker {
+    enum class Kind { Base, Append, Compact, Prepare };
+    struct Job {
+        Kind kind = Kind::Append;
+        quint64 id = 0;
+        bool copy = false;                // Base: the edits need the file's bytes
+        bool hash = false;                // Base: its hash is not known yet
+        std::vector<Segment> segments;    // Append
+        qint64 records = 0;
+        QByteArray text;                  // Compact
+        quint64 generation = 0;
+        qint64 size = 0;                  // Prepare
+    };
+    struct Done {
+        Kind kind = Kind::Append;
+        int code = 0;
+        QString reason;
+        std::vector<Segment> segments;    // a failed append's, to try again
+        qint64 records = 0;
+        quint64 generation = 0;
+        QByteArray buffer;                // Prepare
+    };
+
+    JournalWriter* owner = nullptr;
+    JournalOrigin origin;
+    qint64 created = 0;
+    QByteArray path;
+    QByteArray copyPath;
+    int fd = -1;
+    int dirFd = -1;
+    bool dirSynced = false;
+    qint64 fileSize = 0;
+    std::optional<BaseIdentity> identity;   // the base as found, for the header
+    bool needsBase = false;
+    QString baseProblem;                     // set when the edits need a base that could not be read
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> queue;
+    std::deque<Done> done;
+    quint64 queued = 0;
+    quint64 finished = 0;
+    bool stop = false;
+    std::atomic<bool> cancel {false};
+    std::thread thread;
+
+    quint64 post(Job job)
+    {
+        std::lock_guard lock(mutex);
+        job.id = ++queued;
+        queue.push_back(std::move(job));
+        wake.notify_one();
+        return queued;
+    }
+    void waitFor(quint64 id)
+    {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return finished >= id; });
+    }
+    void waitIdle()
+    {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return finished == queued; });
+    }
+
+    void run();
+    Done perform(Job& job);
+    // Memory for a copy of a text, its pages taken in here rather than by the
+    // copy on the GUI thread.
+    static Done prepare(const Job& job);
+    QByteArray header() const { return journalwrite::encodeHeader(origin, identity, created); }
+    void closeFiles()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (dirFd >= 0)
+            ::close(dirFd);
+        fd = dirFd = -1;
+    }
+
+    // Hashes the base file (when its hash is not known) and copies it beside
+    // the journal (when the edits need its bytes): a clone where the file
+    // system shares blocks, else a copy. The file must still be what the tab
+    // read, a plain file of that size and time, before and after; opened
+    // without blocking, so a FIFO put in its place never holds the thread.
+    Done base(const Job& job);
+    // Appends a batch at the end of the file and syncs it (and the folder,
+    // the first time); a batch that fails is cut off again, so a retry never
+    // follows torn bytes.
+    Done appendRecords(Job& job);
+    // Writes the header and the text as the journal's only record beside the
+    // journal, then renames it over: the old one stays whole until then.
+    Done compactTo(const Job& job);
+};
+
