@@ -210,6 +210,7 @@ TEST(QtPromptsTest, TheRealDialogsReturnWhatWasTypedAndLeaveTheQuestionsToTheRul
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     typeIntoFileDialog(QStringLiteral("mynotes"), &refusal);
     EXPECT_EQ(prompts.saveFile(request).files, QStringList{dir + QStringLiteral("/mynotes")});
+}
 
 // The recovery question: Enter recovers, Esc puts it off, and no letter typed
 // into the box by mistake discards; Discard takes a click (or Tab to it).
