@@ -47,15 +47,13 @@ QByteArray encodeHeader(const JournalOrigin& origin, const std::optional<BaseIde
     return out;
 }
 
-QByteArray recordHead(journal::RecordKind kind, qint64 position, qint64 length)
+void appendRecordHead(QByteArray& out, journal::RecordKind kind, qint64 position, qint64 length)
 {
-    QByteArray head;
-    head.reserve(journal::RecordHeadSize);
-    put<quint32>(head, quint32(kind));
-    put<quint64>(head, quint64(position));
-    put<quint64>(head, quint64(length));
-    put<quint32>(head, journal::crc32(head));
-    return head;
+    const qsizetype at = out.size();
+    put<quint32>(out, quint32(kind));
+    put<quint64>(out, quint64(position));
+    put<quint64>(out, quint64(length));
+    put<quint32>(out, journal::crc32(QByteArrayView(out).sliced(at)));
 }
 
 } // namespace journalwrite
@@ -300,7 +298,8 @@ JournalWriter::Worker::Done JournalWriter::Worker::compactTo(const Job& job)
     const QByteArray fresh = path + journal::CompactingSuffix;
     ::unlink(fresh.constData());
     const int newFd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    QByteArray head = header() + recordHead(journal::RecordKind::Text, 0, job.text.size());
+    QByteArray head = header();
+    appendRecordHead(head, journal::RecordKind::Text, 0, job.text.size());
     QByteArray crc;
     put<quint32>(crc, journal::crc32(job.text));
     const qint64 total = head.size() + job.text.size() + crc.size();

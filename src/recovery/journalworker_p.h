@@ -26,7 +26,7 @@ void put(QByteArray& out, T value)
 
 qint64 headerSize(const QString& fileName);
 QByteArray encodeHeader(const JournalOrigin& origin, const std::optional<BaseIdentity>& base, qint64 created);
-QByteArray recordHead(journal::RecordKind kind, qint64 position, qint64 length);
+void appendRecordHead(QByteArray& out, journal::RecordKind kind, qint64 position, qint64 length);
 // Not an errno: the edits' base file could not be read.
 constexpr int baseLostCode = -1;
 

@@ -102,7 +102,7 @@ void JournalWriter::append(journal::RecordKind kind, qint64 position, qint64 len
     if (m_pending.empty() || m_pending.back().crcAfter)
         m_pending.push_back({});
     QByteArray& small = m_pending.back().bytes;
-    small += recordHead(kind, position, length);
+    appendRecordHead(small, kind, position, length);
     if (data.size() < bigData) {
         small.append(data);
         put<quint32>(small, journal::crc32(data));
