@@ -132,25 +132,22 @@ quint64 xxh64(QByteArrayView bytes)
 
 } // namespace journal
 
-namespace {
+namespace journal {
 
-QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
+Fd::~Fd()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
 
-} // namespace
+} // namespace journal
+
+using journal::errorText;
+using journal::mtimeNs;
 
 std::optional<BaseIdentity> IdentifyLoadedBytes(const QString& fileName, QByteArrayView bytes)
 {
@@ -164,10 +161,10 @@ IdentifyResult IdentifyFile(const QString& fileName, bool keepBytes)
 {
     IdentifyResult result;
     // Not blocking: a FIFO in the file's place must not hold up the window.
-    Fd file(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    journal::Fd file(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
-        result.reason = reason(errno);
+        result.reason = errorText(errno);
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -184,7 +181,7 @@ IdentifyResult IdentifyFile(const QString& fileName, bool keepBytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            result.reason = reason(errno);
+            result.reason = errorText(errno);
             result.bytes.clear();
             return result;
         }
@@ -212,12 +209,12 @@ FolderResult PrivateFolder(const QString& path)
     FolderResult result;
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
-        result.problem = QStringLiteral("the folder %1 cannot be made (%2)").arg(path, reason(errno));
+        result.problem = QStringLiteral("the folder %1 cannot be made (%2)").arg(path, errorText(errno));
         return result;
     }
     struct stat st {};
     if (::lstat(encoded.constData(), &st) != 0) {
-        result.problem = QStringLiteral("the folder %1 cannot be used (%2)").arg(path, reason(errno));
+        result.problem = QStringLiteral("the folder %1 cannot be used (%2)").arg(path, errorText(errno));
         return result;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -231,7 +228,7 @@ FolderResult PrivateFolder(const QString& path)
     // Ours but open to others (made by hand, or under a loose umask): close it.
     if ((st.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0) {
         result.problem = QStringLiteral("the folder %1 is open to other users and cannot be closed (%2)")
-                             .arg(path, reason(errno));
+                             .arg(path, errorText(errno));
         return result;
     }
     result.path = path;

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 namespace journal {
 
 inline constexpr char Magic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '\r', '\n'};
@@ -65,6 +67,18 @@ private:
 };
 
 quint64 xxh64(QByteArrayView bytes);
+
+// What the recovery code shares about files: the system's words for an
+// error, a modification time in ns, and a descriptor closed on leaving.
+QString errorText(int code);
+qint64 mtimeNs(const struct stat& st);
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
 
 } // namespace journal
 

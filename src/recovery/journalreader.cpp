@@ -15,8 +15,6 @@
 
 namespace {
 
-QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
 template <typename T>
 T get(const QByteArray& bytes, qsizetype at)
 {
@@ -127,7 +125,7 @@ public:
                 continue;
             }
             if (n <= 0) {
-                error_ = n < 0 ? reason(errno) : QStringLiteral("it became shorter while it was read");
+                error_ = n < 0 ? journal::errorText(errno) : QStringLiteral("it became shorter while it was read");
                 bytes_.truncate(from);
                 size_ = from;
                 return false;
@@ -327,7 +325,7 @@ JournalContents ReadJournal(const QString& path)
         const int code = errno;
         if (fd >= 0)
             ::close(fd);
-        return refuse(c, JournalProblem::Unreadable, QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, reason(code)));
+        return refuse(c, JournalProblem::Unreadable, QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, journal::errorText(code)));
     }
     QString problem;
     if (!S_ISREG(st.st_mode))
@@ -384,7 +382,7 @@ SetAsideResult SetJournalAside(const QString& path)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = path + QLatin1Char('-') + QString::number(n) + QLatin1String(journal::RefusedSuffix);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
-        return {false, QString(), reason(errno)};
+        return {false, QString(), journal::errorText(errno)};
     const QByteArray base = QFile::encodeName(path + QLatin1String(journal::BaseSuffix));
     if (::rename(base.constData(), QFile::encodeName(target + QLatin1String(journal::BaseSuffix)).constData()) != 0) {
         // Most journals have no base copy.

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 using namespace journalwrite;
+using journal::Fd;
+using journal::mtimeNs;
 
 namespace journalwrite {
 
@@ -60,8 +62,6 @@ void appendRecordHead(QByteArray& out, journal::RecordKind kind, qint64 position
 
 namespace {
 
-qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
-
 bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
 {
     while (length > 0) {
@@ -77,18 +77,6 @@ bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
     }
     return true;
 }
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 } // namespace
 
@@ -117,6 +105,12 @@ void JournalWriter::Worker::run()
 
 JournalWriter::Worker::Done JournalWriter::Worker::perform(Job& job)
 {
+    if (cancel && job.kind != Kind::Base) {   // let go: nothing more is written
+        Done d;
+        d.kind = job.kind;
+        d.code = ECANCELED;
+        return d;
+    }
     switch (job.kind) {
     case Kind::Base:
         return base(job);
@@ -240,10 +234,6 @@ JournalWriter::Worker::Done JournalWriter::Worker::appendRecords(Job& job)
     Done d;
     d.kind = Kind::Append;
     d.records = job.records;
-    if (cancel) {
-        d.code = ECANCELED;
-        return d;
-    }
     if (needsBase && !baseProblem.isEmpty()) {
         d.code = baseLostCode;
         d.reason = baseProblem;
@@ -291,10 +281,6 @@ JournalWriter::Worker::Done JournalWriter::Worker::compactTo(const Job& job)
     Done d;
     d.kind = Kind::Compact;
     d.generation = job.generation;
-    if (cancel) {
-        d.code = ECANCELED;
-        return d;
-    }
     const QByteArray fresh = path + journal::CompactingSuffix;
     ::unlink(fresh.constData());
     const int newFd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -14,7 +14,7 @@
 
 namespace journalwrite {
 
-inline QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+using journal::errorText;
 
 template <typename T>
 void put(QByteArray& out, T value)

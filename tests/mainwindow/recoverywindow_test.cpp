@@ -60,6 +60,14 @@ protected:
         return flushed;
     }
     QByteArray text(int slot) { return editor(slot)->textBytes().toByteArray(); }
+    // The first tab showing bytes, or 0.
+    int tabHolding(const QByteArray& bytes)
+    {
+        for (int slot = 1; slot <= TabSlots::Count; ++slot)
+            if (text(slot) == bytes)
+                return slot;
+        return 0;
+    }
     QString notice() { return window->statusPanel(6)->text(); }
 };
 
@@ -104,10 +112,7 @@ TEST_F(RecoveryWindowTest, AFileChangedSinceOpensInItsOwnTabThatSaveAsPutsBeside
 
     prompts.answers = {Prompts::Answer::Yes};
     start();
-    int recovered = 0;
-    for (int slot = 1; slot <= TabSlots::Count; ++slot)
-        if (text(slot) == "alpha\nbeta")
-            recovered = slot;
+    const int recovered = tabHolding("alpha\nbeta");
     ASSERT_NE(recovered, 0);
     Document& tab = tabs().document(recovered);
     EXPECT_TRUE(tab.isUntitled());
@@ -297,10 +302,7 @@ TEST_F(RecoveryWindowTest, FifosInPlaceOfFilesNeverBlock)
     prompts.asked.clear();
     prompts.answers = {Prompts::Answer::Yes};
     start();
-    int recovered = 0;
-    for (int slot = 1; slot <= TabSlots::Count; ++slot)
-        if (text(slot) == "one\ntwo")
-            recovered = slot;
+    const int recovered = tabHolding("one\ntwo");
     ASSERT_NE(recovered, 0);
     EXPECT_TRUE(tabs().document(recovered).isUntitled());
     window.reset();
