@@ -429,6 +429,11 @@ public:
         if (prepare)
             prepare();
         waitQuiet(settleMs);
+        // What the preparation froze is not the action's.
+        QElapsedTimer thawing;
+        thawing.start();
+        while (!meter_.answering() && thawing.elapsed() < timeoutMs)
+            QThread::msleep(50);
         Figure f;
         f.action = name;
         f.covered = covered;
@@ -618,11 +623,12 @@ int main(int argc, char** argv)
         if (!arguments.isEmpty() && !arguments.contains(QString::fromLatin1(file.key)))
             continue;
         const QString path = dir.path() + QStringLiteral("/%1.txt").arg(QString::fromLatin1(file.key));
-        if (!writeTestFile(path, file)) {
-            std::printf("cannot write %s\n", qPrintable(path));
-            return 2;
-        }
         for (const bool wrap : {false, true}) {
+            // Written anew for each run: the run before saved its replacements into it.
+            if (!writeTestFile(path, file)) {
+                std::printf("cannot write %s\n", qPrintable(path));
+                return 2;
+            }
             std::printf("%s, word wrap %s:\n", file.what, wrap ? "on" : "off");
             // A home of its own each time: the previous run was ended hard.
             const QString home = dir.path() + QStringLiteral("/home%1").arg(++run);
