@@ -1,7 +1,8 @@
 // Memory of the real program on Xvfb with a big file open: its peak (VmHWM) and its
 // steady resident size (VmRSS once it is idle), against the file's size and
 // the empty window's own. Files of 64 MB (1,000,000 lines) and 1 GB (16
-// copies of it).
+// copies of it), each also after its first typed key; and the 64 MB file with
+// blanks at the ends of lines that the load trims away.
 //
 //   build/bench/bench_memory [path/to/tabquill] [64mb|1gb]...
 //
@@ -118,10 +119,29 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-memory-XXXXXX"));
+    // Lines that end in a letter, so that the text is the file's bytes; and the
+    // same with blanks after every tenth line, which the load trims away.
     const QString small = dir.filePath(QStringLiteral("64mb.txt"));
-    if (!writeWordLines(small, bigLines, bigBytes, {.varied = true})) {
-        std::printf("cannot write the test file\n");
-        return 2;
+    const QString trimmed = dir.filePath(QStringLiteral("64mb-trimmed.txt"));
+    for (const bool blanks : {false, true}) {
+        quint32 seed = 12345;
+        static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
+        const bool written = writeLines(blanks ? trimmed : small, bigLines, [&](int i) {
+            QByteArray line = QByteArray::number(i + 1);
+            const int length = 56 + int(seed % 21);
+            while (line.size() < length) {
+                line += ' ';
+                line += words[(seed >> 8) % 6];
+                seed = seed * 1103515245u + 12345u;
+            }
+            if (blanks && i % 10 == 0)
+                line += " \t ";
+            return line + '\n';
+        });
+        if (!written) {
+            std::printf("cannot write the test file\n");
+            return 2;
+        }
     }
     // On a real X server, where the window has its buffers and Qt its accessibility.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -145,10 +165,10 @@ int main(int argc, char** argv)
     }
     std::printf("empty window: peak %.1f MiB, steady %.1f MiB\n", empty.peak / mib, empty.steady / mib);
     bool ok = true;
-    for (const char* key : {"64mb", "1gb"}) {
+    for (const char* key : {"64mb", "64mb-trimmed", "1gb"}) {
         if (!arguments.isEmpty() && !arguments.contains(QString::fromLatin1(key)))
             continue;
-        QString file = small;
+        QString file = qstrcmp(key, "64mb-trimmed") == 0 ? trimmed : small;
         if (qstrcmp(key, "1gb") == 0) {
             file = dir.filePath(QStringLiteral("1gb.txt"));
             QFile out(file);
@@ -190,7 +210,7 @@ int main(int argc, char** argv)
             ok &= report(qPrintable(QStringLiteral("%1 steady after a typed key, x the file").arg(QLatin1String(key))),
                          editedSteady, steadyLimit, "x");
         }
-        if (file != small)
+        if (qstrcmp(key, "1gb") == 0)
             QFile::remove(file);
     }
     return finish(ok);

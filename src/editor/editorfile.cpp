@@ -18,6 +18,9 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -193,6 +196,15 @@ qint64 availableMemory()
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The blocks a load's threads read into came from their own heaps, which keep
+// freed memory for reuse: after the load, megabytes held for nothing.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // Counts what the loaded text holds as it streams past: characters, CR LF
 // pairs, the first line break's kind, and whether a line is too long.
@@ -673,7 +685,7 @@ LoadResult TextEditor::finishLoad(const Progress& progress)
             break;
     }
     finishing_ = false;
-    const std::unique_ptr<Load, LoadDeleter> finished = std::move(load_);
+    std::unique_ptr<Load, LoadDeleter> finished = std::move(load_);
     finished->reader.join();
     finished->filler.join();
     if (finished->cancelled)
@@ -681,6 +693,8 @@ LoadResult TextEditor::finishLoad(const Progress& progress)
     if (finished->status != LoadStatus::Ok)
         return {finished->status, finished->error};
     adoptDocument(*finished);
+    finished.reset();
+    returnFreedMemory();
     return {};
 }
 
