@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QListView>
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
@@ -172,16 +175,74 @@ Prompts::FileDialogResult QtPrompts::saveFile(const FileDialogRequest& request)
     return result;
 }
 
+namespace {
+
+// The family list of Qt's font dialog: the list whose every entry is a family.
+QListView* familyList(const QFontDialog& dialog)
+{
+    const QStringList families = QFontDatabase::families();
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+        const QAbstractItemModel* model = list->model();
+        bool all = model && model->rowCount() > 0;
+        for (int row = 0; all && row < model->rowCount(); ++row)
+            all = families.contains(model->index(row, 0).data().toString());
+        if (all)
+            return list;
+    }
+    return nullptr;
+}
+
+// Qt's database counts an alias such as "Monospace" as fixed-pitch whatever
+// face it stands for; the editor takes a face only when the one the name
+// resolves to is fixed-pitch, so the dialog lists only those.
+void listOnlyFixedPitchFaces(QFontDialog& dialog)
+{
+    QListView* list = familyList(dialog);
+    if (!list)
+        return;
+    const auto hideRefused = [list] {
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            list->setRowHidden(row, !FixedPitchFace(QFont(model->index(row, 0).data().toString())));
+    };
+    hideRefused();
+    // The dialog fills its list again for another writing system.
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, hideRefused);
+    // Typing a name in the list can land on a hidden row: the next listed one is taken instead.
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                     [list](const QModelIndex& current) {
+                         if (!current.isValid() || !list->isRowHidden(current.row()))
+                             return;
+                         const int rows = list->model()->rowCount();
+                         for (int step = 1; step < rows; ++step)
+                             for (const int row : {current.row() + step, current.row() - step})
+                                 if (row >= 0 && row < rows && !list->isRowHidden(row)) {
+                                     list->setCurrentIndex(list->model()->index(row, 0));
+                                     return;
+                                 }
+                     });
+}
+
+}
+
+bool FixedPitchFace(const QFont& font) { return QFontInfo(font).fixedPitch(); }
+
 bool QtPrompts::chooseFont(QFont& font, bool fixedPitchOnly)
 {
     ArrowCursor arrow;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent_, QString(),
-                                              fixedPitchOnly ? QFontDialog::MonospacedFonts
-                                                             : QFontDialog::FontDialogOptions());
-    if (ok)
-        font = chosen;
-    return ok;
+    // Qt's own dialog, whose list can be held to the faces the editor takes.
+    QFontDialog dialog(font, parent_);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (fixedPitchOnly) {
+        dialog.setOption(QFontDialog::MonospacedFonts);
+        listOnlyFixedPitchFaces(dialog);
+        // The dialog shows its list for these options only from here on.
+        dialog.setCurrentFont(font);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font = dialog.selectedFont();
+    return true;
 }
 
 bool QtPrompts::askValue(const QString& caption, const QString& prompt, const QStringList& history,

@@ -39,7 +39,8 @@ public:
     // too, with no question asked. Commands use chooseOpenNames and chooseSaveName.
     virtual FileDialogResult openFiles(const FileDialogRequest& request) = 0;
     virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
-    // Returns false when cancelled; fixedPitchOnly restricts the choice.
+    // Returns false when cancelled; fixedPitchOnly lists only the faces the
+    // editor takes (FixedPitchFace).
     virtual bool chooseFont(QFont& font, bool fixedPitchOnly) = 0;
     // The input dialog with history; returns false when cancelled.
     virtual bool askValue(const QString& caption, const QString& prompt, const QStringList& history,
@@ -66,6 +67,10 @@ bool IsAllFilesFilter(const QString& qtNameFilter);
 // A name without extension gets the request's default extension unless the
 // chosen filter is the all-files one.
 QString WithDefaultExtension(const QString& name, const Prompts::FileDialogRequest& request, int chosenFilter);
+
+// What the editor asks of a face: that the one the name resolves to is
+// fixed-pitch (an alias or a missing face stands for another).
+bool FixedPitchFace(const QFont& font);
 
 // Shows real dialogs, parented to the main window.
 class QtPrompts : public Prompts {

@@ -79,15 +79,23 @@ void FontCommands::SetDefaultFont1Click()
 {
     QFont font = withOwnStyleName(DefaultFont(ctx_.options));
     if (ctx_.prompts.chooseFont(font, true)) {
-        GlobalOptions& o = ctx_.options;
-        o.defFontName = font.family().left(40);
-        o.defFontSize = wholePoints(font);
-        o.defFontStyle = styleBitsOf(font);
-        IniFile::Batch batch(ctx_.ini);
-        ctx_.ini.writeString(SettingsKeys::Section, SettingsKeys::DefFontName, o.defFontName);
-        ctx_.ini.writeInteger(SettingsKeys::Section, SettingsKeys::DefFontSize, o.defFontSize);
-        ctx_.ini.writeInteger(SettingsKeys::Section, SettingsKeys::DefFontStyle, o.defFontStyle);
-        batch.commit();
+        const QString name = font.family().left(40);
+        // A face the editor refuses is never stored: the last default stays,
+        // in memory and in the settings file.
+        if (!Memo0->setEditorFont(fontFromStyle(name, wholePoints(font), styleBitsOf(font)))) {
+            ctx_.prompts.message(QStringLiteral("This editor requires a fixed font."), Prompts::Icon::Warning,
+                                 Prompts::Buttons::Ok);
+        } else {
+            GlobalOptions& o = ctx_.options;
+            o.defFontName = name;
+            o.defFontSize = wholePoints(font);
+            o.defFontStyle = styleBitsOf(font);
+            IniFile::Batch batch(ctx_.ini);
+            ctx_.ini.writeString(SettingsKeys::Section, SettingsKeys::DefFontName, o.defFontName);
+            ctx_.ini.writeInteger(SettingsKeys::Section, SettingsKeys::DefFontSize, o.defFontSize);
+            ctx_.ini.writeInteger(SettingsKeys::Section, SettingsKeys::DefFontStyle, o.defFontStyle);
+            batch.commit();
+        }
     }
     ApplyDefaultFont(!ctx_.options.ownFont);
 }

@@ -1,5 +1,6 @@
 #include "view/fonts.h"
 
+#include "app/prompts.h"
 #include "app/settings.h"
 
 #include <QFontDatabase>
@@ -33,12 +34,14 @@ QFont DefaultFont(const GlobalOptions& options)
 
 namespace {
 
-// The families a fixed-pitch font dialog lists, in its order.
+// The families the font dialogs list, in their order: fixed-pitch ones that
+// resolve to a fixed-pitch face (Prompts::chooseFont).
 QStringList fixedPitchFamilies()
 {
     QStringList out;
     for (const QString& family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family) && QFontDatabase::isFixedPitch(family))
+        if (!QFontDatabase::isPrivateFamily(family) && QFontDatabase::isFixedPitch(family)
+            && FixedPitchFace(QFont(family)))
             out << family;
     return out;
 }

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +22,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -262,4 +267,54 @@ TEST(QtPromptsTest, RecoveredWorkIsDiscardedOnlyOnPurpose)
                           button->click();
               }),
               Prompts::Answer::No);
+}
+
+// Qt's database lists the alias "Monospace" as fixed-pitch whatever it stands
+// for; where that is a face the editor refuses, the dialog must not offer it.
+TEST(QtPromptsTest, TheFontDialogListsOnlyFacesTheEditorTakes)
+{
+    QStringList refused;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family) && !FixedPitchFace(QFont(family)))
+            refused << family;
+    QtPrompts prompts(nullptr);
+    QStringList listed, hiddenShown;
+    QString landedOn;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QListView* families = nullptr;
+        for (QListView* list : dialog->findChildren<QListView*>())
+            if (!families && list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                   QStringLiteral("Liberation Mono"), 1, Qt::MatchExactly).size() == 1)
+                families = list;
+        ASSERT_NE(families, nullptr);
+        for (int row = 0; row < families->model()->rowCount(); ++row)
+            if (!families->isRowHidden(row))
+                listed << families->model()->index(row, 0).data().toString();
+        // Typing a refused name in the list does not pick it.
+        for (const QString& name : refused) {
+            families->keyboardSearch(QString());   // a fresh search, not a continued one
+            families->keyboardSearch(name);
+            if (families->isRowHidden(families->currentIndex().row()))
+                hiddenShown << name;
+        }
+        families->keyboardSearch(QString());
+        families->keyboardSearch(QStringLiteral("Liberation Mono"));
+        landedOn = families->currentIndex().data().toString();
+        dialog->accept();
+    });
+    QFont font(QStringLiteral("Liberation Mono"), 10);
+    ASSERT_TRUE(prompts.chooseFont(font, true));
+    EXPECT_EQ(font.family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(landedOn, QStringLiteral("Liberation Mono"));
+    EXPECT_TRUE(listed.contains(QStringLiteral("Liberation Mono")));
+    for (const QString& family : listed)
+        EXPECT_TRUE(FixedPitchFace(QFont(family))) << family.toStdString() << " is listed but refused";
+    for (const QString& family : refused)
+        EXPECT_FALSE(listed.contains(family)) << family.toStdString();
+    EXPECT_TRUE(hiddenShown.isEmpty()) << hiddenShown.join(QLatin1Char(',')).toStdString();
+    // Where no alias resolves to a refused face, there is nothing to hide.
+    if (refused.isEmpty())
+        std::printf("note: no installed family is listed as fixed-pitch and refused\n");
 }

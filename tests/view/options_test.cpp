@@ -577,15 +577,26 @@ TEST_F(OptionsTest, FontDialogsListFixedPitchFontsAndKeepTheDefault)
     run("SetDefaultFont1Click");
     EXPECT_EQ(tab(3).font().pointSize(), 13);
 
-    // A proportional default after start-up: the warning, and the fallback in memory.
-    prompts.asked.clear();
-    prompts.fonts.push_back(QFont(QStringLiteral("Liberation Sans"), 12));
-    run("SetDefaultFont1Click");
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "This editor requires a fixed font.");
-    EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Warning);
-    EXPECT_EQ(window->options().defFontName, TextEditor::fallbackFont().family());
-    EXPECT_TRUE(QFontInfo(tab(2).font()).fixedPitch());
+    // A face the editor refuses, proportional or an alias that stands for one
+    // ("Monospace" is Noto Sans Mono, which is not fixed-pitch): the warning, and
+    // the last default stays, in memory and in the file.
+    for (const char* refused : {"Liberation Sans", "Monospace"}) {
+        SCOPED_TRACE(refused);
+        QFont face(QString::fromLatin1(refused), 12);
+        if (FixedPitchFace(face))
+            continue;   // an alias that stands for a fixed-pitch face here
+        prompts.asked.clear();
+        prompts.fonts.push_back(face);
+        run("SetDefaultFont1Click");
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, "This editor requires a fixed font.");
+        EXPECT_EQ(prompts.asked[0].icon, Prompts::Icon::Warning);
+        EXPECT_EQ(window->options().defFontName, "Liberation Mono");
+        EXPECT_EQ(window->options().defFontSize, 13);
+        EXPECT_TRUE(iniText().contains("DefFontName=Liberation Mono"));
+        EXPECT_EQ(tab(2).font().family(), "Liberation Mono");
+        EXPECT_EQ(tab(2).font().pointSize(), 13);
+    }
 }
 
 TEST_F(OptionsTest, GlobalDefaultsShowTheirSwitchesAndWriteThem)
