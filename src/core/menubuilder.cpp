@@ -29,6 +29,8 @@ QAction* MenuBuilder::makeAction(QWidget* owner, const menu::Row& row)
     action->setStatusTip(longHint(row.hint));
     action->setToolTip(shortHint(row.hint));
     action->setCheckable(row.flags & menu::Checkable);
+    if (row.flags & menu::NewColumn)
+        action->setProperty("tqNewColumn", true);   // read by ColumnMenu
     if (!row.shortcut.isEmpty()) {
         QList<QKeySequence> keys{QKeySequence::fromString(row.shortcut, QKeySequence::PortableText)};
         // Enter on the keypad counts as Return.

@@ -20,6 +20,8 @@
 #include "textcmds/keycommands.h"
 #include "textcmds/textcommands.h"
 #include "textcmds/macrocommands.h"
+#include "core/accessibility.h"
+#include "core/columnmenu.h"
 #include "core/documentsbusy.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
@@ -75,6 +77,7 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
       ctx_{*tabs_, ini_, options_, *prompts_, *this, commands_}
 {
     setObjectName(QStringLiteral("Editfrm"));
+    accessibility::install();
     buildControls();
     tabCommands_ = std::make_unique<TabCommands>(ctx_);
     fileCommands_ = std::make_unique<FileCommands>(ctx_);
@@ -94,7 +97,7 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     fileWatch_ = new FileWatch(ctx_, this);
     sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
     sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
-    macroCommands_ = std::make_unique<MacroCommands>(ctx_, [this](const QPoint& at) { PopupMenu3->popup(at); });
+    macroCommands_ = std::make_unique<MacroCommands>(ctx_, [this](const QPoint& at) { MacroColumns->popup(at); });
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
@@ -167,6 +170,8 @@ void TEditfrm::buildMenus()
     PopupMenu1 = menus_.buildPopup(this, QStringLiteral("PopupMenu1"), menu::editorPopupRows());
     PopupMenu2 = menus_.buildPopup(this, QStringLiteral("PopupMenu2"), menu::toolbarPopupRows());
     PopupMenu3 = menus_.buildPopup(this, QStringLiteral("PopupMenu3"), menu::macroPopupRows());
+    MacroColumns = new ColumnMenu(PopupMenu3, this);
+    MacroColumns->setObjectName(QStringLiteral("MacroColumns"));
     connect(menus_.menu(QStringLiteral("File1")), &QMenu::aboutToShow, this, [this] { File1Click(); });
     connect(menus_.menu(QStringLiteral("Edit1")), &QMenu::aboutToShow, this, [this] { Edit1Click(); });
     connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { Options1Click(); });

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ColumnMenu;
 class FileCommands;
 class Prompts;
 class QLabel;
@@ -103,6 +104,8 @@ public:
     QWidget* notebook() const;
     QTabBar* tabSet() const { return TabSet1; }
     QMenu* popupMenu(int n) const { return n == 1 ? PopupMenu1 : n == 2 ? PopupMenu2 : PopupMenu3; }
+    // PopupMenu3 as shown: its items in columns.
+    ColumnMenu* macroPopup() const { return MacroColumns; }
     ShortcutDispatch& shortcutDispatch() { return *dispatch_; }
     // Values of features that keep their own state (the Spike store, the last
     // search): each feature sets its source; unset ones count as empty.
@@ -153,6 +156,7 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu3 = nullptr;
+    ColumnMenu* MacroColumns = nullptr;
 
     TabSlots* tabs_ = nullptr;
     AppContext ctx_;

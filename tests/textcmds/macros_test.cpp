@@ -1,5 +1,6 @@
 // The text macros through the real window: the editor dialog answered by
 // scripts, the files beside the settings file, insertion and the pop-up.
+#include "core/columnmenu.h"
 #include "core/historylist.h"
 #include "support/mainwindowfixture.h"
 #include "support/savedbytes.h"
@@ -153,6 +154,63 @@ TEST_F(MacroTest, AMacroIsMadeInsertedCopiedAndRemoved)
     });
     EXPECT_FALSE(QFileInfo::exists(macroFile(3)));
     EXPECT_EQ(name(3), "");
+}
+
+// F9's pop-up stands in three columns, new ones starting at I and at R, and
+// is worked with the keys a menu has.
+TEST_F(MacroTest, ThePopupStandsInColumnsFromAToHIToQAndRToZ)
+{
+    edit(3, [](QDialog& d) {
+        type(d, QStringLiteral("signed"));
+        close(d);
+    });
+    window->runCommand(QStringLiteral("Macro1Click"));
+    ColumnMenu* popup = window->macroPopup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(caption(3), "&C Macro C");   // refreshed as it opened
+    const auto item = [this](const char* name) { return window->item(QString::fromLatin1(name)); };
+    QStringList expected[3];
+    expected[0] << "TextMacro1";
+    for (int n = 1; n <= 26; ++n)
+        expected[n < 9 ? 0 : n < 18 ? 1 : 2] << QStringLiteral("mac%1").arg(n);
+    const QList<QList<QAction*>> columns = popup->columns();
+    ASSERT_EQ(columns.size(), 3);
+    for (int c = 0; c < 3; ++c) {
+        QStringList names;
+        for (QAction* a : columns[c])
+            names << a->objectName();
+        EXPECT_EQ(names, expected[c]) << "column " << c;
+        // Side by side, each column's items stacked from the same top.
+        const QRect first = popup->actionGeometry(columns[c].front());
+        EXPECT_EQ(first.top(), popup->actionGeometry(columns[0].front()).top());
+        if (c > 0) {
+            EXPECT_GT(first.left(), popup->actionGeometry(columns[c - 1].front()).right());
+        }
+        for (qsizetype i = 1; i < columns[c].size(); ++i) {
+            EXPECT_EQ(popup->actionGeometry(columns[c][i]).left(), first.left());
+            EXPECT_EQ(popup->actionGeometry(columns[c][i]).top(), popup->actionGeometry(columns[c][i - 1]).bottom() + 1);
+        }
+    }
+    EXPECT_TRUE(popup->rect().contains(popup->actionGeometry(item("mac26"))));
+
+    // Down starts at the top; Right and Left keep the row; Up goes back in order.
+    const struct { Qt::Key key; const char* active; } moves[] = {
+        {Qt::Key_Down, "TextMacro1"}, {Qt::Key_Right, "mac9"}, {Qt::Key_Right, "mac18"}, {Qt::Key_Right, "mac18"},
+        {Qt::Key_Left, "mac9"}, {Qt::Key_Up, "mac8"}, {Qt::Key_End, "mac26"}, {Qt::Key_Down, "TextMacro1"},
+    };
+    for (const auto& m : moves) {
+        QTest::keyClick(popup, m.key);
+        EXPECT_EQ(popup->activeAction(), item(m.active)) << m.active;
+    }
+    // A letter runs its macro; Esc closes and runs nothing.
+    QTest::keyClick(popup, Qt::Key_C);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(text(), "signed");
+    window->runCommand(QStringLiteral("Macro1Click"));
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(text(), "signed");
 }
 
 TEST_F(MacroTest, FilesAreReadWithAnyLineBreakUpToTheLimit)
