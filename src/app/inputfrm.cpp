@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 TInputfrm::TInputfrm(QWidget* parent) : QDialog(parent)
@@ -15,6 +16,9 @@ TInputfrm::TInputfrm(QWidget* parent) : QDialog(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    // Named as soon as it exists, so that a screen reader knows it by its
+    // prompt (set with the prompt below), not by its text.
+    ComboBox1->setAccessibleName(tr("Value"));
     ComboBox1->setEditable(true);
     // Typing "1" must not come back as a remembered "10": no completion, and
     // Enter confirms instead of adding to the list.
@@ -47,6 +51,14 @@ void TInputfrm::setup(const QString& caption, const QString& label, const QStrin
 {
     setWindowTitle(caption);
     Label1->setText(label);
+    // "&Left margin:" is read "Left margin".
+    QString spoken = label;
+    spoken.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    spoken = spoken.trimmed();
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    if (!spoken.isEmpty())
+        ComboBox1->setAccessibleName(spoken);
     history_ = history;
     initialValue_ = initialValue;
 }

@@ -8,7 +8,9 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 #include <QWindow>
 
 namespace accessibility {
@@ -47,10 +49,11 @@ QString keyOf(const QAction* action)
 }
 
 // The widget that shows the item: a widget of ActionsShown where one shows it,
-// else its menu.
+// else its menu, else the menu bar.
 QWidget* ownerOf(const QAction* action)
 {
     QWidget* menu = nullptr;
+    QWidget* bar = nullptr;
     for (QObject* object : action->associatedObjects()) {
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget)
@@ -59,22 +62,40 @@ QWidget* ownerOf(const QAction* action)
             return widget;
         if (!menu && qobject_cast<QMenu*>(widget))
             menu = widget;
+        if (!bar && qobject_cast<QMenuBar*>(widget))
+            bar = widget;
     }
-    return menu;
+    return menu ? menu : bar;
 }
 
 QAction* activeActionOf(QWidget* owner)
 {
     if (auto* menu = qobject_cast<QMenu*>(owner))
         return menu->activeAction();
+    if (auto* bar = qobject_cast<QMenuBar*>(owner))
+        return bar->activeAction();
     if (auto* shown = dynamic_cast<ActionsShown*>(owner))
         return shown->activeAction();
     return nullptr;
 }
 
-// A menu item without a submenu. Qt's own names "&Delete\tDel" with its key and
-// does not say that an item can be checked, so a screen reader says
-// "Word Wrap" without "not checked".
+QRect localGeometry(QWidget* owner, QAction* action)
+{
+    if (auto* menu = qobject_cast<QMenu*>(owner))
+        return menu->actionGeometry(action);
+    if (auto* bar = qobject_cast<QMenuBar*>(owner))
+        return bar->actionGeometry(action);
+    if (auto* shown = dynamic_cast<ActionsShown*>(owner))
+        return shown->actionGeometry(action);
+    return {};
+}
+
+// An item of a menu, of the menu bar or of a widget of ActionsShown, and the
+// menus themselves. Qt's own names "&Delete\tDel" with its key, and gives a
+// checkable item no sign that it can be checked, so that a screen reader says
+// "Word Wrap" whether it is on or off: here such an item is a check box, on or
+// off. Child numbers are those of the menu's actions, separators and hidden
+// items included, as the menus number them in their own events.
 class MenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit MenuItem(QAction* action) : action_(action) {}
@@ -93,12 +114,18 @@ public:
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+    }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && action_ && action_->menu() && child->object() == action_->menu() ? 0 : -1;
+    }
     QString text(QAccessible::Text t) const override
     {
-        if (!action_)
+        if (!action_ || action_->isSeparator())
             return {};
         switch (t) {
         case QAccessible::Name: return spokenCaption(action_->text());
@@ -113,14 +140,15 @@ public:
         QWidget* shownIn = owner();
         if (!shownIn || !action_)
             return {};
-        QRect local;
-        if (auto* menu = qobject_cast<QMenu*>(shownIn))
-            local = menu->actionGeometry(action_);
-        else if (auto* shown = dynamic_cast<ActionsShown*>(shownIn))
-            local = shown->actionGeometry(action_);
+        const QRect local = localGeometry(shownIn, action_);
         return local.isNull() ? QRect() : QRect(shownIn->mapToGlobal(local.topLeft()), local.size());
     }
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::Role role() const override
+    {
+        if (action_ && action_->isSeparator())
+            return QAccessible::Separator;
+        return action_ && action_->isCheckable() ? QAccessible::CheckBox : QAccessible::MenuItem;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -128,10 +156,11 @@ public:
         if (!action_ || !shownIn)
             return s;
         s.invisible = !shownIn->isVisible() || !action_->isVisible();
-        s.disabled = !action_->isEnabled();
+        s.disabled = action_->isSeparator() || !action_->isEnabled();
         s.checkable = action_->isCheckable();
         s.checked = action_->isChecked();
         s.focused = activeActionOf(shownIn) == action_;
+        s.hasPopup = action_->menu() != nullptr;
         s.hotTracked = shownIn->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, shownIn) != 0;
         return s;
     }
@@ -141,16 +170,29 @@ public:
     }
     QStringList actionNames() const override
     {
-        return action_ && action_->isEnabled() ? QStringList{pressAction()} : QStringList{};
+        if (!action_ || !action_->isEnabled() || action_->isSeparator())
+            return {};
+        return {action_->menu() ? showMenuAction() : action_->isCheckable() ? toggleAction() : pressAction()};
     }
     void doAction(const QString& name) override
     {
-        if (action_ && action_->isEnabled() && name == pressAction())
+        if (!action_ || !action_->isEnabled() || action_->isSeparator())
+            return;
+        if (name == showMenuAction() && action_->menu()) {
+            QWidget* shownIn = owner();
+            if (auto* bar = qobject_cast<QMenuBar*>(shownIn)) {
+                bar->setActiveAction(action_);
+            } else if (auto* menu = qobject_cast<QMenu*>(shownIn)) {
+                menu->setActiveAction(action_);
+                action_->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action_).topRight()));
+            }
+        } else if (!action_->menu() && (name == pressAction() || name == toggleAction())) {
             action_->trigger();
+        }
     }
     QStringList keyBindingsForAction(const QString& name) const override
     {
-        if (!action_ || name != pressAction() || action_->shortcut().isEmpty())
+        if (!action_ || !actionNames().contains(name) || action_->shortcut().isEmpty())
             return {};
         return {action_->shortcut().toString(QKeySequence::NativeText)};
     }
@@ -158,6 +200,39 @@ public:
 private:
     QWidget* owner() const { return action_ ? ownerOf(action_) : nullptr; }
     QPointer<QAction> action_;
+};
+
+// A QMenu, whose children are its actions as the menu numbers them.
+class Menu : public QAccessibleWidget {
+public:
+    explicit Menu(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    int childCount() const override { return int(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAction*> items = menu()->actions();
+        return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(menu()->actions().indexOf(qobject_cast<QAction*>(child->object()))) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        QAction* action = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
+        return action && !action->isSeparator() ? QAccessible::queryAccessibleInterface(action) : nullptr;
+    }
+    // A submenu's parent is the item that opens it.
+    QAccessibleInterface* parent() const override
+    {
+        QAction* opener = menu()->menuAction();
+        if (opener && ownerOf(opener))
+            return QAccessible::queryAccessibleInterface(opener);
+        return QAccessibleWidget::parent();
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
 };
 
 // A widget of ActionsShown: a pop-up menu whose children are its visible items.
@@ -259,12 +334,13 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return nullptr;
     if (!object->isWidgetType()) {
         auto* action = qobject_cast<QAction*>(object);
-        if (className == QLatin1String("QAction") && action && !action->menu() && !action->isSeparator()
-            && ownerOf(action))
+        if (className == QLatin1String("QAction") && action && ownerOf(action))
             return new MenuItem(action);
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("QMenu"))
+        return new Menu(static_cast<QMenu*>(widget));
     if (const auto role = roles().constFind(className); role != roles().constEnd())
         return new QAccessibleWidget(widget, *role);
     if (dynamic_cast<ActionsShown*>(widget))
@@ -284,6 +360,18 @@ void install()
         return true;
     }();
     (void)installed;
+}
+
+void announceChecks(QAction* action)
+{
+    QObject::connect(action, &QAction::toggled, action, [action] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(action, changed);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 void setRoleOf(const char* className, QAccessible::Role role)

@@ -1,8 +1,8 @@
 #pragma once
 // What a screen reader is told about Tabquill's controls beyond what Qt says
-// by itself: the role of a few widgets of Tabquill's own, menu items that
-// report whether they are checked and are named without their key, and combo
-// boxes known by their name rather than by the text they hold.
+// by itself: the role of a few widgets of Tabquill's own, menus whose
+// checkable items are check boxes and whose items are named without their
+// key, and combo boxes known by their name rather than by the text they hold.
 #include <QAccessible>
 #include <QRect>
 
@@ -18,6 +18,10 @@ void install();
 // Every widget of the class (by its metaobject's name) gets this role; its
 // name is its accessible name, or a window's title.
 void setRoleOf(const char* className, QAccessible::Role role);
+
+// A checkable item tells a screen reader each time its check mark changes,
+// also while its menu is closed.
+void announceChecks(QAction* action);
 
 // A widget that shows menu items as a menu does, without being a QMenu.
 class ActionsShown {

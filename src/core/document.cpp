@@ -18,6 +18,8 @@ QString UntitledName(int slot)
     return threeBlanks + QString::number(slot) + threeBlanks;
 }
 
+QString UntitledSpokenName(int slot) { return Document::tr("Untitled %1").arg(slot); }
+
 bool IsUntitledName(const QString& fileName)
 {
     return fileName.startsWith(threeBlanks) && fileName.endsWith(threeBlanks);
@@ -83,7 +85,7 @@ void Document::nameSet()
         suggestedName_.clear();
     }
     // Screen readers name the editor after its file.
-    editor_.setAccessibleName(name_);
+    editor_.setAccessibleName(isUntitled() ? UntitledSpokenName(slot_) : name_);
     Q_EMIT nameChanged();
 }
 

@@ -14,6 +14,8 @@ class DocumentsBusy;
 // Pure rules of slot names and captions.
 QString UntitledName(int slot);
 bool IsUntitledName(const QString& fileName);
+// How a screen reader names an untitled slot: "Untitled 2", without the blanks.
+QString UntitledSpokenName(int slot);
 struct TabCaption {
     QString stored;   // TabCaptions[n]: at most 12 characters
     QString shown;    // the tab's text: at most 14 characters

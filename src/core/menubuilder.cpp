@@ -1,5 +1,7 @@
 #include "core/menubuilder.h"
 
+#include "core/accessibility.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -29,6 +31,8 @@ QAction* MenuBuilder::makeAction(QWidget* owner, const menu::Row& row)
     action->setStatusTip(longHint(row.hint));
     action->setToolTip(shortHint(row.hint));
     action->setCheckable(row.flags & menu::Checkable);
+    if (row.flags & menu::Checkable)
+        accessibility::announceChecks(action);
     if (row.flags & menu::NewColumn)
         action->setProperty("tqNewColumn", true);   // read by ColumnMenu
     if (!row.shortcut.isEmpty()) {

@@ -14,10 +14,14 @@ TabSlots::TabSlots(QStackedWidget* notebook, QTabBar* tabSet, QObject* parent)
         editor->setTag(slot);
         notebook_->addWidget(editor);
         tabSet_->addTab(UntitledName(slot));
+        tabSet_->setAccessibleTabName(index(slot), UntitledSpokenName(slot));
         auto* document = new Document(slot, *editor, this);
         documents_[index(slot)] = document;
         connect(document, &Document::nameChanged, this, [this, document] {
             tabSet_->setTabText(index(document->slot()), document->caption().shown);
+            // A named tab is read by its caption; an untitled one without the caption's blanks.
+            tabSet_->setAccessibleTabName(index(document->slot()),
+                                          document->isUntitled() ? UntitledSpokenName(document->slot()) : QString());
             if (document->slot() == active_)
                 Q_EMIT activeFileChanged();
         });

@@ -113,6 +113,9 @@ TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent
     setWindowTitle(QStringLiteral("File Filter"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    // A screen reader knows them by these, not by the text they hold.
+    ComboBox1->setAccessibleName(tr("Filter text"));
+    ComboBox2->setAccessibleName(tr("Filter spec"));
     OKbtn->setObjectName(QStringLiteral("OKbtn"));
     Cancelbtn->setObjectName(QStringLiteral("Cancelbtn"));
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
@@ -206,6 +209,7 @@ TFilterfrm::TFilterfrm(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("Filterfrm"));
     setWindowTitle(QStringLiteral("File Filters"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(tr("Filters"));
     OKbtn->setObjectName(QStringLiteral("OKbtn"));
     Defaultbtn->setObjectName(QStringLiteral("Defaultbtn"));
     Addbtn->setObjectName(QStringLiteral("Addbtn"));

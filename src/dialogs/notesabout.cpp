@@ -2,11 +2,13 @@
 
 #include "app/inifile.h"
 #include "app/settings.h"
+#include "core/accessibility.h"
 #include "editor/editorversion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -62,7 +64,10 @@ TNotesFrm::TNotesFrm(IniFile& ini, QWidget* parent)
 {
     setObjectName(QStringLiteral("Notesfrm"));
     setWindowTitle(QStringLiteral("Notes"));
+    // A window of its own to a screen reader, named by its title.
+    accessibility::setRoleOf("TNotesFrm", QAccessible::Window);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(tr("Tabquill notes"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -126,14 +131,13 @@ void TNotesFrm::closeEvent(QCloseEvent* event)
 // --- TAboutFrm -------------------------------------------------------------
 
 TAboutFrm::TAboutFrm(QWidget* parent)
-    : QDialog(parent), Icon(new QLabel(this)), Title(new QLabel(this)), Shadow(new QLabel(this)),
-      Version(new QLabel(this)), OKbtn(new QPushButton(QStringLiteral("Enjoy!"), this))
+    : QDialog(parent), Icon(new QLabel(this)), Title(new QLabel(this)), Version(new QLabel(this)),
+      OKbtn(new QPushButton(QStringLiteral("Enjoy!"), this))
 {
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("About"));
     Icon->setObjectName(QStringLiteral("Icon"));
     Title->setObjectName(QStringLiteral("Title"));
-    Shadow->setObjectName(QStringLiteral("Shadow"));
     Version->setObjectName(QStringLiteral("Version"));
     OKbtn->setObjectName(QStringLiteral("OKbtn"));
 
@@ -143,17 +147,20 @@ TAboutFrm::TAboutFrm(QWidget* parent)
     titleFont.setPixelSize(30);
     titleFont.setBold(true);
     titleFont.setItalic(true);
-    const QString title = QStringLiteral("Tabquill");
-    // The white title one pixel right and below the blue one is its shadow.
-    for (auto [label, colour, x, y] : {std::tuple{Shadow, "white", 53 + 20, 6}, std::tuple{Title, "blue", 52 + 20, 5}}) {
-        label->setText(title);
-        label->setFont(titleFont);
-        label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
-        label->adjustSize();
-        label->move(x, y);
-    }
-    Title->raise();
+    // The blue title with a white shadow one pixel right and below. The shadow
+    // is drawn with the title, not as a second label, so that a screen reader
+    // reads the title once.
+    Title->setText(QStringLiteral("Tabquill"));
+    Title->setFont(titleFont);
+    Title->setAttribute(Qt::WA_TranslucentBackground);
+    Title->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    auto* shadow = new QGraphicsDropShadowEffect(Title);
+    shadow->setColor(Qt::white);
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(0);
+    Title->setGraphicsEffect(shadow);
+    Title->adjustSize();
+    Title->move(52 + 20, 5);
     Version->setText(AboutVersionText());
     Version->adjustSize();
     Version->move(72, 48);

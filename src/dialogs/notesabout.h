@@ -40,8 +40,7 @@ public:
     explicit TAboutFrm(QWidget* parent = nullptr);
 
     QLabel* Icon;
-    QLabel* Title;
-    QLabel* Shadow;
+    QLabel* Title;   // with its white shadow
     QLabel* Version;
     QPushButton* OKbtn;
 };

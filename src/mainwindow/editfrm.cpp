@@ -351,6 +351,8 @@ void TEditfrm::RefreshControls()
     BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
     applyItemStates(view::fileMenuStates(d));
     applyItemStates(view::editMenuStates(d));
+    // The Options menu's check marks too: a screen reader reads them while the menu is closed.
+    applyItemStates(view::optionsMenuStates(d));
 }
 
 QWidget* TEditfrm::statusBarPanel() const { return Panel1; }

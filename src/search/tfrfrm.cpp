@@ -15,10 +15,13 @@ namespace {
 
 constexpr int maxFindLength = 255;
 
-QComboBox* historyField(QWidget* parent, const char* name, const QStringList& history, int x, int y)
+QComboBox* historyField(QWidget* parent, const char* name, const QString& spoken, const QStringList& history, int x,
+                        int y)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
+    // Named as soon as it exists: a screen reader knows it by this, not by its text.
+    box->setAccessibleName(spoken);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(maxFindLength);
@@ -55,12 +58,12 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
     Label1 = new QLabel(QStringLiteral("Text to &find:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(10, 20);
-    ComboBox1 = historyField(this, "ComboBox1", ReadHistory(ini_, findHistory), 98, 10);
+    ComboBox1 = historyField(this, "ComboBox1", tr("Text to find"), ReadHistory(ini_, findHistory), 98, 10);
     Label1->setBuddy(ComboBox1);
     Label2 = new QLabel(QStringLiteral("&Replace with:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(10, 49);
-    ComboBox2 = historyField(this, "ComboBox2", ReadHistory(ini_, replaceHistory), 98, 39);
+    ComboBox2 = historyField(this, "ComboBox2", tr("Replace with"), ReadHistory(ini_, replaceHistory), 98, 39);
     Label2->setBuddy(ComboBox2);
     CheckBox2 = new QCheckBox(QStringLiteral("Whole &word"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));

@@ -47,12 +47,15 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
     Label1 = label(this, "Label1", "&Edit:");
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    // Named as soon as they exist: a screen reader knows them by this, not by their text.
+    ComboBox2->setAccessibleName(tr("Macro to edit"));
     for (const char* entry : entries)
         ComboBox2->addItem(QString::fromLatin1(entry));
     Label1->setBuddy(ComboBox2);
     Label2 = label(this, "Label2", "&Name:");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setAccessibleName(tr("Macro name"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->lineEdit()->setMaxLength(255);

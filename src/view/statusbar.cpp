@@ -1,5 +1,7 @@
 #include "view/statusbar.h"
 
+#include <QCoreApplication>
+
 namespace view {
 
 int effectiveValue(int slotValue, int defaultValue)
@@ -57,6 +59,43 @@ std::optional<QString> hintPanelText(const QString& longHint)
     if (longHint.isEmpty())
         return std::nullopt;
     return QLatin1Char(' ') + longHint;
+}
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("StatusPanels", text); }
+}
+
+QString positionSpoken(int line, int displayColumn, qint64 highlightedLength)
+{
+    if (highlightedLength == 1)
+        return tr("1 character highlighted");
+    if (highlightedLength > 0)
+        return tr("%1 characters highlighted").arg(highlightedLength);
+    return tr("Line %1, column %2").arg(line).arg(displayColumn);
+}
+
+QString modifiedSpoken(bool modified) { return modified ? tr("Modified") : tr("Not modified"); }
+
+QString wrapSpoken(bool wordWrap, bool wrapToWindow, int paperColumn)
+{
+    if (!wordWrap)
+        return tr("No word wrap");
+    if (wrapToWindow)
+        return tr("Word wrap to the window");
+    return tr("Paper wrap at column %1").arg(paperColumn);
+}
+
+QString indentSpoken(bool autoIndent) { return autoIndent ? tr("Auto indent") : tr("No auto indent"); }
+
+QString marginsSpoken(int leftMargin, int rightMargin, int tabSize)
+{
+    return tr("Left margin %1, right margin %2, tab size %3").arg(leftMargin).arg(rightMargin).arg(tabSize);
+}
+
+QString lastPanelSpoken(const QString& shown)
+{
+    const QString text = shown.trimmed();
+    return text.isEmpty() ? tr("No file") : text;
 }
 
 }

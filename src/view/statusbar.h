@@ -27,4 +27,14 @@ QString pathPanelText(bool untitled, const QString& fullName);
 // long hint is empty, so the path comes back.
 std::optional<QString> hintPanelText(const QString& longHint);
 
+// What each panel says to a screen reader: the meaning in words, where the
+// panel shows a short code ("0:0:8", "Wrp", "Mod").
+QString positionSpoken(int line, int displayColumn, qint64 highlightedLength);
+QString modifiedSpoken(bool modified);
+QString wrapSpoken(bool wordWrap, bool wrapToWindow, int paperColumn);
+QString indentSpoken(bool autoIndent);
+QString marginsSpoken(int leftMargin, int rightMargin, int tabSize);
+// The last panel's text without its leading blank; "No file" while it is empty.
+QString lastPanelSpoken(const QString& shown);
+
 }

@@ -1,6 +1,7 @@
 #include "view/statuspanels.h"
 
 #include "app/settings.h"
+#include "core/accessibility.h"
 #include "editor/texteditor.h"
 #include "core/tabslots.h"
 #include "view/layout.h"
@@ -12,6 +13,11 @@ StatusPanels::StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions&
     : QWidget(parent), tabs_(tabs), options_(options)
 {
     setObjectName(QStringLiteral("Panel1"));
+    // A status bar to a screen reader, whose panels say what they show.
+    accessibility::setRoleOf("StatusPanels", QAccessible::StatusBar);
+    setAccessibleName(tr("Status bar"));
+    const QString meanings[view::StatusPanels] = {tr("Position"),   tr("Modified mark"),        tr("Wrap mode"),
+                                                  tr("Auto indent"), tr("Margins and tab size"), tr("File")};
     const auto places = view::statusPanelPlaces();
     const char* names[view::StatusPanels] = {"Panel2", "Panel3", "Panel4", "Panel7", "Panel5", "Panel6"};
     QLabel** panels[view::StatusPanels] = {&Panel2, &Panel3, &Panel4, &Panel7, &Panel5, &Panel6};
@@ -22,6 +28,8 @@ StatusPanels::StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions&
         label->setAlignment(i == view::StatusPanels - 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(places[i].left, 0, places[i].width, view::StatusPanelHeight);
+        label->setAccessibleDescription(meanings[i]);
+        label->setAccessibleName(i == view::StatusPanels - 1 ? view::lastPanelSpoken(QString()) : QString());
         *panels[i] = label;
     }
 }
@@ -61,17 +69,20 @@ void StatusPanels::fitToText(int place)
     placePanels(view::lastPanelWidth(this->width(), widths_));
 }
 
-// Screen readers read a panel by its accessible name.
-void StatusPanels::setPanelText(QLabel* panel, const QString& text)
+// Screen readers read a panel by its accessible name: what it shows, in words.
+void StatusPanels::setPanelText(QLabel* panel, const QString& text, const QString& spoken)
 {
+    if (panel->accessibleName() != spoken)
+        panel->setAccessibleName(spoken);
     if (panel->text() == text)
         return;
     panel->setText(text);
-    panel->setAccessibleName(text);
     for (int place = 1; place < view::StatusPanels; ++place)
         if (this->panel(place) == panel)
             fitToText(place);
 }
+
+void StatusPanels::setLastPanel(const QString& text) { setPanelText(Panel6, text, view::lastPanelSpoken(text)); }
 
 void StatusPanels::RefreshStatus()
 {
@@ -86,14 +97,16 @@ void StatusPanels::RefreshStatus()
     // the label repaints with the next frame anyway.
     // With word wrap on, lines are counted on the screen, as Go To counts them.
     const int line = tab.wordWrap() ? editor->caretLine() : caret.line;
-    setPanelText(Panel2, view::positionPanelText(line, column, highlighted));
+    setPanelText(Panel2, view::positionPanelText(line, column, highlighted),
+                 view::positionSpoken(line, column, highlighted));
     const int left = view::effectiveValue(tab.leftMargin(), options_.globalLeftMargin);
     const int right = view::effectiveValue(tab.rightMargin(), options_.globalRightMargin);
     const int tabSize = view::effectiveValue(tab.tabSize(), options_.globalTabSize);
-    setPanelText(Panel4, view::wrapPanelText(tab.wordWrap(), !tab.paperWrap(),
-                                             view::paperWrapColumn(tab.font().pointSize(), left, right)));
-    setPanelText(Panel7, view::indentPanelText(tab.autoIndent()));
-    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize));
+    const int paperColumn = view::paperWrapColumn(tab.font().pointSize(), left, right);
+    setPanelText(Panel4, view::wrapPanelText(tab.wordWrap(), !tab.paperWrap(), paperColumn),
+                 view::wrapSpoken(tab.wordWrap(), !tab.paperWrap(), paperColumn));
+    setPanelText(Panel7, view::indentPanelText(tab.autoIndent()), view::indentSpoken(tab.autoIndent()));
+    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize), view::marginsSpoken(left, right, tabSize));
     RefreshFileStatus();
 }
 
@@ -102,16 +115,15 @@ void StatusPanels::RefreshFileStatus()
     if (!options_.statusbar)
         return;
     const Document& tab = tabs_.active();
-    setPanelText(Panel3, view::modifiedPanelText(tab.modified()));
+    setPanelText(Panel3, view::modifiedPanelText(tab.modified()), view::modifiedSpoken(tab.modified()));
     // Written only when it changes, so the path does not flicker while typing.
-    setPanelText(Panel6, notice_.isEmpty() ? view::pathPanelText(tab.isUntitled(), tab.name())
-                                           : QLatin1Char(' ') + notice_);
+    setLastPanel(notice_.isEmpty() ? view::pathPanelText(tab.isUntitled(), tab.name()) : QLatin1Char(' ') + notice_);
 }
 
 void StatusPanels::HintToStatus(const QString& longHint)
 {
     if (const auto text = view::hintPanelText(longHint))
-        setPanelText(Panel6, *text);
+        setLastPanel(*text);
     else
         RefreshFileStatus();
 }
@@ -123,7 +135,7 @@ void StatusPanels::showProgress(const QString& text)
         RefreshFileStatus();
         return;
     }
-    setPanelText(Panel6, QLatin1Char(' ') + text);
+    setLastPanel(QLatin1Char(' ') + text);
     if (Panel6->isVisible())
         Panel6->repaint();
 }
@@ -133,7 +145,7 @@ void StatusPanels::showNotice(const QString& text)
     notice_ = text;
     // Also while the bar is hidden: it shows once the bar is shown again.
     if (options_.statusbar)
-        setPanelText(Panel6, QLatin1Char(' ') + notice_);
+        setLastPanel(QLatin1Char(' ') + notice_);
 }
 
 void StatusPanels::clearNotice()

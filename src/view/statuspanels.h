@@ -35,7 +35,8 @@ public:
     const view::PanelWidths& panelWidths() const { return widths_; }
 
 private:
-    void setPanelText(QLabel* panel, const QString& text);
+    void setPanelText(QLabel* panel, const QString& text, const QString& spoken);
+    void setLastPanel(const QString& text);
     void fitToText(int place);
     void placePanels(int lastPanelWidth);
 

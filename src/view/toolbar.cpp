@@ -1,5 +1,7 @@
 #include "view/toolbar.h"
 
+#include "core/accessibility.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QToolButton>
@@ -41,6 +43,14 @@ QString buttonHint(const QString& shortHint, const QString& itemLongHint)
 }
 
 namespace {
+void describe(QWidget* control, const QString& name, const QString& description)
+{
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
+    if (control->accessibleDescription() != description)
+        control->setAccessibleDescription(description);
+}
+
 QIcon pictureFor(const view::ToolbarControl& c)
 {
     // Small and large buttons at scale 1 and 2: the icon picks the picture
@@ -69,6 +79,8 @@ Toolbar::Toolbar(QWidget* parent, Trigger trigger) : QWidget(parent)
 {
     registerToolbarPictures();
     setObjectName(QStringLiteral("BtnPnl"));
+    accessibility::setRoleOf("Toolbar", QAccessible::ToolBar);
+    setAccessibleName(tr("Toolbar"));
     const auto& table = view::toolbarControls();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const view::ToolbarControl& c = table[i];
@@ -85,6 +97,8 @@ Toolbar::Toolbar(QWidget* parent, Trigger trigger) : QWidget(parent)
             sizeUp_->setArrowType(Qt::UpArrow);
             sizeDown_ = makeButton(spin, QStringLiteral("sbSizeDown"));
             sizeDown_->setArrowType(Qt::DownArrow);
+            sizeUp_->setAccessibleName(tr("Larger font"));
+            sizeDown_->setAccessibleName(tr("Smaller font"));
             column->addWidget(sizeUp_);
             column->addWidget(sizeDown_);
             connect(sizeUp_, &QToolButton::clicked, this, [trigger] { trigger(QStringLiteral("sbSizeDownClick")); });
@@ -124,10 +138,15 @@ void Toolbar::setHint(QWidget* control, const QString& hint)
     control->setProperty("tqShortHint", shortPart);
     control->setToolTip(hintsShown_ ? shortPart : QString());
     control->setStatusTip(longPart);
+    // A screen reader names a button by its short hint and describes it by the
+    // long one, tool-tips or not. Set only when changed: each setting is an
+    // event for the screen reader, and the font buttons are set after every key.
+    describe(control, shortPart, longPart);
     if (control == sizeButton()) {
         for (QToolButton* arrow : {sizeUp_, sizeDown_}) {
             arrow->setToolTip(control->toolTip());
             arrow->setStatusTip(longPart);
+            describe(arrow, arrow->accessibleName(), shortPart + QStringLiteral(": ") + longPart);
         }
     }
 }

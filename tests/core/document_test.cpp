@@ -71,7 +71,7 @@ TEST(Document, NameGivesCaptionTabTextAndTheEditorsAccessibleName)
     Document doc(3, editor);
     EXPECT_TRUE(doc.isUntitled());
     EXPECT_EQ(doc.name(), UntitledName(3));
-    EXPECT_EQ(editor.accessibleName(), UntitledName(3));
+    EXPECT_EQ(editor.accessibleName(), "Untitled 3");   // the caption's blanks are not read
     int changes = 0;
     QObject::connect(&doc, &Document::nameChanged, &doc, [&changes] { ++changes; });
     doc.setName(QStringLiteral("/home/u/Fifteen-chars.x"));
@@ -81,6 +81,7 @@ TEST(Document, NameGivesCaptionTabTextAndTheEditorsAccessibleName)
     EXPECT_EQ(editor.accessibleName(), QStringLiteral("/home/u/Fifteen-chars.x"));
     doc.makeUntitled();
     EXPECT_EQ(doc.caption().shown, UntitledName(3));
+    EXPECT_EQ(editor.accessibleName(), "Untitled 3");
 }
 
 TEST(Document, TabSizeKeepsTheOwnValueAndShowsTheEffectiveOne)

@@ -4,6 +4,7 @@
 #include "dialogs/notesabout.h"
 #include "mainwindow/filetestutil.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,8 +166,17 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
         auto& about = dynamic_cast<TAboutFrm&>(dialog);
         EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
         EXPECT_EQ(about.Title->text(), QStringLiteral("Tabquill"));
-        EXPECT_EQ(about.Shadow->text(), QStringLiteral("Tabquill"));
-        EXPECT_EQ(about.Shadow->pos() - about.Title->pos(), QPoint(1, 1));
+        // The white shadow one pixel right and below is drawn with the title,
+        // so no second label reads "Tabquill" again.
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(about.Title->graphicsEffect());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->color(), QColor(Qt::white));
+        EXPECT_EQ(shadow->offset(), QPointF(1, 1));
+        EXPECT_EQ(shadow->blurRadius(), 0);
+        int titles = 0;
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            titles += label->text() == QStringLiteral("Tabquill") ? 1 : 0;
+        EXPECT_EQ(titles, 1);
         EXPECT_FALSE(about.Icon->pixmap().isNull());
         const QString version = about.Version->text();
         EXPECT_TRUE(version.startsWith(QStringLiteral("Ver " TABQUILL_VERSION "   (for Linux, Qt "))) << version.toStdString();

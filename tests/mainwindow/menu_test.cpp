@@ -208,7 +208,7 @@ TEST_F(MenuTest, StatusPanelsFollowTheCaretAndTheHighlight)
     QTest::keyClicks(editor(1), "ab");
     editor(1)->selectAllText();
     EXPECT_EQ(panel(1), "[3]");
-    EXPECT_EQ(window->statusPanel(1)->accessibleName(), "[3]");
+    EXPECT_EQ(window->statusPanel(1)->accessibleName(), "3 characters highlighted");
     QTest::keyClick(editor(1), Qt::Key_End);
     EXPECT_EQ(panel(1), "1:11");
 }
