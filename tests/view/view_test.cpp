@@ -22,6 +22,29 @@ TEST(StatusTexts, PanelsShowThePositionSizeWrapIndentAndMargins)
     EXPECT_EQ(view::modifiedPanelText(false), "");
 }
 
+// What the panels say to a screen reader in place of their short codes.
+TEST(StatusTexts, PanelsSayTheirMeaningInWords)
+{
+    const std::pair<QString, const char*> cases[] = {
+        {view::positionSpoken(12, 5, 0), "Line 12, column 5"},
+        {view::positionSpoken(12, 5, 1), "1 character highlighted"},
+        {view::positionSpoken(12, 5, 57), "57 characters highlighted"},
+        {view::modifiedSpoken(true), "Modified"},
+        {view::modifiedSpoken(false), "Not modified"},
+        {view::wrapSpoken(false, false, 86), "No word wrap"},
+        {view::wrapSpoken(true, true, 86), "Word wrap to the window"},
+        {view::wrapSpoken(true, false, 86), "Paper wrap at column 86"},
+        {view::indentSpoken(true), "Auto indent"},
+        {view::indentSpoken(false), "No auto indent"},
+        {view::marginsSpoken(2, 3, 8), "Left margin 2, right margin 3, tab size 8"},
+        {view::lastPanelSpoken(" /home/Ann/Notes.TXT"), "/home/Ann/Notes.TXT"},
+        {view::lastPanelSpoken(""), "No file"},
+        {view::lastPanelSpoken(" "), "No file"},
+    };
+    for (const auto& [spoken, expected] : cases)
+        EXPECT_EQ(spoken, QString::fromUtf8(expected));
+}
+
 TEST(StatusTexts, PathPanelKeepsTheNamesCaseBehindABlank)
 {
     EXPECT_EQ(view::pathPanelText(false, "/home/Ann/Notes.TXT"), " /home/Ann/Notes.TXT");
