@@ -27,7 +27,8 @@ void ProgressDisplay::operator()(qint64 done, qint64 total)
 {
     const qint64 now = timer_.elapsed();
     const bool show = now >= quietTime && (lastShown_ < 0 || now - lastShown_ >= showEvery);
-    if (!show && now - lastYield_ < yieldEvery)
+    // The first call turns the loop at once: the work before it counts too.
+    if (!show && lastYield_ >= 0 && now - lastYield_ < yieldEvery)
         return;
     if (show) {
         lastShown_ = now;

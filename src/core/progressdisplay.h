@@ -44,6 +44,6 @@ private:
     QString what_;
     QElapsedTimer timer_;
     qint64 lastShown_ = -1;
-    qint64 lastYield_ = 0;
+    qint64 lastYield_ = -1;
     bool shown_ = false;
 };
