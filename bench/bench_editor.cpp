@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     auto editor = std::make_unique<TextEditor>();
     editor->resize(800, 600);
     if (const LoadResult loaded = editor->loadFile(bigFile); !loaded.ok()) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.error));
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.reason));
         return 2;
     }
     editor->show();

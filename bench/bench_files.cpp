@@ -83,7 +83,7 @@ int main(int argc, char** argv)
                     QElapsedTimer timer;
                     timer.start();
                     Document& tab = window.tabs().document(slot);
-                    (void)window.fileCommands().OpenIntoActiveTab(tab, names.at(slot - 1), {tab.name()});
+                    (void)window.fileCommands().OpenIntoActiveTab(tab, names.at(slot - 1), {.keepName = tab.name()});
                     sum += timer.nsecsElapsed() / 1e6;
                 }
                 window.fileCommands().WriteWorkspace();

@@ -110,7 +110,7 @@ bool measureStorm(TEditfrm& window, const PrivateHome& home)
     const QString path = home.file(QStringLiteral("storm.txt"));
     writeBytes(path, "0\n");
     Document& tab = window.tabs().document(3);
-    if (window.fileCommands().OpenIntoActiveTab(tab, path, {tab.name()}) != OpenOutcome::Loaded)
+    if (window.fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return reportCheck("the storm's file opens", false);
     window.tabs().SelectTab(3);
     QApplication::processEvents();
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     window.options().trimEnds = false;
     window.show();
     Document& tab = window.tabs().document(1);
-    if (window.fileCommands().OpenIntoActiveTab(tab, path, {tab.name()}) != OpenOutcome::Loaded)
+    if (window.fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return 2;
     TextEditor& editor = tab.editor();
     editor.setCaretPos({editor.paragraphCount(), INT_MAX});
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     const QString blocked = home.file(QStringLiteral("not-a-folder"));
     QFile(blocked).open(QIODevice::WriteOnly);
     qputenv("XDG_STATE_HOME", blocked.toLocal8Bit());
-    if (window.fileCommands().OpenIntoActiveTab(plain, copy, {plain.name()}) != OpenOutcome::Loaded)
+    if (window.fileCommands().OpenIntoActiveTab(plain, copy, {.keepName = plain.name()}) != OpenOutcome::Loaded)
         return 2;
     window.tabs().SelectTab(2);
     plain.editor().setCaretPos({plain.editor().paragraphCount(), INT_MAX});

@@ -106,7 +106,7 @@ FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEn
     Document& tab = window.tabs().document(1);
     tab.clear();   // the file of the round before, and its journal, go
     tab.makeUntitled();
-    if (window.fileCommands().OpenIntoActiveTab(tab, file, {tab.name()}) != OpenOutcome::Loaded)
+    if (window.fileCommands().OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return r;
     TextEditor& editor = tab.editor();
     editor.setCaretPos(atEnd ? TextPos {editor.paragraphCount(), 1} : TextPos {1, 1});
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
         TextEditor editor;
         editor.resize(800, 600);
         if (const LoadResult loaded = editor.loadFile(bigFile); !loaded.ok()) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.error));
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.reason));
             return 2;
         }
         editor.show();

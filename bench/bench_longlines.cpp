@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         const double open = timer.nsecsElapsed() / 1e9;
         char what[120];
         if (!loaded.ok()) {
-            std::printf("%s: refused after %.3f s: %s\n", c.name, open, qPrintable(loaded.error));
+            std::printf("%s: refused after %.3f s: %s\n", c.name, open, qPrintable(loaded.reason));
             std::snprintf(what, sizeof what, "%s: refused within", c.name);
             ok &= c.keyLimit < 0 && loaded.status == LoadStatus::LineTooLong;
             ok &= report(what, open, c.openLimit, "s");

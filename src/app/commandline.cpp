@@ -175,7 +175,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QByteArra
                 return;
             }
         }
-        result.files += OpenRequest{print, QDir::cleanPath(QString::fromUtf8(absolute))};
+        result.files += OpenRequest{.print = print, .fileName = QDir::cleanPath(QString::fromUtf8(absolute))};
     };
 
     bool optionsEnded = false;

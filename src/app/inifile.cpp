@@ -204,38 +204,34 @@ qint64 modificationTime(const struct stat& st)
 }
 
 // mkdir -p that says why it failed.
-bool makeFolders(const QString& dir, QString& why)
+Result<> makeFolders(const QString& dir)
 {
     const QByteArray path = QFile::encodeName(dir);
     struct stat st {};
     if (::stat(path.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return true;
-        why = reason(ENOTDIR);
-        return false;
+            return {};
+        return {BasicStatus::Failed, reason(ENOTDIR)};
     }
-    if (errno != ENOENT) {
-        why = reason(errno);
-        return false;
-    }
+    if (errno != ENOENT)
+        return {BasicStatus::Failed, reason(errno)};
     const QString parent = QFileInfo(dir).path();
-    if (parent != dir && !makeFolders(parent, why))
-        return false;
-    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST) {
-        why = reason(errno);
-        return false;
+    if (parent != dir) {
+        Result<> made = makeFolders(parent);
+        if (!made)
+            return made;
     }
-    return true;
+    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        return {BasicStatus::Failed, reason(errno)};
+    return {};
 }
 
-// The whole file, or no value with the reason.
-std::optional<QByteArray> readWhole(const QString& path, QString& why)
+// The whole file, or the reason it cannot be read.
+Expected<QByteArray> readWhole(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        why = reason(errno);
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return Unexpected(reason(errno));
     QByteArray data;
     char chunk[65536];
     for (;;) {
@@ -248,9 +244,9 @@ std::optional<QByteArray> readWhole(const QString& path, QString& why)
             break;
         if (errno == EINTR)
             continue;
-        why = reason(errno);
+        const QString why = reason(errno);
         ::close(fd);
-        return std::nullopt;
+        return Unexpected(why);
     }
     ::close(fd);
     return data;
@@ -359,17 +355,12 @@ void IniFile::reloadIfChanged()
     }
     if (loaded_ && st.st_size == loadedSize_ && modificationTime(st) == loadedTime_ && st.st_ino == loadedInode_)
         return;
-    QString why;
-    std::optional<QByteArray> data;
-    if (S_ISDIR(st.st_mode))
-        why = reason(EISDIR);
-    else if (!S_ISREG(st.st_mode))
-        why = QStringLiteral("Not a regular file");
-    else
-        data = readWhole(path_, why);
+    const Expected<QByteArray> data = S_ISDIR(st.st_mode)    ? Unexpected(reason(EISDIR))
+                                      : !S_ISREG(st.st_mode) ? Unexpected(QStringLiteral("Not a regular file"))
+                                                             : readWhole(path_);
     if (!data) {
         // Treating it as empty would overwrite the user's settings with defaults.
-        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, why));
+        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, data.error()));
         return;
     }
     parse(*data);
@@ -396,7 +387,7 @@ QString IniFile::takeUnreportedProblem()
     return problem_;
 }
 
-bool IniFile::writeOut(QString& why)
+Result<> IniFile::writeOut()
 {
     QByteArray data;
     if (bom_)
@@ -409,10 +400,10 @@ bool IniFile::writeOut(QString& why)
     }
     // A symlinked settings file stays a link: the text goes to its target.
     const QString target = ResolveLinks(path_);
-    if (!makeFolders(QFileInfo(target).absolutePath(), why))
-        return false;
-    return SafeSave(
-        target, [&data](QIODevice& device) { return device.write(data) == data.size(); }, {}, &why);
+    const Result<> folders = makeFolders(QFileInfo(target).absolutePath());
+    if (!folders)
+        return folders;
+    return SafeSaveBytes(target, data);
 }
 
 void IniFile::flush(bool report)
@@ -421,9 +412,9 @@ void IniFile::flush(bool report)
         dirty_ = false;
         return;
     }
-    QString why;
-    if (!writeOut(why)) {
-        const SettingsWriteError error(path_, why.isEmpty() ? QStringLiteral("Unknown error") : why);
+    const Result<> written = writeOut();
+    if (!written) {
+        const SettingsWriteError error(path_, written.reason.isEmpty() ? QStringLiteral("Unknown error") : written.reason);
         stopKeeping(error.message());
         dirty_ = false;
         if (report)

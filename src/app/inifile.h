@@ -4,6 +4,8 @@
 // every write reaches the disk at once through a checked write-then-rename.
 // When the file cannot be kept (a refused write, or a file that exists and
 // cannot be read) the values live on in memory and the disk is left alone.
+#include "base/results.h"
+
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
@@ -80,8 +82,8 @@ private:
     };
     void reloadIfChanged();
     void parse(const QByteArray& data);
-    // Writes the lines; false with the reason when the system refused.
-    [[nodiscard]] bool writeOut(QString& why);
+    // Writes the lines; the system's reason when it refused.
+    Result<> writeOut();
     // Writes when keeping; a refusal ends keeping and, when report, throws.
     void flush(bool report);
     void stopKeeping(const QString& message);

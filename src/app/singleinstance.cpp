@@ -201,7 +201,7 @@ QList<OpenRequest> openRequestsFromArguments(const QStringList& arguments)
         const bool inOne = startsWithPrintSwitch(argument);
         const QString name = inOne ? argument.mid(3) : argument;
         if (!name.isEmpty())
-            requests += OpenRequest{print || inOne, name};
+            requests += OpenRequest{.print = print || inOne, .fileName = name};
         print = false;
     }
     return requests;

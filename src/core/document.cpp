@@ -107,7 +107,7 @@ Document::~Document() = default;
 IoResult Document::load(const QString& fileName, const TextEditor::Progress& progress)
 {
     const IoResult started = startLoad(fileName);
-    if (!started.done()) {
+    if (!started.ok()) {
         Q_EMIT modifiedChanged();
         return started;
     }
@@ -123,7 +123,7 @@ IoResult Document::startLoad(const QString& fileName)
     auto busy = std::make_unique<DocumentsBusy>();
     const LoadResult started = editor_.startLoad(fileName);
     if (!started.ok())
-        return {started.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, started.error};
+        return {started.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, started.reason};
     loadingBusy_ = std::move(busy);
     loadingName_ = fileName;
     return {};
@@ -135,14 +135,14 @@ IoResult Document::finishLoad(const TextEditor::Progress& progress)
         return {IoStatus::Failed, {}};
     const LoadResult loaded = editor_.finishLoad(progress);
     if (loaded.status == LoadStatus::Busy)   // asked again from inside its own progress
-        return {IoStatus::Busy, loaded.error};
+        return {IoStatus::Busy, loaded.reason};
     const QString fileName = loadingName_;
     loadingName_.clear();
     loadingBusy_.reset();
     IoResult result;
     if (!loaded.ok())
-        result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.error};
-    if (result.done()) {
+        result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.reason};
+    if (result.ok()) {
         stamp_ = loadingStamp_;
         stampName_ = fileName;
         matchesDisk_ = editor_.textBytes().size() == loadingStamp_.size;
@@ -176,10 +176,10 @@ IoResult Document::save(const QString& fileName, bool backup, const TextEditor::
         const TextEditor& editor = editor_;
         const SaveResult saved =
             SafeSaveFile(fileName, [&editor](QIODevice& device) { return editor.writeText(device); }, options);
-        if (!saved.ok)
+        if (!saved)
             result = {IoStatus::Failed, saved.reason};
     }
-    if (result.done()) {
+    if (result.ok()) {
         stamp_ = StampOf(fileName);
         stampName_ = fileName;
         matchesDisk_ = editor_.textBytes().size() == stamp_.size;

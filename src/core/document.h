@@ -26,15 +26,11 @@ TabCaption TabCaptionFor(const QString& fileName);
 
 // What a load or a save came to; the reason is the system's or the editor's.
 enum class IoStatus {
-    Done,
+    Ok,
     Failed,
     Busy,   // another load or save is running: nothing was touched
 };
-struct [[nodiscard]] IoResult {
-    IoStatus status = IoStatus::Done;
-    QString reason;
-    bool done() const { return status == IoStatus::Done; }
-};
+using IoResult = Result<IoStatus>;
 
 // What a file on disk was when it was last read or written: when any of it
 // differs now, another program has written, replaced or removed the file.

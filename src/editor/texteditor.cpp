@@ -378,15 +378,15 @@ QByteArray TextEditor::withLineBreaks(const QString& text) const
     return bytes;
 }
 
-int TextEditor::appendParagraph(const QString& text)
+bool TextEditor::appendParagraph(const QString& text)
 {
     return appendParagraphBytes(withLineBreaks(text));
 }
 
-int TextEditor::appendParagraphBytes(const QByteArray& bytes)
+bool TextEditor::appendParagraphBytes(const QByteArray& bytes)
 {
     if (isReadOnly())
-        return 1;
+        return false;
     QByteArray add;
     if (appendStarted_ || sci(SCI_GETLENGTH) > 0)
         add = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
@@ -395,10 +395,10 @@ int TextEditor::appendParagraphBytes(const QByteArray& bytes)
                                  : startsWithWideMark(bytes.constData(), size_t(bytes.size()));
     add += trimEnds_ && !wide ? trimmedLines(bytes) : bytes;
     if (byteLimit_ > 0 && length + add.size() > byteLimit_)
-        return 1;
+        return false;
     SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
     appendStarted_ = true;
-    return 0;
+    return true;
 }
 
 bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
@@ -438,7 +438,7 @@ void TextEditor::replaceAllBytes(QByteArrayView bytes)
     announceInsertion();
 }
 
-int TextEditor::appendTextOf(const TextEditor& source)
+bool TextEditor::appendTextOf(const TextEditor& source)
 {
     const long length = source.sci(SCI_GETLENGTH);
     const char* text = reinterpret_cast<const char*>(source.sci(SCI_GETCHARACTERPOINTER));

@@ -4,6 +4,8 @@
 // word wrap is on), a "paragraph" is a line of the file, both counted from 1;
 // columns count from 1; a line break counts two characters in every length.
 // The control holds the file's bytes as loaded and shows them as UTF-8.
+#include "base/results.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QFont>
 #include <QPointer>
@@ -32,7 +34,8 @@ struct TextPos {
 
 enum class LineBreaks { LF, CRLF };
 
-// How a load ended. On anything but Ok the editor still shows what it showed.
+// How a load ended. On anything but Ok the editor still shows what it showed,
+// and the reason says why in words the user can read.
 enum class LoadStatus {
     Ok,
     NotAFile,      // a directory, pipe or device
@@ -44,12 +47,7 @@ enum class LoadStatus {
     Cancelled,
 };
 
-struct [[nodiscard]] LoadResult {
-    LoadStatus status = LoadStatus::Ok;
-    QString error;   // the reason, in words the user can read
-    bool ok() const { return status == LoadStatus::Ok; }
-    explicit operator bool() const { return ok(); }
-};
+using LoadResult = Result<LoadStatus>;
 
 class TextEditor : public QsciScintilla {
     Q_OBJECT
@@ -129,12 +127,13 @@ public:
     int paragraphOfLine(int line) const;
     int lineOfParagraph(int paragraph) const;   // first screen line
     int displayColumn(const TextPos& pos) const;   // with tabs expanded, from 1
-    int appendParagraph(const QString& text);   // 0 on success
-    int appendParagraphBytes(const QByteArray& bytes);   // the same, bytes kept as they are
+    // false (nothing appended) when read-only or past the byte limit.
+    [[nodiscard]] bool appendParagraph(const QString& text);
+    [[nodiscard]] bool appendParagraphBytes(const QByteArray& bytes);   // the same, bytes kept as they are
     // All of source's paragraphs appended, each with its own line break (so a
     // file of mixed breaks, or in UTF-16, arrives as it is); trims while the
-    // trim flag is on, as appending does. 0 on success.
-    int appendTextOf(const TextEditor& source);
+    // trim flag is on, as appending does.
+    [[nodiscard]] bool appendTextOf(const TextEditor& source);
 
     // Caret and highlight.
     TextPos caretPos() const;

@@ -34,7 +34,7 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-SaveResult failed(const QString& why) { return {false, why}; }
+SaveResult failed(const QString& why) { return {BasicStatus::Failed, why}; }
 SaveResult failedWith(int code) { return failed(reason(code)); }
 
 struct Fd {
@@ -589,7 +589,7 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
         if (::rename(copy.path.constData(), encoded(BackupName(target)).constData()) == 0)
             copy.keep();
     }
-    return {true, {}};
+    return {};
 }
 
 // The new text, complete in temp, takes the place of the old file (or becomes it).
@@ -605,7 +605,7 @@ SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByte
         temp.file.closeNow();
         if (synced)
             syncDirectory(dirPath);
-        return {true, {}};
+        return {};
     }
     if (const int code = nameTemp(temp, dirFd, dirPath, name); code != 0)
         return failedWith(code);
@@ -637,7 +637,7 @@ SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByte
     temp.keep();
     if (synced)
         syncDirectory(dirPath);
-    return {true, {}};
+    return {};
 }
 
 }
@@ -748,14 +748,6 @@ SaveResult SafeSaveBytes(const QString& fileName, const QByteArray& bytes, const
 {
     return SafeSaveFile(
         fileName, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, options);
-}
-
-bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options, QString* error)
-{
-    SaveResult result = SafeSaveFile(fileName, write, options);
-    if (!result.ok && error)
-        *error = result.reason;
-    return result.ok;
 }
 
 namespace {

@@ -13,6 +13,8 @@
 // text and a copy of the old one are on disk first, the space is reserved,
 // and a rewrite that fails puts the old text back (or leaves its copy and
 // says where).
+#include "base/results.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -29,19 +31,13 @@ struct SafeSaveOptions {
     SaveProgress progress;        // called as the text is written
 };
 
-struct [[nodiscard]] SaveResult {
-    bool ok = false;
-    QString reason;               // why not, in the system's words; empty when ok
-};
+// The reason of a failed save is in the system's words.
+using SaveResult = Result<>;
 
-// When ok is false the old file is whole and nothing is left beside it.
+// When the save fails the old file is whole and nothing is left beside it.
 SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options = {});
 // The same for bytes already in memory (a settings file).
 SaveResult SafeSaveBytes(const QString& fileName, const QByteArray& bytes, const SafeSaveOptions& options = {});
-
-// false, with a reason in error, when anything failed; the old file is then whole.
-bool SafeSave(const QString& fileName, const TextWriter& write, const SafeSaveOptions& options = {},
-              QString* error = nullptr);
 
 // The name with its extension replaced by "BAK" (added when there is none);
 // the rest keeps its case. A name that already ends in ".bak" in any case is

@@ -347,7 +347,7 @@ void TEditfrm::RefreshControls()
     BtnPnl->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
     BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(QStringLiteral("sbSizeDownClick")));
     BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(QStringLiteral("sbSizeUpClick")));
-    BtnPnl->setHint(BtnPnl->control(11), t.fontHint);
+    BtnPnl->setHint(BtnPnl->button(QStringLiteral("sbFont")), t.fontHint);
     BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
     applyItemStates(view::fileMenuStates(d));
     applyItemStates(view::editMenuStates(d));

@@ -183,7 +183,7 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         }
         if (loaded.status == IoStatus::Busy)
             return OpenOutcome::Busy;
-        if (loaded.done()) {
+        if (loaded.ok()) {
             tab.setName(full);
             ReadFileState(ctx_, tab);
             if (options.addToRecent)
@@ -253,7 +253,7 @@ void FileCommands::openSeveral(const QStringList& files)
     }
     QList<OpenRequest> requests;
     for (const QString& file : files)
-        requests += OpenRequest{false, file};
+        requests += OpenRequest{.fileName = file};
     (void)openEach(requests, true);
 }
 
@@ -272,7 +272,7 @@ void FileCommands::PrepareCommandLineFiles(const QList<OpenRequest>& files)
         || !QFileInfo::exists(full) || FindOpenTab(full))
         return;
     tab.setTrimEnds(ctx_.options.trimEnds);
-    if (tab.startLoad(full).done())
+    if (tab.startLoad(full).ok())
         prepared_ = &tab;
 }
 
@@ -307,7 +307,9 @@ int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
         Document* tab = ChooseTabForNewFile();
         if (!tab)
             break;
-        (void)OpenIntoActiveTab(*tab, file.fileName, {tab->name(), true, reportErrors, file.print});
+        (void)OpenIntoActiveTab(*tab, file.fileName,
+                                {.keepName = tab->name(), .addToRecent = true, .reportErrors = reportErrors,
+                                 .print = file.print});
         // A printed file has given its tab back.
         if (!file.print) {
             filledNow_.append(ctx_.tabs.activeSlot());
@@ -323,7 +325,7 @@ void FileCommands::RecentXClick(int tag)
     if (entry.isEmpty())
         return;
     if (Document* tab = ChooseTabForNewFile())
-        (void)OpenIntoActiveTab(*tab, entry, {tab->name(), true, true, false});
+        (void)OpenIntoActiveTab(*tab, entry, {.keepName = tab->name(), .addToRecent = true, .reportErrors = true});
 }
 
 void FileCommands::sbUpdateClick()
@@ -342,7 +344,7 @@ void FileCommands::sbUpdateClick()
     if (Close(tab) == Proceed::Stop)
         return;
     ctx_.tabs.SelectTab(tab.slot());
-    (void)OpenIntoActiveTab(tab, name, {name, false, true, false});
+    (void)OpenIntoActiveTab(tab, name, {.keepName = name, .reportErrors = true});
 }
 
 // --- Saving and closing --------------------------------------------------
@@ -384,7 +386,7 @@ SaveOutcome FileCommands::Save(Document& tab, bool backup)
     SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
         const IoResult written = writeTab(ctx_, tab, name, backup);
-        if (written.done()) {
+        if (written.ok()) {
             WriteFileState(ctx_, tab);
             break;
         }
@@ -432,7 +434,7 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     SaveOutcome outcome = SaveOutcome::Saved;
     for (;;) {
         const IoResult written = writeTab(ctx_, tab, chosen, false);
-        if (written.done()) {
+        if (written.ok()) {
             WriteFileState(ctx_, tab);   // still under the previous name
             break;
         }
@@ -561,7 +563,7 @@ void FileCommands::RestoreWorkspace()
         if (name.isEmpty())
             continue;
         Document& tab = tabs.document(slot);
-        (void)OpenIntoActiveTab(tab, name, {tab.name(), false, false, false});
+        (void)OpenIntoActiveTab(tab, name, {.keepName = tab.name()});
     }
     // A hand-edited tab number that does not exist means the first tab.
     tabs.SelectTab(last >= 1 && last <= TabSlots::Count ? last : 1);
@@ -606,7 +608,7 @@ void FileCommands::MoveToClick(int tag)
         const TextEditor::PaintingSuspended still(from);
         // The bytes as held, each line break as it is: mixed breaks and
         // UTF-16 text arrive unchanged.
-        copied = to.appendTextOf(from) == 0;
+        copied = to.appendTextOf(from);
         to.clearUndoHistory();
     }
     from.update();

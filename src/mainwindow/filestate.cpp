@@ -11,7 +11,23 @@
 #include <QStringList>
 
 namespace {
-constexpr int fieldCount = 13;
+// The fields of a record, in their order.
+enum Field {
+    FontNameField,
+    FontSizeField,
+    FontStyleField,
+    WordWrapField,
+    PaperWrapField,
+    TopLineField,
+    CaretLineField,
+    CaretColumnField,
+    AutoIndentField,
+    UnusedField,   // always "x"
+    LeftMarginField,
+    RightMarginField,
+    TabSizeField,
+    fieldCount
+};
 const QString fallbackFontName = QStringLiteral("Courier New");
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -34,21 +50,20 @@ void applyWrapColumn(AppContext& ctx, Document& tab)
 
 QString formatFileState(const FileStateRecord& r)
 {
-    const QStringList fields{
-        r.fontName,
-        QString::number(r.fontSize),
-        QString::number(r.fontStyle),
-        flag(r.wordWrap),
-        flag(r.paperWrap),
-        QString::number(r.topLine),
-        QString::number(r.caretLine),
-        QString::number(r.caretColumn),
-        flag(r.autoIndent),
-        QStringLiteral("x"),
-        QString::number(r.leftMargin),
-        QString::number(r.rightMargin),
-        QString::number(r.tabSize),
-    };
+    QStringList fields(fieldCount);
+    fields[FontNameField] = r.fontName;
+    fields[FontSizeField] = QString::number(r.fontSize);
+    fields[FontStyleField] = QString::number(r.fontStyle);
+    fields[WordWrapField] = flag(r.wordWrap);
+    fields[PaperWrapField] = flag(r.paperWrap);
+    fields[TopLineField] = QString::number(r.topLine);
+    fields[CaretLineField] = QString::number(r.caretLine);
+    fields[CaretColumnField] = QString::number(r.caretColumn);
+    fields[AutoIndentField] = flag(r.autoIndent);
+    fields[UnusedField] = QStringLiteral("x");
+    fields[LeftMarginField] = QString::number(r.leftMargin);
+    fields[RightMarginField] = QString::number(r.rightMargin);
+    fields[TabSizeField] = QString::number(r.tabSize);
     return fields.join(QLatin1Char('|'));
 }
 
@@ -67,25 +82,26 @@ std::optional<FileStateRecord> parseFileState(const QString& value)
     fields.append(value.mid(from));
 
     bool allNumbers = true;
-    const auto number = [&](int field) {
+    const auto number = [&](Field field) {
         bool ok = false;
-        const int n = fields.at(field - 1).toInt(&ok);
+        const int n = fields.at(field).toInt(&ok);
         allNumbers = allNumbers && ok;
         return n;
     };
+    const auto isOn = [&](Field field) { return fields.at(field) == QLatin1String("1"); };
     FileStateRecord r;
-    r.fontName = fields.at(0);
-    r.fontSize = number(2);
-    r.fontStyle = number(3);
-    r.wordWrap = fields.at(3) == QLatin1String("1");
-    r.paperWrap = fields.at(4) == QLatin1String("1");
-    r.topLine = number(6);
-    r.caretLine = number(7);
-    r.caretColumn = number(8);
-    r.autoIndent = fields.at(8) == QLatin1String("1");
-    r.leftMargin = number(11);
-    r.rightMargin = number(12);
-    r.tabSize = number(13);
+    r.fontName = fields.at(FontNameField);
+    r.fontSize = number(FontSizeField);
+    r.fontStyle = number(FontStyleField);
+    r.wordWrap = isOn(WordWrapField);
+    r.paperWrap = isOn(PaperWrapField);
+    r.topLine = number(TopLineField);
+    r.caretLine = number(CaretLineField);
+    r.caretColumn = number(CaretColumnField);
+    r.autoIndent = isOn(AutoIndentField);
+    r.leftMargin = number(LeftMarginField);
+    r.rightMargin = number(RightMarginField);
+    r.tabSize = number(TabSizeField);
     if (!allNumbers)
         return std::nullopt;
     if (r.tabSize == 0)

@@ -242,7 +242,7 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
         loaded = tab.load(tab.name(), [&progress](qint64 done, qint64 total) { progress(done, total); });
     }
     lastReloadMs_ = int(took.elapsed());
-    if (!loaded.done()) {
+    if (!loaded.ok()) {
         state(tab).noted = now;
         if (loaded.status != IoStatus::Busy)
             ctx_.window.showNotice(tab.name() + QStringLiteral(" changed on disk and cannot be read again: ")

@@ -23,7 +23,7 @@ int OfferInterruptedSaves(AppContext& ctx, FileCommands& files)
         if (answer != Prompts::Answer::Yes)
             continue;
         if (Document* tab = files.ChooseTabForNewFile()) {
-            if (files.OpenIntoActiveTab(*tab, rewrite.copy, {tab->name(), false, true}) == OpenOutcome::Loaded)
+            if (files.OpenIntoActiveTab(*tab, rewrite.copy, {.keepName = tab->name(), .reportErrors = true}) == OpenOutcome::Loaded)
                 ++opened;
         }
     }

@@ -75,5 +75,5 @@ void QuickCommands::RunExtraClick(int tag)
     if (name.isEmpty())
         return;
     if (Document* tab = files_.ChooseTabForNewFile())
-        (void)files_.OpenIntoActiveTab(*tab, name, {tab->name(), false, true, false});
+        (void)files_.OpenIntoActiveTab(*tab, name, {.keepName = tab->name(), .reportErrors = true});
 }

@@ -290,7 +290,7 @@ bool RecoveryCommands::recoverOne(const QString& path)
             tab = &ctx_.tabs.document(open);
             ctx_.tabs.SelectTab(open);
         } else if ((tab = files_.ChooseTabForNewFile())) {
-            const OpenOutcome opened = files_.OpenIntoActiveTab(*tab, r.fileName, {tab->name(), false, false, false});
+            const OpenOutcome opened = files_.OpenIntoActiveTab(*tab, r.fileName, {.keepName = tab->name()});
             if (opened != OpenOutcome::Loaded && opened != OpenOutcome::NewFile)
                 tab = nullptr;
         }

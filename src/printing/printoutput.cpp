@@ -131,11 +131,10 @@ PrintResult PrintToTextFile(const QString& fileName, const LineSource& source, c
         flush();
         return read && !failed;
     };
-    QString error;
-    const bool saved = SafeSave(fileName, write, {}, &error);
+    const SaveResult saved = SafeSaveFile(fileName, write);
     ticker.finish(std::max(done, source.count));
     if (!saved)
-        return {PrintStatus::WriteFailed, error, 0};
+        return {PrintStatus::WriteFailed, saved.reason, 0};
     return {};
 }
 
@@ -204,8 +203,7 @@ PrintResult PrintToPrinter(QPrinter& printer, const LineSource& source, const Pr
     PrintLines lines(source, layout, selection);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         PrintResult painted;
-        QString error;
-        const bool saved = SafeSave(printer.outputFileName(), [&](QIODevice& device) {
+        const SaveResult saved = SafeSaveFile(printer.outputFileName(), [&](QIODevice& device) {
             GatheredWrites gathered(device);
             {
                 QPdfWriter pdf(&gathered);
@@ -217,9 +215,9 @@ PrintResult PrintToPrinter(QPrinter& printer, const LineSource& source, const Pr
                 painted = PaintPages(pdf, lines, font, progress);
             }
             return gathered.finish() && painted.ok();
-        }, {}, &error);
+        });
         if (!saved && painted.ok())
-            return {PrintStatus::WriteFailed, error, 0};
+            return {PrintStatus::WriteFailed, saved.reason, 0};
         if (!painted.ok())
             return {PrintStatus::WriteFailed, painted.reason, 0};
         return painted;

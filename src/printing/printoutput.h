@@ -1,6 +1,7 @@
 #pragma once
 // The two outputs of a print run: the plain-text file and pages on a
 // printer or in a PDF file.
+#include "base/results.h"
 #include "printing/printlines.h"
 
 #include <QFont>
@@ -22,11 +23,9 @@ enum class PrintStatus {
     WriteFailed,     // the output file could not be written; nothing half-written is left
     PrinterFailed,   // the printer refused the job or went away
 };
-struct [[nodiscard]] PrintResult {
-    PrintStatus status = PrintStatus::Ok;
-    QString reason;   // what the system said, for the error box
+// The reason is what the system said, for the error box.
+struct [[nodiscard]] PrintResult : Result<PrintStatus> {
     int pages = 0;    // pages sent (pages output only)
-    bool ok() const { return status == PrintStatus::Ok; }
 };
 
 // The whole text as plain lines, LF after each, "\f\n" for a page break, in

@@ -38,7 +38,7 @@ LineBlock captureLineBlock(TextPos selectionStart, TextPos selectionEnd, int par
 QString rewriteFailureMessage(RewriteStatus status)
 {
     switch (status) {
-    case RewriteStatus::Done:
+    case RewriteStatus::Ok:
         return {};
     case RewriteStatus::LineTooLong:
         return QStringLiteral("Unable to sort lines longer than 255 characters (in 16-bit version only).");

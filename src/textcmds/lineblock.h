@@ -1,6 +1,7 @@
 #pragma once
 // The line block that Shift, Sort and Join work on, the size limit every
 // block command shares, and the result a rewrite hands back to the editor.
+#include "base/results.h"
 #include "editor/texteditor.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ struct [[nodiscard]] LineBlock {
                                          int paragraphCount, int endLineLength);
 
 enum class RewriteStatus {
-    Done,
+    Ok,
     LineTooLong,    // Sort: a line of more than 255 characters
     TooManyLines,   // Sort: more lines than the list holds
 };
@@ -41,13 +42,12 @@ enum class SelectionAfter {
     CaretAfterText,   // nothing highlighted, the caret behind the new text
 };
 
-struct [[nodiscard]] BlockRewrite {
-    RewriteStatus status = RewriteStatus::Done;
-    QByteArray text;   // the new text; meaningful only when Done
+// A refused rewrite's reason is the message the user is shown.
+struct [[nodiscard]] BlockRewrite : Result<RewriteStatus> {
+    QByteArray text;   // the new text; meaningful only when ok()
     SelectionAfter selection = SelectionAfter::CaretAfterText;
-    bool done() const { return status == RewriteStatus::Done; }
 };
-// The message of a failed rewrite; empty for Done.
+// The message of a failed rewrite; empty for Ok.
 [[nodiscard]] QString rewriteFailureMessage(RewriteStatus status);
 
 // Join's message when the rewrite breaks down (the adapter's last resort).

@@ -6,9 +6,9 @@
 ShiftUnit shiftUnit(const ShiftSettings& settings)
 {
     if (settings.useTabs && settings.realTabs)
-        return {true, 1};
+        return {.tab = true, .count = 1};
     const int count = settings.useTabs ? settings.tabSize : settings.amount;
-    return {false, std::clamp(count, 0, maxShiftCount)};
+    return {.tab = false, .count = std::clamp(count, 0, maxShiftCount)};
 }
 
 BlockRewrite shiftLines(QByteArrayView block, ShiftDirection direction, const ShiftSettings& settings)

@@ -30,12 +30,12 @@ std::optional<macros::MacroText> MacroCommands::loadMacro(int n)
     if (n < 1 || n > macros::count)
         return std::nullopt;
     current_ = n;
-    macros::MacroText macro = macros::load(ctx_.ini, n);
-    if (!macro.ok()) {
+    auto macro = macros::load(ctx_.ini, n);
+    if (!macro) {
         ctx_.prompts.beep();
         return std::nullopt;
     }
-    return macro;
+    return std::move(macro).value();
 }
 
 MacroOutcome MacroCommands::InsertMacro(Document& tab, int n)

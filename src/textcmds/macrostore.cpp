@@ -29,77 +29,56 @@ bool fileExists(const IniFile& ini, int n) { return QFileInfo(fileName(ini, n)).
 
 QString name(IniFile& ini, int n) { return ini.readString(namesSection, QString::number(n)); }
 
-MacroText load(const IniFile& ini, int n)
+Expected<MacroText, LoadProblem> load(const IniFile& ini, int n)
 {
-    MacroText result;
     const QFileInfo info(fileName(ini, n));
     if (!info.exists())
-        return result;
+        return Unexpected(LoadProblem::Missing);
     // A folder, a pipe or a device is no macro (and a pipe would block the read).
-    if (!info.isFile()) {
-        result.status = LoadStatus::Unreadable;
-        return result;
-    }
-    if (info.size() > maxFileBytes) {
-        result.status = LoadStatus::TooLarge;
-        return result;
-    }
+    if (!info.isFile())
+        return Unexpected(LoadProblem::Unreadable);
+    if (info.size() > maxFileBytes)
+        return Unexpected(LoadProblem::TooLarge);
     QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = LoadStatus::Unreadable;
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Unexpected(LoadProblem::Unreadable);
     QByteArray bytes = file.read(maxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.status = LoadStatus::Unreadable;
-        return result;
-    }
-    if (bytes.size() > maxFileBytes) {   // it grew since it was looked at
-        result.status = LoadStatus::TooLarge;
-        return result;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return Unexpected(LoadProblem::Unreadable);
+    if (bytes.size() > maxFileBytes)   // it grew since it was looked at
+        return Unexpected(LoadProblem::TooLarge);
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
-    result.status = LoadStatus::Ok;
-    result.text = QString::fromUtf8(bytes);
-    result.bytes = std::move(bytes);
-    return result;
+    QString text = QString::fromUtf8(bytes);
+    return MacroText{std::move(bytes), std::move(text)};
 }
 
-FileChange save(const IniFile& ini, int n, const QString& text)
+Result<> save(const IniFile& ini, int n, const QString& text)
 {
     const QString path = fileName(ini, n);
     QByteArray bytes = text.toUtf8();
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
-    FileChange change;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        change.ok = false;
-        change.message = QStringLiteral("Unable to write to ") + quoted(path) + QStringLiteral(".\n")
-                         + QStringLiteral("The folder cannot be made.");
-        return change;
-    }
+    const QString failed = QStringLiteral("Unable to write to ") + quoted(path) + QStringLiteral(".\n");
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return {BasicStatus::Failed, failed + QStringLiteral("The folder cannot be made.")};
     const SaveResult result = SafeSaveBytes(path, bytes);
-    if (!result.ok) {
-        change.ok = false;
-        change.message = QStringLiteral("Unable to write to ") + quoted(path) + QStringLiteral(".\n") + result.reason;
-    }
-    return change;
+    if (!result)
+        return {BasicStatus::Failed, failed + result.reason};
+    return {};
 }
 
-FileChange remove(const IniFile& ini, int n)
+Result<> remove(const IniFile& ini, int n)
 {
     const QString path = fileName(ini, n);
-    FileChange change;
     const QByteArray local = QFile::encodeName(path);
     if (::unlink(local.constData()) == 0)
-        return change;
+        return {};
     const int error = errno;
     if (error == ENOENT)
-        return change;
-    change.ok = false;
-    change.message = QStringLiteral("Unable to delete ") + quoted(path) + QStringLiteral(".\n") + systemReason(error);
-    return change;
+        return {};
+    return {BasicStatus::Failed,
+            QStringLiteral("Unable to delete ") + quoted(path) + QStringLiteral(".\n") + systemReason(error)};
 }
 
 }  // namespace macros

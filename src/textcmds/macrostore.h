@@ -2,6 +2,8 @@
 // The 26 text macros: macro n (1 = A ... 26 = Z) keeps its text in the file
 // TABQUILL.<letter> beside the settings file, and its name under key n of
 // the [Macros] section.
+#include "base/results.h"
+
 #include <QString>
 
 class IniFile;
@@ -19,27 +21,21 @@ QString fileName(const IniFile& ini, int n);
 bool fileExists(const IniFile& ini, int n);
 QString name(IniFile& ini, int n);
 
-enum class LoadStatus {
-    Ok,
+enum class LoadProblem {
     Missing,      // no such file
     Unreadable,   // not a file, or it cannot be read
     TooLarge,     // more than maxFileBytes
 };
-struct [[nodiscard]] MacroText {
-    LoadStatus status = LoadStatus::Missing;
+struct MacroText {
     QByteArray bytes;   // as in the file, but every CR LF, lone CR and lone LF made "\n"
     QString text;       // the same as text
-    bool ok() const { return status == LoadStatus::Ok; }
 };
-MacroText load(const IniFile& ini, int n);
+Expected<MacroText, LoadProblem> load(const IniFile& ini, int n);
 
-struct [[nodiscard]] FileChange {
-    bool ok = true;
-    QString message;   // what failed, with the file's name and the reason
-};
+// A failure's reason names the file and says what failed.
 // Written as documents are: a new file renamed over the old one; LF line ends.
-FileChange save(const IniFile& ini, int n, const QString& text);
+Result<> save(const IniFile& ini, int n, const QString& text);
 // A file that is not there is no failure.
-FileChange remove(const IniFile& ini, int n);
+Result<> remove(const IniFile& ini, int n);
 
 }  // namespace macros

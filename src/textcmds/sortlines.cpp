@@ -6,15 +6,22 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+BlockRewrite refused(RewriteStatus status)
+{
+    return {{status, rewriteFailureMessage(status)}, {}, SelectionAfter::CaretAfterText};
+}
+}
+
 BlockRewrite sortLines(QByteArrayView block, const QLocale& locale, LineBreaks breaks)
 {
     const auto lines = textbytes::splitLines(block);
     for (const textbytes::Line& line : lines) {
         if (textbytes::characterCount(line.content) > sortLineLimit)
-            return {RewriteStatus::LineTooLong, {}, SelectionAfter::CaretAfterText};
+            return refused(RewriteStatus::LineTooLong);
     }
     if (lines.size() > sortLineCapacity)
-        return {RewriteStatus::TooManyLines, {}, SelectionAfter::CaretAfterText};
+        return refused(RewriteStatus::TooManyLines);
 
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);

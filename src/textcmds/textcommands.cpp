@@ -65,8 +65,8 @@ ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrit
                 refusal = tool == TextTool::Sort ? rewriteFailureMessage(RewriteStatus::TooManyLines)
                                                  : QString::fromLatin1(joinFailedMessage);
                 outcome = ToolOutcome::Failed;
-            } else if (!result->done()) {
-                refusal = rewriteFailureMessage(result->status);
+            } else if (!result->ok()) {
+                refusal = result->reason;
                 outcome = ToolOutcome::Failed;
             } else {
                 editor.replaceHighlightBytes(result->text);
@@ -82,8 +82,10 @@ ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrit
 
 ToolOutcome TextCommands::ShiftLines(Document& tab, ShiftDirection direction)
 {
-    const ShiftSettings settings{ctx_.options.shiftTabs, ctx_.options.shiftNum, ctx_.options.realTabs,
-                                 tab.editor().tabSize()};
+    const ShiftSettings settings{.useTabs = ctx_.options.shiftTabs,
+                                 .amount = ctx_.options.shiftNum,
+                                 .realTabs = ctx_.options.realTabs,
+                                 .tabSize = tab.editor().tabSize()};
     return runLineTool(tab, TextTool::Shift, [direction, settings](QByteArrayView block) {
         return shiftLines(block, direction, settings);
     });
@@ -117,7 +119,7 @@ ToolOutcome TextCommands::ChangeCase(Document& tab, CaseChange change)
     }
     try {
         const BlockRewrite result = changeCase(editor.highlightedBytes(), change);
-        if (!result.done())
+        if (!result)
             return ToolOutcome::Failed;
         editor.replaceHighlightBytes(result.text);
     } catch (const std::bad_alloc&) {

@@ -145,10 +145,10 @@ void TMEditfrm::loadMacro(int n)
     const QString name = macros::name(ini_, n);
     ComboBox1->setEditText(name.isEmpty() ? QStringLiteral("Macro ") + macros::letter(n) : name);
     Memo1->clear();
-    const macros::MacroText text = macros::load(ini_, n);
-    if (text.ok())
-        Memo1->setPlainText(text.text);
-    unloadable_ = text.status == macros::LoadStatus::Unreadable || text.status == macros::LoadStatus::TooLarge;
+    const auto text = macros::load(ini_, n);
+    if (text)
+        Memo1->setPlainText(text->text);
+    unloadable_ = !text && text.error() != macros::LoadProblem::Missing;
     Memo1->document()->setModified(false);
 }
 
@@ -164,9 +164,9 @@ bool TMEditfrm::saveMacro()
     const QString key = QString::number(n);
     if (!text.isEmpty() && !name.isEmpty()) {
         if (modified) {
-            const macros::FileChange written = macros::save(ini_, n, text);
-            if (!written.ok) {
-                prompts_.message(written.message, Prompts::Icon::Error, Prompts::Buttons::Ok);
+            const Result<> written = macros::save(ini_, n, text);
+            if (!written) {
+                prompts_.message(written.reason, Prompts::Icon::Error, Prompts::Buttons::Ok);
                 return false;
             }
             Memo1->document()->setModified(false);
@@ -174,9 +174,9 @@ bool TMEditfrm::saveMacro()
         }
         return guarded([&] { ini_.writeString(macros::namesSection, key, name); });
     }
-    const macros::FileChange removed = macros::remove(ini_, n);
-    if (!removed.ok) {
-        prompts_.message(removed.message, Prompts::Icon::Error, Prompts::Buttons::Ok);
+    const Result<> removed = macros::remove(ini_, n);
+    if (!removed) {
+        prompts_.message(removed.reason, Prompts::Icon::Error, Prompts::Buttons::Ok);
         return false;
     }
     unloadable_ = false;

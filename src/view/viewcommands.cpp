@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 #include <array>
 
 namespace {
@@ -79,7 +80,7 @@ void ViewCommands::ApplyToolbarVisibility()
 void ViewCommands::ApplyFontButtonsVisibility()
 {
     const bool on = ctx_.options.ownFont && ctx_.options.toolbar;
-    toolbar_.control(11)->setVisible(on);
+    toolbar_.button(QStringLiteral("sbFont"))->setVisible(on);
     toolbar_.sizeButton()->setVisible(on);
 }
 

@@ -143,7 +143,8 @@ TEST(CommandLine, WhatTheRunningCopyAndTheWindowGet)
     const auto line = [](const QStringList& files) {
         CommandLine c;
         for (const QString& file : files)
-            c.files += file.startsWith(QLatin1String("/P ")) ? OpenRequest{true, file.mid(3)} : OpenRequest{false, file};
+            c.files += file.startsWith(QLatin1String("/P ")) ? OpenRequest{.print = true, .fileName = file.mid(3)}
+                                                                   : OpenRequest{.fileName = file};
         return c;
     };
     const QString header = QStringLiteral("TABQUILL FILES\n");

@@ -102,7 +102,7 @@ TEST(Document, LoadAndSaveAreRefusedWhileAnotherRunsAndTouchNothing)
     const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("doc")) + QStringLiteral("/a.txt"), "disk\n");
     TextEditor editor;
     Document doc(1, editor);
-    ASSERT_TRUE(doc.load(file).done());
+    ASSERT_TRUE(doc.load(file).ok());
     editor.replaceHighlight(QStringLiteral("typed "));
     {
         DocumentsBusy elsewhere;
@@ -113,7 +113,7 @@ TEST(Document, LoadAndSaveAreRefusedWhileAnotherRunsAndTouchNothing)
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(testenv::readFile(file), QByteArray("disk\n"));
     const IoResult saved = doc.save(file, false);
-    EXPECT_TRUE(saved.done()) << saved.reason.toStdString();
+    EXPECT_TRUE(saved.ok()) << saved.reason.toStdString();
     EXPECT_FALSE(doc.modified());
     EXPECT_EQ(testenv::readFile(file), QByteArray("typed disk\n"));
 }

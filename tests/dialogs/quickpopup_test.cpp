@@ -28,7 +28,7 @@ protected:
     {
         tabs().SelectTab(slot);
         Document& tab = tabs().document(slot);
-        (void)window->fileCommands().OpenIntoActiveTab(tab, path, {tab.name()});
+        (void)window->fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()});
     }
     QAction* item(const char* name) { return window->item(QString::fromLatin1(name)); }
     void openMenu(const char* name) { Q_EMIT window->menus().menu(QString::fromLatin1(name))->aboutToShow(); }

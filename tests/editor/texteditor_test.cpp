@@ -49,7 +49,7 @@ protected:
     {
         ed.setTrimEnds(trim);
         const LoadResult result = ed.loadFile(file(bytes));
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     }
 
     QByteArray held() const
@@ -222,8 +222,8 @@ TEST_F(EditorTest, WideTextsKeepEveryByteThroughLoadAndSave)
     // Built paragraph by paragraph (as Move To does) it stays untrimmed too.
     ed.newFile();
     ed.setTrimEnds(true);
-    ASSERT_EQ(ed.appendParagraphBytes(QByteArray("\xFF\xFE" "a\0 ", 5)), 0);
-    ASSERT_EQ(ed.appendParagraphBytes(QByteArray("\0 \0", 3)), 0);
+    ASSERT_TRUE(ed.appendParagraphBytes(QByteArray("\xFF\xFE" "a\0 ", 5)));
+    ASSERT_TRUE(ed.appendParagraphBytes(QByteArray("\0 \0", 3)));
     EXPECT_EQ(held(), QByteArray("\xFF\xFE" "a\0 \n\0 \0", 9));
 }
 
@@ -389,7 +389,7 @@ TEST_F(EditorTest, LoadFailureLeavesTheText)
     for (const Case& c : cases) {
         const LoadResult result = ed.loadFile(c.name);
         EXPECT_EQ(result.status, c.status) << c.name.toStdString();
-        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_FALSE(result.reason.isEmpty());
         EXPECT_EQ(held(), QByteArray("kept\n"));
         EXPECT_EQ(ed.fileName(), dir + QStringLiteral("/f.txt"));
     }
@@ -526,10 +526,10 @@ TEST_F(EditorTest, AppendParagraphBuildsTheSameText)
     ed.setTrimEnds(true);
     ed.newFile();
     for (const QString& p : {QString(), QStringLiteral("b  "), QStringLiteral("")})
-        EXPECT_EQ(ed.appendParagraph(p), 0);
+        EXPECT_TRUE(ed.appendParagraph(p));
     EXPECT_EQ(held(), QByteArray("\nb\n"));
     ed.setByteLimit(5);
-    EXPECT_NE(ed.appendParagraph(QStringLiteral("long paragraph")), 0);
+    EXPECT_FALSE(ed.appendParagraph(QStringLiteral("long paragraph")));
     EXPECT_EQ(held(), QByteArray("\nb\n"));
 }
 
@@ -546,14 +546,14 @@ TEST_F(EditorTest, AppendTextOfCopiesEveryBreakAsItIs)
         TextEditor target;
         target.setTrimEnds(c.trim);
         target.setLineBreaks(ed.lineBreaks());
-        ASSERT_EQ(target.appendTextOf(ed), 0);
+        ASSERT_TRUE(target.appendTextOf(ed));
         const long n = target.SendScintilla(Sci::SCI_GETLENGTH);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(target.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n),
                   c.target) << c.source.toHex().constData();
     }
     TextEditor small;
     small.setByteLimit(3);
-    EXPECT_NE(small.appendTextOf(ed), 0);
+    EXPECT_FALSE(small.appendTextOf(ed));
     EXPECT_TRUE(small.isEmpty());
 }
 
@@ -617,7 +617,7 @@ TEST_F(EditorTest, AnUndoGroupIsTakenBackByOneUndo)
             key(Qt::Key_X);
             key(Qt::Key_Return);
         }
-        ed.appendParagraph(QStringLiteral("three"));
+        ASSERT_TRUE(ed.appendParagraph(QStringLiteral("three")));
     }
     EXPECT_EQ(held(), QByteArray("ONE\ntwox\n\n\nthree"));
     ed.undoEdit();
@@ -739,7 +739,7 @@ TEST_F(EditorTest, FilesTooLargeForTheControlOrTheMemoryAreRefusedBeforeReading)
         sparse.close();
         const LoadResult result = ed.loadFile(huge);
         EXPECT_EQ(result.status, LoadStatus::TooLarge);
-        EXPECT_TRUE(result.error.contains(QStringLiteral("2047 MB"))) << result.error.toStdString();
+        EXPECT_TRUE(result.reason.contains(QStringLiteral("2047 MB"))) << result.reason.toStdString();
         EXPECT_EQ(held(), QByteArray("kept\n"));
     }
     QFile::remove(huge);
@@ -775,12 +775,12 @@ TEST_F(EditorTest, ALineTooLongToLayOutIsRefusedWithItsNumber)
     for (const Case& c : cases) {
         const LoadResult result = ed.loadFile(file(c.text, QStringLiteral("long.txt")));
         if (c.line == 0) {
-            EXPECT_TRUE(result.ok()) << result.error.toStdString();
+            EXPECT_TRUE(result.ok()) << result.reason.toStdString();
             EXPECT_EQ(ed.textSize(), slowSize());
         } else {
             EXPECT_EQ(result.status, LoadStatus::LineTooLong);
-            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line %1 ").arg(c.line))) << result.error.toStdString();
-            EXPECT_TRUE(result.error.contains(QString::number(TextEditor::maxLineBytes())));
+            EXPECT_TRUE(result.reason.startsWith(QStringLiteral("Line %1 ").arg(c.line))) << result.reason.toStdString();
+            EXPECT_TRUE(result.reason.contains(QString::number(TextEditor::maxLineBytes())));
         }
     }
 }

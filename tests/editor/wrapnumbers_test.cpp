@@ -117,7 +117,7 @@ protected:
     {
         ed.setTrimEnds(false);
         const LoadResult result = ed.loadFile(testenv::writeFile(dir + QStringLiteral("/f.txt"), bytes));
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     }
 
     static void settle(const TextEditor& editor)

@@ -168,7 +168,7 @@ SaveResult saveAsNobody(const QString& file, const QByteArray& bytes, const QStr
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return {false, QStringLiteral("pipe")};
+        return {BasicStatus::Failed, QStringLiteral("pipe")};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -179,7 +179,7 @@ SaveResult saveAsNobody(const QString& file, const QByteArray& bytes, const QStr
         SafeSaveOptions options;
         options.backup = backup;
         const SaveResult result = SafeSaveBytes(file, bytes, options);
-        const QByteArray message = (result.ok ? "1" : "0") + result.reason.toUtf8();
+        const QByteArray message = (result.ok() ? "1" : "0") + result.reason.toUtf8();
         if (::write(channel[1], message.constData(), message.size()) != message.size())
             ::_exit(4);
         ::_exit(0);
@@ -193,8 +193,8 @@ SaveResult saveAsNobody(const QString& file, const QByteArray& bytes, const QStr
     int status = 0;
     ::waitpid(child, &status, 0);
     if (message.isEmpty())
-        return {false, QStringLiteral("the child gave no answer, status %1").arg(status)};
-    return {message[0] == '1', QString::fromUtf8(message.mid(1))};
+        return {BasicStatus::Failed, QStringLiteral("the child gave no answer, status %1").arg(status)};
+    return {message[0] == '1' ? BasicStatus::Ok : BasicStatus::Failed, QString::fromUtf8(message.mid(1))};
 }
 
 #define REQUIRE_ROOT(why)                                                                                   \
@@ -248,7 +248,7 @@ TEST(SafeSaveKeeps, OwnerModeAclAttributesAndLinks)
         const int flags = flagsOf(file);
 
         const SaveResult result = SafeSaveBytes(saved, "new text\n");
-        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
 
         const struct stat after = statOf(file);
         EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
@@ -290,7 +290,7 @@ TEST(SafeSaveBackup, KeepsTheOldTextWithItsRightsUnderTheBakName)
         SafeSaveOptions options;
         options.backup = true;
         const SaveResult result = SafeSaveBytes(file, "new text\n", options);
-        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
         const QString backup = base + QStringLiteral(".BAK");
         EXPECT_EQ(testenv::readFile(file), QByteArray("new text\n"));
         EXPECT_EQ(testenv::readFile(backup), QByteArray("old text\n"));
@@ -311,7 +311,7 @@ TEST(SafeSaveCreates, ANewFileWithTheUsualRightsAndNothingElse)
         const QString file = dir + (named ? QStringLiteral("/named.txt") : QStringLiteral("/unnamed.txt"));
         const SaveResult result = SafeSaveBytes(file, "fresh\n");
         SafeSaveTesting::forceNamedTemporaries(false);
-        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
         EXPECT_EQ(testenv::readFile(file), QByteArray("fresh\n"));
         EXPECT_EQ(statOf(file).st_mode & 07777, 0644u);
     }
@@ -331,7 +331,7 @@ TEST(SafeSaveFails, WhenTheWriterGivesUpAndLeavesNothing)
             return false;
         });
         SafeSaveTesting::forceNamedTemporaries(false);
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_FALSE(result.reason.isEmpty());
         EXPECT_EQ(testenv::readFile(file), QByteArray("old\n"));
         EXPECT_EQ(entries(dir), "notes.txt");
@@ -375,7 +375,7 @@ TEST_F(SafeSaveFullDisk, FailsWithTheReasonAndKeepsTheOldTextWhole)
         SafeSaveTesting::forceNamedTemporaries(row.named);
         const SaveResult result = SafeSaveBytes(row.target, QByteArray(32768, 'n'));
         SafeSaveTesting::forceNamedTemporaries(false);
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_TRUE(result.reason.contains(noSpace)) << result.reason.toStdString();
         EXPECT_EQ(testenv::readFile(file), oldText);
         EXPECT_EQ(entries(disk), listing);
@@ -406,7 +406,7 @@ TEST_F(SafeSaveFullDisk, ManySavesOnANearlyFullDiskLoseNoByte)
         SafeSaveTesting::forceNamedTemporaries(round % 3 == 0);
         const SaveResult result = SafeSaveBytes(files[which], text);
         SafeSaveTesting::forceNamedTemporaries(false);
-        if (result.ok) {
+        if (result.ok()) {
             onDisk[which] = text;
             ++saved;
         } else {
@@ -444,7 +444,7 @@ TEST_F(SafeSaveFullDisk, AHardLinkedFileWithoutRoomForItsCopiesIsRewrittenInPlac
         const std::string listing = entries(disk);
 
         const SaveResult result = SafeSaveBytes(file, QByteArray(16384, 'n'));
-        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
         EXPECT_EQ(testenv::readFile(twin), QByteArray(16384, 'n'));
         EXPECT_EQ(entries(disk), listing);
         EXPECT_EQ(entries(cache + QStringLiteral("/tabquill")), "");
@@ -518,7 +518,7 @@ TEST(SafeSaveKilled, LeavesNothingOrOnlyWhatTheNextSaveRemoves)
     for (const QString& name : kept)
         testenv::writeFile(dir + QLatin1Char('/') + name, "keep\n");
     const SaveResult result = SafeSaveBytes(file, "new\n");
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(file), QByteArray("new\n"));
     QStringList expected = kept;
     expected << QStringLiteral("notes.txt");
@@ -548,11 +548,11 @@ TEST_F(SafeSaveAsUser, WritesAFileInAFolderItCannotWrite)
 
     // A backup cannot be made there: refused before anything is written.
     SaveResult result = saveAsNobody(file, "backed up\n", cache, true);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(testenv::readFile(file), QByteArray("old text\n"));
 
     result = saveAsNobody(file, "new text, longer than the old one\n", cache);
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(file), QByteArray("new text, longer than the old one\n"));
     EXPECT_EQ(statOf(file).st_ino, inode);
     EXPECT_EQ(entries(locked), "notes.txt");
@@ -570,7 +570,7 @@ TEST_F(SafeSaveAsUser, FullDiskInAFolderItCannotWriteKeepsTheOldText)
     fillUp(disk + QStringLiteral("/filler"));
 
     const SaveResult result = saveAsNobody(file, QByteArray(32768, 'n'), cache);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.reason.contains(noSpace)) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(file), oldText);
     EXPECT_EQ(statOf(file).st_size, 8192);
@@ -589,7 +589,7 @@ TEST_F(SafeSaveAsUser, ReplacesItsOwnFileWithItsAclAndAttributes)
     const std::string attributes = attributesOf(file);
 
     const SaveResult result = saveAsNobody(file, "new\n", cache);
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(file), QByteArray("new\n"));
     EXPECT_NE(statOf(file).st_ino, before.st_ino);
     EXPECT_EQ(statOf(file).st_mode, before.st_mode);
@@ -610,7 +610,7 @@ TEST_F(SafeSaveAsUser, KeepsTheSetIdBitsOfItsOwnFile)
             ASSERT_EQ(::link(encoded(file).constData(), encoded(file + QStringLiteral(".twin")).constData()), 0);
         }
         const SaveResult result = saveAsNobody(file, "#!/bin/sh\necho new\n", cache);
-        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
         EXPECT_EQ(testenv::readFile(file), QByteArray("#!/bin/sh\necho new\n"));
         EXPECT_EQ(statOf(file).st_mode & 07777, 06755u);
     }
@@ -626,7 +626,7 @@ TEST_F(SafeSaveAsUser, KeepsAnOwnerAndAnAttributeItCouldNotGiveANewFile)
     const bool labelSet = ::setxattr(encoded(labelled).constData(), "security.tabquill-test", "x", 1, 0) == 0;
 
     SaveResult result = saveAsNobody(foreign, "new\n", cache);
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(foreign), QByteArray("new\n"));
     EXPECT_EQ(statOf(foreign).st_uid, 0u);
     EXPECT_EQ(statOf(foreign).st_gid, nobody);
@@ -636,7 +636,7 @@ TEST_F(SafeSaveAsUser, KeepsAnOwnerAndAnAttributeItCouldNotGiveANewFile)
         GTEST_SKIP() << "this file system takes no security.* attribute";
     const std::string attributes = attributesOf(labelled);
     result = saveAsNobody(labelled, "new\n", cache);
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
     EXPECT_EQ(testenv::readFile(labelled), QByteArray("new\n"));
     EXPECT_EQ(attributesOf(labelled), attributes);
     EXPECT_NE(attributes.find("security.tabquill-test"), std::string::npos) << attributes;

@@ -24,7 +24,7 @@ protected:
     {
         tabs().SelectTab(slot);
         Document& tab = tabs().document(slot);
-        return files().OpenIntoActiveTab(tab, path, {tab.name()});
+        return files().OpenIntoActiveTab(tab, path, {.keepName = tab.name()});
     }
     void type(int slot, const QString& text)
     {

@@ -306,7 +306,7 @@ TEST_F(MenuTest, ToolbarHintsControlsAndSizes)
     EXPECT_EQ(window->notebook()->y(), 0);
     EXPECT_FALSE(bar.sizeButton()->isVisibleTo(&bar));
     window->runCommand("ToolBar1Click");
-    EXPECT_TRUE(bar.control(11)->isVisibleTo(&bar));   // own file fonts are on
+    EXPECT_TRUE(bar.button(QStringLiteral("sbFont"))->isVisibleTo(&bar));   // own file fonts are on
     EXPECT_TRUE(iniText().contains("LargeButtons=0"));
 }
 

@@ -39,7 +39,7 @@ int run()
     TabSlots& tabs = window.tabs();
     if (!file.isEmpty()) {
         Document& tab = tabs.document(1);
-        if (window.fileCommands().OpenIntoActiveTab(tab, file, {tab.name()}) != OpenOutcome::Loaded)
+        if (window.fileCommands().OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
             return 2;
         typeAtEnd(tab.editor(), text);
         JournalWriter& writer = window.recoveryCommands().journal(1).writer();

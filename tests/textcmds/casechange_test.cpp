@@ -32,7 +32,7 @@ TEST(CaseChange, EachRuleOnLettersOfEveryKind)
     };
     for (const auto& c : cases) {
         const BlockRewrite r = changeCase(c.before, c.change);
-        ASSERT_TRUE(r.done());
+        ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.text, c.after) << int(c.change) << ": " << shown(c.before) << " -> " << shown(r.text);
         EXPECT_EQ(r.selection, SelectionAfter::CaretAfterText);
     }

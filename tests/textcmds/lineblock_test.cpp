@@ -79,7 +79,7 @@ TEST(LineBlock, RefusalAndFailureTexts)
     EXPECT_EQ(rewriteFailureMessage(RewriteStatus::LineTooLong),
               "Unable to sort lines longer than 255 characters (in 16-bit version only).");
     EXPECT_EQ(rewriteFailureMessage(RewriteStatus::TooManyLines), "Too many lines to sort.");
-    EXPECT_TRUE(rewriteFailureMessage(RewriteStatus::Done).isEmpty());
+    EXPECT_TRUE(rewriteFailureMessage(RewriteStatus::Ok).isEmpty());
 }
 
 TEST(LineBlock, LineBreaksTakeTheFileConvention)

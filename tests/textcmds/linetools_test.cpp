@@ -48,7 +48,7 @@ TEST(ShiftLines, EachLineByTheRulesOfItsUnit)
     };
     for (const auto& c : cases) {
         const BlockRewrite r = shiftLines(c.before, c.direction, c.settings);
-        ASSERT_TRUE(r.done());
+        ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.text, c.after) << shown(c.before) << " -> " << shown(r.text);
         EXPECT_EQ(r.selection, SelectionAfter::HighlightBlock);
     }
@@ -103,7 +103,7 @@ TEST(SortLines, AscendingIgnoringCaseWithEmptyLinesFirst)
     };
     for (const auto& c : cases) {
         const BlockRewrite r = sortLines(c.before, english, LineBreaks::LF);
-        ASSERT_TRUE(r.done()) << shown(c.before);
+        ASSERT_TRUE(r.ok()) << shown(c.before);
         EXPECT_EQ(r.text, c.after) << shown(c.before) << " -> " << shown(r.text);
         EXPECT_EQ(r.selection, SelectionAfter::CaretAfterText);
     }
@@ -134,21 +134,22 @@ TEST(SortLines, LongLinesAndLargeBlocksAreRefused)
         QByteArray block;
         RewriteStatus status;
     } cases[] = {
-        {line255 + "\na\n", RewriteStatus::Done},
-        {accented + "\na", RewriteStatus::Done},
+        {line255 + "\na\n", RewriteStatus::Ok},
+        {accented + "\na", RewriteStatus::Ok},
         {accented + "\xC3\xA9\na", RewriteStatus::LineTooLong},
         {"a\n" + line256 + "\nb\n", RewriteStatus::LineTooLong},
         {"a\n" + line256, RewriteStatus::LineTooLong},   // also as the last line
-        {QByteArray(16368, '\n'), RewriteStatus::Done},
+        {QByteArray(16368, '\n'), RewriteStatus::Ok},
         {QByteArray(16369, '\n'), RewriteStatus::TooManyLines},
         {QByteArray(16368, '\n') + "x", RewriteStatus::TooManyLines},
     };
     for (const auto& c : cases) {
         const BlockRewrite r = sortLines(c.block, english, LineBreaks::LF);
         EXPECT_EQ(r.status, c.status) << c.block.size();
-        if (!r.done()) {
+        if (!r.ok()) {
             EXPECT_TRUE(r.text.isEmpty());
-            EXPECT_FALSE(rewriteFailureMessage(r.status).isEmpty());
+            EXPECT_EQ(r.reason, rewriteFailureMessage(r.status));
+            EXPECT_FALSE(r.reason.isEmpty());
         }
     }
 }
@@ -176,7 +177,7 @@ TEST(JoinParagraphs, RunsOfTextLinesBecomeOneLine)
     };
     for (const auto& c : cases) {
         const BlockRewrite r = joinParagraphs(c.before);
-        ASSERT_TRUE(r.done());
+        ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.text, c.after) << shown(c.before) << " -> " << shown(r.text);
         EXPECT_EQ(r.selection, SelectionAfter::CaretAfterText);
     }

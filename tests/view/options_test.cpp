@@ -533,7 +533,7 @@ TEST_F(OptionsTest, BoldAndItalicNeedOwnFileFontsAndALoadedFile)
     EXPECT_FALSE(window->options().ownFont);
     EXPECT_FALSE(tab().font().bold());
     EXPECT_TRUE(iniText().contains("OwnFont=0"));
-    EXPECT_FALSE(window->toolbar().control(11)->isVisible());
+    EXPECT_FALSE(window->toolbar().button(QStringLiteral("sbFont"))->isVisible());
     window->Options1Click();
     for (const char* name : {"sepFont", "SetFont1", "ResetFont1", "AllBold1", "AllItalic1"})
         EXPECT_FALSE(item(name)->isVisible()) << name;
@@ -543,7 +543,7 @@ TEST_F(OptionsTest, BoldAndItalicNeedOwnFileFontsAndALoadedFile)
     prompts.asked.clear();
     run("AllDocumentsUseDefaultFont1Click");
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_TRUE(window->toolbar().control(11)->isVisible());
+    EXPECT_TRUE(window->toolbar().button(QStringLiteral("sbFont"))->isVisible());
 }
 
 TEST_F(OptionsTest, FontDialogsListFixedPitchFontsAndKeepTheDefault)
