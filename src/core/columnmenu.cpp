@@ -1,5 +1,7 @@
 #include "core/columnmenu.h"
 
+#include "core/menubuilder.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
@@ -15,19 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-// The letter after a single "&", lowered.
-QChar accessKey(const QString& caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            continue;
-        if (caption[i + 1] != QLatin1Char('&'))
-            return caption[i + 1].toLower();
-        ++i;
-    }
-    return {};
-}
 
 // The caption with its shortcut after a tab, as a menu shows it.
 QString captionWithKey(const QAction* action)

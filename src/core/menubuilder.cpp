@@ -19,6 +19,18 @@ QString longHint(const QString& hint)
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
+QChar accessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
 MenuBuilder::MenuBuilder(QWidget* shortcutHome, Trigger trigger)
     : shortcutHome_(shortcutHome), trigger_(std::move(trigger))
 {

@@ -46,3 +46,6 @@ private:
 // "short|long" split; a hint without "|" is both.
 QString shortHint(const QString& hint);
 QString longHint(const QString& hint);
+// The access key of a caption: the letter after a single "&", lowered; none
+// without one ("&&" is an ampersand).
+QChar accessKey(const QString& caption);

@@ -107,3 +107,13 @@ TEST_F(NamesTest, ItemNamesAreUniqueAndEveryRuleAndHintNamesAnItem)
         }
     }
 }
+
+TEST(MenuCaptions, TheAccessKeyIsTheLetterAfterASingleAmpersand)
+{
+    const std::pair<const char*, QChar> cases[] = {
+        {"&Tab Size...", u't'}, {"Always &On Top", u'o'}, {"Save && &Quit", u'q'},
+        {"R&&D", QChar()},      {"Edit Text Macros", QChar()}, {"trailing&", QChar()},
+    };
+    for (const auto& [caption, key] : cases)
+        EXPECT_EQ(accessKey(QString::fromLatin1(caption)), key) << caption;
+}

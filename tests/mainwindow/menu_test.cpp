@@ -76,19 +76,6 @@ TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
     EXPECT_EQ(options.mid(options.size() - 2), (QStringList{"-", "Always &On Top"}));
 }
 
-// The letter after a single "&", lowered; none when the caption has none.
-QChar accessKey(const QString& caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            continue;
-        if (caption[i + 1] != QLatin1Char('&'))
-            return caption[i + 1].toLower();
-        ++i;   // "&&" is a literal ampersand
-    }
-    return {};
-}
-
 // With two items on one letter the key only moves the highlight between them.
 TEST_F(MenuTest, NoMenuGivesOneAccessKeyToTwoItems)
 {

@@ -41,10 +41,8 @@ class EditorOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!x11env::available())
-            GTEST_SKIP() << x11env::skipReason;
-        if (!x11env::accessibilityBus())
-            GTEST_SKIP() << x11env::busSkipReason;
+        if (const std::string why = x11env::accessibilitySkipReason(); !why.empty())
+            GTEST_SKIP() << why;
         ed = std::make_unique<TextEditor>();
         ed->resize(500, 300);
         ed->show();

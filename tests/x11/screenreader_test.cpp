@@ -20,10 +20,8 @@ class ScreenReader : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        if (!x11env::available())
-            GTEST_SKIP() << x11env::skipReason;
-        if (!x11env::accessibilityBus())
-            GTEST_SKIP() << x11env::busSkipReason;
+        if (const std::string why = x11env::accessibilitySkipReason(); !why.empty())
+            GTEST_SKIP() << why;
         MainWindowTest::SetUp();
     }
     // The window with a file in tab 1, shown and on the bus.

@@ -9,6 +9,11 @@ bool available();
 // Empty when a session bus and the accessibility bus run for the tests; else why not.
 extern std::string busSkipReason;
 bool accessibilityBus();
+// Why a test that reads the accessibility bus cannot run here; empty when it can.
+inline std::string accessibilitySkipReason()
+{
+    return !available() ? skipReason : !accessibilityBus() ? busSkipReason : std::string();
+}
 // Writes a picture of the main window with a short file to target (PNG).
 bool takeScreenshot(const QString& target);
 }
