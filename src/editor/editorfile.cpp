@@ -611,6 +611,7 @@ void TextEditor::resetDocumentState(bool markersHeld)
     for (int& handle : markerHandles_)
         handle = -1;
     forcedModified_ = false;
+    fitNumberMargin();
 }
 
 LoadResult TextEditor::loadFile(const QString& fileName, const Progress& progress)

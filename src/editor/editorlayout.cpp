@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPalette>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -55,7 +56,7 @@ void TextEditor::applyWrap()
         // Room for the column's characters and half one more: the control
         // breaks before the character that would reach the edge.
         const long wanted = long(wrapColumn_ * width + width / 2);
-        const long available = viewport()->width() - leftPixelMargin;
+        const long available = viewport()->width() - leftPixelMargin - numberMarginWidth();
         if (available - wanted > rightPixelMargin)
             right = available - wanted;
     }
@@ -110,8 +111,60 @@ bool TextEditor::setEditorFont(const QFont& font)
     sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
     sci(SCI_STYLECLEARALL);
     charWidths_.reset();   // measured again for this face as its characters come
+    applyNumberStyle();
+    numberDigits_ = 0;     // the digits have another width now
+    fitNumberMargin();
     applyWrap();
     return true;
+}
+
+void TextEditor::setLineNumbers(bool on)
+{
+    if (on == lineNumbers_)
+        return;
+    lineNumbers_ = on;
+    sci(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+    numberDigits_ = 0;
+    fitNumberMargin();
+}
+
+int TextEditor::numberMarginWidth() const { return int(sci(SCI_GETMARGINWIDTHN, 0)); }
+
+// The numbers in the text's face and size, plain, in the window's colours,
+// so that they read as part of the frame rather than of the text.
+void TextEditor::applyNumberStyle()
+{
+    const QPalette pal = palette();
+    SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, pal.color(QPalette::WindowText));
+    SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, pal.color(QPalette::Window));
+    sci(SCI_STYLESETWEIGHT, STYLE_LINENUMBER, SC_WEIGHT_NORMAL);
+    sci(SCI_STYLESETITALIC, STYLE_LINENUMBER, 0);
+    sci(SCI_STYLESETUNDERLINE, STYLE_LINENUMBER, 0);
+}
+
+// The margin takes the largest number's digits and one more for room. The
+// count of lines is the control's own, kept as it edits, so this costs the
+// same per change in a huge file as in a small one; the width, and with it
+// the wrap, changes only when the number of digits does.
+void TextEditor::fitNumberMargin()
+{
+    int width = 0;
+    if (lineNumbers_) {
+        int digits = 1;
+        for (long lines = sci(SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+            ++digits;
+        if (digits == numberDigits_)
+            return;
+        numberDigits_ = digits;
+        const QByteArray nines(digits + 1, '9');
+        width = int(SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, nines.constData()));
+    } else {
+        numberDigits_ = 0;
+    }
+    if (width == numberMarginWidth())
+        return;
+    sci(SCI_SETMARGINWIDTHN, 0, (long)width);
+    applyWrap();   // the text is wider or narrower: paper wrap's edge and the screen lines follow
 }
 
 void TextEditor::setPainting(bool on)
@@ -140,6 +193,6 @@ int TextEditor::visibleColumns() const
 {
     static const char sample[] = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
     const double width = qMax(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 100.0);
-    const int text = viewport()->width() - leftPixelMargin - rightPixelMargin;
+    const int text = viewport()->width() - leftPixelMargin - rightPixelMargin - numberMarginWidth();
     return qMax(0, int(text / width));
 }

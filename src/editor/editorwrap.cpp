@@ -218,6 +218,10 @@ std::vector<TextPiece> TextEditor::wrapPieces() const
 
 WrapIndex* TextEditor::wrapIndex() const
 {
+    // A change may have taken the line numbers to more or fewer digits, and
+    // the text to another width; the event loop may not have told us yet.
+    if (lineNumbers_)
+        const_cast<TextEditor*>(this)->fitNumberMargin();
     if (!backgroundWrapping()) {
         // The control's numbering is right again.
         wrapIndex_.reset();

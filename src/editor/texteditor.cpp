@@ -94,8 +94,10 @@ TextEditor::TextEditor(QWidget* parent)
             });
     sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & SC_UPDATE_CONTENT)
+        if (updated & SC_UPDATE_CONTENT) {
+            fitNumberMargin();   // before the status: the text area may have narrowed
             Q_EMIT textChanged();   // the base's own one needs the notices turned off above
+        }
         Q_EMIT showStatus();
     });
     findIdleTimer();
@@ -116,6 +118,7 @@ void TextEditor::applyPalette()
     SendScintilla(SCI_SETSELFORE, 1, pal.color(QPalette::HighlightedText));
     SendScintilla(SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
     SendScintilla(SCI_SETCARETFORE, pal.color(QPalette::Text));
+    applyNumberStyle();
 }
 
 // --- Events --------------------------------------------------------------
@@ -163,19 +166,26 @@ void TextEditor::dropEvent(QDropEvent* event)
         QsciScintilla::dropEvent(event);
 }
 
-// Ctrl+wheel would zoom the control's font, which the editor font setting
-// owns; it scrolls as a plain turn of the wheel does.
+// Ctrl+wheel would zoom the control's font behind the editor font setting's
+// back; the window is asked for whole steps instead (a fine-grained wheel
+// or a touchpad adds up to one).
 void TextEditor::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         QsciScintilla::wheelEvent(event);
         return;
     }
-    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
-                      event->buttons(), event->modifiers() & ~Qt::ControlModifier, event->phase(),
-                      event->inverted(), event->source(), event->pointingDevice());
-    QsciScintillaBase::wheelEvent(&plain);
-    event->setAccepted(plain.isAccepted());
+    event->accept();
+    const int turned = event->angleDelta().y() * (event->inverted() ? -1 : 1);
+    if (turned == 0)
+        return;
+    if ((turned > 0) != (wheelZoom_ > 0))
+        wheelZoom_ = 0;   // turned back: what was left of the other way is dropped
+    wheelZoom_ += turned;
+    const int steps = wheelZoom_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelZoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0)
+        Q_EMIT zoomRequested(steps);
 }
 
 // --- Text ----------------------------------------------------------------

@@ -195,6 +195,11 @@ public:
     void setRealTabs(bool on);
     bool trimEnds() const { return trimEnds_; }
     void setTrimEnds(bool on) { trimEnds_ = on; }
+    // File line numbers in a margin as wide as the largest number needs; it
+    // is resized only when the number of digits changes.
+    bool lineNumbers() const { return lineNumbers_; }
+    void setLineNumbers(bool on);
+    int numberMarginWidth() const;       // pixels, 0 while the numbers are off
     QFont editorFont() const { return font_; }
     bool setEditorFont(const QFont& font);   // refuses a face that is not fixed-pitch
     // The font the editor falls back on: "Courier New" 8 where that is a
@@ -294,6 +299,9 @@ Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor
     void editorMousePressed();
+    // Ctrl with the wheel: whole steps, away from the user positive. The
+    // control's own zoom never runs; the window decides what a step does.
+    void zoomRequested(int steps);
     // Every change of the text, in bytes, in the order made: a deletion just
     // before it is made, an insertion after it (before the next change, at
     // the latest from the event loop); a load that swaps in another document
@@ -309,7 +317,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;   // no Ctrl+wheel zoom
+    void wheelEvent(QWheelEvent* event) override;   // Ctrl+wheel: zoomRequested
     void changeEvent(QEvent* event) override;       // follows the desktop's palette
     // File drops belong to the window, not to the text.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -320,6 +328,8 @@ private:
     void installKeyTable();
     void applyWrap();
     void applyPalette();
+    void applyNumberStyle();
+    void fitNumberMargin();
     bool runKey(int action);
     void insertTab();
     void highlightOverwritten(int characters);
@@ -371,6 +381,9 @@ private:
     bool trimEnds_ = true;
     bool autoIndent_ = false;
     bool overwrite_ = false;     // typing replaces the characters after the caret
+    bool lineNumbers_ = false;
+    int numberDigits_ = 0;       // the margin is sized for this many; 0: not sized
+    int wheelZoom_ = 0;          // Ctrl+wheel turned, in eighths of a degree, short of a step
     QFont font_;
     int markerHandles_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int markerColumns_[10] = {};

@@ -12,7 +12,9 @@
 #include <QFontInfo>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +120,58 @@ TEST_F(EditorTest, PaperWrapBreaksAtTheWrapColumnInAWideWindow)
     ed.setWrapToWindow(true);   // now the window's width decides
     settle();
     EXPECT_EQ(ed.lineCount(), 2);
+}
+
+// The number margin is as wide as the last line's number needs, changes only
+// with the number of digits, and narrows the text: paper wrap still breaks
+// at its column, a window wrap at the window's edge less the margin.
+TEST_F(EditorTest, LineNumberMarginFollowsTheDigitsAndTheTextKeepsItsColumns)
+{
+    load("1\n2\n3\n4\n5\n6\n7\n8\n" + QByteArray(25, 'a'));
+    const int columns = ed.visibleColumns();
+    const double digit = ed.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, "9999999999") / 10.0;
+    ed.setLineNumbers(true);
+    settle();
+    const int nine = ed.numberMarginWidth();
+    ASSERT_GT(nine, int(digit));
+    EXPECT_EQ(ed.visibleColumns(), columns - int(std::ceil(nine / digit)))
+        << "the margin takes its own width from the text, no more";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int digits;
+    } steps[] = {
+        {"a tenth line", [this] { ed.setCaretPos({1, 1}); ed.replaceHighlightBytes("0\n"); }, 2},
+        {"typed on it", [this] { ed.replaceHighlight(QStringLiteral("more")); }, 2},
+        {"undone to nine lines", [this] { ed.undoEdit(); ed.undoEdit(); }, 1},
+        {"1,000 lines", [this] { ed.replaceAllBytes(QByteArray(999, '\n')); }, 4},
+        {"one line", [this] { ed.newFile(); }, 1},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        settle();
+        EXPECT_NEAR(ed.numberMarginWidth(), nine + (step.digits - 1) * digit, 1.0) << step.what;
+    }
+
+    ed.replaceAllBytes(QByteArray(25, 'a') + QByteArray(8, '\n'));
+    ed.setWordWrap(true);
+    ed.setWrapToWindow(false);
+    ed.setWrapColumn(10);
+    settle();
+    EXPECT_EQ(ed.lineLength(1), 10);
+    ed.setCaretPos({9, 1});
+    ed.replaceHighlightBytes(QByteArray(200, '\n'));
+    settle();
+    EXPECT_EQ(ed.lineLength(1), 10) << "paper wrap keeps its column as the numbers widen";
+
+    const int margin = ed.numberMarginWidth();
+    QFont larger = ed.editorFont();
+    larger.setPointSize(20);
+    ASSERT_TRUE(ed.setEditorFont(larger));
+    EXPECT_GT(ed.numberMarginWidth(), margin) << "the numbers grow with the text";
+    ed.setLineNumbers(false);
+    EXPECT_EQ(ed.numberMarginWidth(), 0);
 }
 
 TEST_F(EditorTest, LengthsCountEveryLineBreakAsTwo)
@@ -566,25 +620,50 @@ TEST_F(EditorTest, WordAtCaret)
     EXPECT_EQ(ed.wordAtCaret(), QString());
 }
 
-TEST_F(EditorTest, CtrlWheelScrollsLikeThePlainWheelAndNeverZooms)
+// Ctrl+wheel asks the window for whole steps (a fine wheel's turns add up,
+// a turn back drops what was left) and neither scrolls nor zooms by itself.
+TEST_F(EditorTest, CtrlWheelAsksForZoomStepsAndNeitherScrollsNorZoomsTheControl)
 {
     QByteArray text;
     for (int i = 1; i <= 300; ++i)
         text += "line " + QByteArray::number(i) + '\n';
     load(text);
-    auto turnDown = [this](Qt::KeyboardModifiers mods) {
-        ed.setTopLine(1);
-        settle();
+    QSignalSpy zoom(&ed, &TextEditor::zoomRequested);
+    const auto turn = [this](int delta, Qt::KeyboardModifiers mods) {
         const QPointF at(50, 50);
-        QWheelEvent wheel(at, ed.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods,
+        QWheelEvent wheel(at, ed.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(ed.viewport(), &wheel);
         settle();
-        return ed.topLine();
     };
-    const int plain = turnDown(Qt::NoModifier);
+    ed.setTopLine(1);
+    settle();
+    turn(-120, Qt::NoModifier);
+    const int plain = ed.topLine();
     ASSERT_GT(plain, 1);
-    EXPECT_EQ(turnDown(Qt::ControlModifier), plain);   // not a page, as Ctrl on a scroll bar would be
+    ASSERT_EQ(zoom.count(), 0);
+
+    const struct {
+        std::vector<int> deltas;
+        std::vector<int> steps;
+    } cases[] = {
+        {{120}, {1}},
+        {{-120}, {-1}},
+        {{240}, {2}},
+        {{40, 40, 40}, {1}},
+        {{60, -120}, {-1}},
+        {{-60, 30, 30, 120}, {1}},
+    };
+    for (const auto& c : cases) {
+        zoom.clear();
+        for (const int delta : c.deltas)
+            turn(delta, Qt::ControlModifier);
+        std::vector<int> steps;
+        for (const QList<QVariant>& signal : zoom)
+            steps.push_back(signal.at(0).toInt());
+        EXPECT_EQ(steps, c.steps) << c.deltas.front() << " first";
+    }
+    EXPECT_EQ(ed.topLine(), plain);
     EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETZOOM), 0);
 }
 

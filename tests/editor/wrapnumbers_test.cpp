@@ -203,6 +203,31 @@ TEST_F(WrapNumbersTest, RightAtOnceInALargeTextChangedInTheMiddle)
     EXPECT_TRUE(expectRightAtOnce("24,000 lines"));
 }
 
+// Line numbers narrow the text; when a change takes their digits down, the
+// margin narrows and the text wraps anew, and the numbers are right at once.
+TEST_F(WrapNumbersTest, RightWithLineNumbersAndWhenTheirDigitsChange)
+{
+    ed.setLineNumbers(true);
+    load(mixedText(10300, 9));
+    ASSERT_GE(ed.paragraphCount(), 10000);
+    ed.resize(420, 400);
+    QApplication::processEvents();
+    EXPECT_TRUE(expectRightAtOnce("line numbers on"));
+
+    ed.setWordWrap(true);
+    settle(ed);
+    const int wide = ed.numberMarginWidth();
+    const int excess = ed.paragraphCount() - 9990;
+    ed.setHighlight({20, 1}, {20 + excess, 1});
+    ed.replaceHighlight(QString());
+    const Numbers early = numbersOf(ed);   // before the event loop runs
+    ASSERT_LT(ed.numberMarginWidth(), wide);
+    ASSERT_TRUE(ed.backgroundWrapping()) << "the control finished too soon to tell";
+    settle(ed);
+    const Numbers late = numbersOf(ed);
+    EXPECT_TRUE(early == late) << firstDifference(ed, early, late);
+}
+
 // Changes made while the control still wraps: typing, breaking and joining
 // lines, a paste of many lines, undo and redo. Each state's numbers are
 // compared afterwards with an editor that holds the same text, fully wrapped.
