@@ -63,6 +63,7 @@ GlobalOptions readGlobalOptions(IniFile& ini)
         {K::GlobalLeftMargin, &G::globalLeftMargin},
         {K::GlobalRightMargin, &G::globalRightMargin},
         {K::GlobalTabSize, &G::globalTabSize},
+        {K::LineNumbers, &G::lineNumbers},
     };
     const QString& s = K::Section;
     GlobalOptions o;

@@ -40,6 +40,7 @@ struct GlobalOptions {
     int globalRightMargin = 0;
     int globalTabSize = 8;
     int filterDefault = 1;  // read later than the rest, after the first run
+    bool lineNumbers = false;
 };
 
 // Reads every key but "FilterDefault" in start-up order.

@@ -43,6 +43,7 @@ inline const QString GlobalLeftMargin = QStringLiteral("GlobalLeftMargin");
 inline const QString GlobalRightMargin = QStringLiteral("GlobalRightMargin");
 inline const QString GlobalTabSize = QStringLiteral("GlobalTabSize");
 inline const QString FilterDefault = QStringLiteral("FilterDefault");
+inline const QString LineNumbers = QStringLiteral("LineNumbers");   // off unless chosen
 
 // Keys of other sections.
 inline const QString LastTab = QStringLiteral("LastTab");   // [PrevStatus]

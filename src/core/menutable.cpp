@@ -190,6 +190,10 @@ void optionsMenu(Table& t)
         .item("AllBold1", "&Bold", "Ctrl+B", "", "bold1Click", 0, Checkable)
         .item("AllItalic1", "&Italic", "Ctrl+I", "", "italic1Click", 0, Checkable)
         .item("ResetFont1", "Re&set Font", "", "Reset file's font to default", "ResetFont1Click")
+        // The size arrows' steps from the keyboard; Ctrl+0 stays "go to marker 0".
+        .hidden("zoomin1", "(zoom in)", "Ctrl+=", "ZoomInClick")
+        .hidden("zoomin2", "(zoom in)", "Ctrl++", "ZoomInClick")
+        .hidden("zoomout1", "(zoom out)", "Ctrl+-", "ZoomOutClick")
         .sep("N21")
         .item("LeftMargin1", "&Left Margin...", "", "File's left margin", "LeftMargin1Click")
         .item("RightMargin1", "&Right Margin...", "", "File's right margin", "RightMargin1Click")
@@ -219,8 +223,9 @@ void optionsMenu(Table& t)
         .item("FileFilters1", "File &Open Filters...", "", "Define available file dialog filters", "FileFilters1Click")
         .end()
         // Linux window managers take no items from programs, so the topmost
-        // switch stands at the end of the Options menu.
+        // switch stands at the end of the Options menu, beside the line numbers.
         .sep("sepAlwaysOnTop")
+        .item("LineNumbers1", "Line N&umbers", "", "Toggle line numbers display", "LineNumbers1Click", 0, Checkable)
         .item("AlwaysOnTop1", "Always &On Top", "", "Keep this window above the others", "AlwaysOnTopClick", 0, Checkable);
 }
 

@@ -153,6 +153,10 @@ void TEditfrm::buildControls()
             Panel1->clearNotice();
             RefreshControls();
         });
+        // Ctrl+wheel is the zoom keys' command, on the tab it turned in (the shown one).
+        connect(editor, &TextEditor::zoomRequested, this, [this](int steps) {
+            runCommand(steps > 0 ? QStringLiteral("ZoomInClick") : QStringLiteral("ZoomOutClick"), qAbs(steps));
+        });
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(editor, &QWidget::customContextMenuRequested, this,
                 [this, editor](const QPoint& at) { PopupMenu1->popup(editor->mapToGlobal(at)); });

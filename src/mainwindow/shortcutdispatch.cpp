@@ -23,7 +23,6 @@ Qt::Key unshifted(Qt::Key key)
     case Qt::Key_Question: return Qt::Key_Slash;
     case Qt::Key_AsciiTilde: return Qt::Key_QuoteLeft;
     case Qt::Key_Underscore: return Qt::Key_Minus;
-    case Qt::Key_Plus: return Qt::Key_Equal;
     default: return key;
     }
 }
@@ -39,6 +38,11 @@ QKeyCombination normalisedKey(QKeyCombination combination)
         key = Qt::Key_Tab;
         mods |= Qt::ShiftModifier;
     }
+    // "+" is a key of its own on the keypad and on many layouts, and Shift+=
+    // on the US one: Ctrl++ is the same key on all of them. Shift+Ctrl+= on
+    // a layout with "=" over the 0 is Shift+Ctrl+0 and stays apart.
+    if (key == Qt::Key_Plus)
+        mods &= ~Qt::ShiftModifier;
     if (mods & Qt::ShiftModifier)
         key = unshifted(key);
     return QKeyCombination(mods, key);

@@ -15,8 +15,9 @@ class QAction;
 class QWidget;
 
 // The key as the menu table spells it: keypad state dropped, Enter as Return,
-// Backtab as Shift+Tab, and a shifted US punctuation mark as its unshifted key
-// with Shift (Shift+Ctrl+[ arrives as Shift+Ctrl+{).
+// Backtab as Shift+Tab, "+" without Shift, and any other shifted US
+// punctuation mark as its unshifted key with Shift (Shift+Ctrl+[ arrives as
+// Shift+Ctrl+{).
 QKeyCombination normalisedKey(QKeyCombination key);
 
 // Shortcut of each row, first row first; rows that only show their key are left out.

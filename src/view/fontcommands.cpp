@@ -40,6 +40,9 @@ FontCommands::FontCommands(AppContext& context) : ctx_(context), Memo0(std::make
     c.add(QStringLiteral("ResetFont1Click"), [this, active](int) { ResetFont1Click(active()); });
     c.add(QStringLiteral("sbSizeUpClick"), [this, active](int) { sbSizeUpClick(active()); });
     c.add(QStringLiteral("sbSizeDownClick"), [this, active](int) { sbSizeDownClick(active()); });
+    // The tag is the number of steps (a turn of the wheel may make several); a key makes one.
+    c.add(QStringLiteral("ZoomInClick"), [this, active](int steps) { zoom(active(), qMax(1, steps)); });
+    c.add(QStringLiteral("ZoomOutClick"), [this, active](int steps) { zoom(active(), -qMax(1, steps)); });
 }
 
 FontCommands::~FontCommands() = default;
@@ -149,6 +152,16 @@ void FontCommands::sbSizeDownClick(Document& tab)
     const int points = wholePoints(tab.font());
     if (points < largestArrowPoints)
         resize(tab, points + 1);
+}
+
+void FontCommands::zoom(Document& tab, int steps)
+{
+    if (!ctx_.options.ownFont)
+        return;
+    for (; steps > 0; --steps)
+        sbSizeDownClick(tab);
+    for (; steps < 0; ++steps)
+        sbSizeUpClick(tab);
 }
 
 void FontCommands::resize(Document& tab, int points)

@@ -1,6 +1,6 @@
 #pragma once
 // The default font and each file's own font: the font dialogs, Bold, Italic,
-// Reset Font and the toolbar's size arrows.
+// Reset Font, the toolbar's size arrows and the zoom keys.
 #include <QFont>
 #include <memory>
 
@@ -28,6 +28,10 @@ public:
     void ResetFont1Click(Document& tab);
     void sbSizeUpClick(Document& tab);     // smaller, down to 5 points
     void sbSizeDownClick(Document& tab);   // larger, up to 24 points
+    // The zoom keys and Ctrl+wheel: steps of the size arrows, larger when
+    // steps > 0. Nothing while every file shows the default font (Own File
+    // Fonts off), as the arrows are hidden then.
+    void zoom(Document& tab, int steps);
 
 private:
     void toggleStyle(Document& tab, bool bold);

@@ -5,6 +5,8 @@
 #include "core/appcontext.h"
 #include "core/commandregistry.h"
 #include "core/menubuilder.h"
+#include "core/tabslots.h"
+#include "editor/texteditor.h"
 #include "view/statuspanels.h"
 #include "view/toolbar.h"
 
@@ -26,6 +28,7 @@ ViewCommands::ViewCommands(AppContext& context, MenuBuilder& menus, Toolbar& too
     ctx_.commands.add(QStringLiteral("Statbar1Click"), [this](int) { Statbar1Click(); });
     ctx_.commands.add(QStringLiteral("LargeButtons1Click"), [this](int) { LargeButtons1Click(); });
     ctx_.commands.add(QStringLiteral("HelpHints1Click"), [this](int) { HelpHints1Click(); });
+    ctx_.commands.add(QStringLiteral("LineNumbers1Click"), [this](int) { LineNumbers1Click(); });
     ctx_.commands.add(QStringLiteral("AlwaysOnTopClick"), [this](int) { AlwaysOnTopClick(); });
 }
 
@@ -56,6 +59,20 @@ void ViewCommands::HelpHints1Click()
 {
     toggleOption(ctx_.options.displayHints, "DisplayHints");
     ApplyHintSettings();
+}
+
+void ViewCommands::LineNumbers1Click()
+{
+    toggleOption(ctx_.options.lineNumbers, "LineNumbers");
+    ApplyLineNumbers();
+}
+
+void ViewCommands::ApplyLineNumbers()
+{
+    for (TextEditor* editor : ctx_.tabs.editors())
+        editor->setLineNumbers(ctx_.options.lineNumbers);
+    // The text is narrower or wider: with word wrap on, the caret's screen line moves.
+    ctx_.window.RefreshStatus();
 }
 
 void ViewCommands::AlwaysOnTopClick()
@@ -110,11 +127,13 @@ void ViewCommands::applyViewSettings()
     SizeToolbarButtons();
     ApplyFontButtonsVisibility();
     ApplyHintSettings();
+    ApplyLineNumbers();
     // The check marks start from the settings; "Always On Top" always starts unchecked.
     const GlobalOptions& o = ctx_.options;
     const std::pair<const char*, bool> marks[] = {
         {"ToolBar1", o.toolbar},           {"StatBar1", o.statusbar},       {"LargeButtons1", o.largeButtons},
         {"LargeButtons2", o.largeButtons}, {"HelpHints1", o.displayHints}, {"HelpHints2", o.displayHints},
+        {"LineNumbers1", o.lineNumbers},
     };
     for (const auto& [name, on] : marks)
         if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(name)))
@@ -148,6 +167,7 @@ void ViewCommands::toggleOption(bool& option, const char* key)
     const std::pair<const char*, const char*> twins[] = {
         {"Toolbar", "ToolBar1"},           {"Statusbar", "StatBar1"},       {"LargeButtons", "LargeButtons1"},
         {"LargeButtons", "LargeButtons2"}, {"DisplayHints", "HelpHints1"}, {"DisplayHints", "HelpHints2"},
+        {"LineNumbers", "LineNumbers1"},
     };
     for (const auto& [k, name] : twins)
         if (qstrcmp(k, key) == 0)

@@ -1,6 +1,6 @@
 #pragma once
-// The view switches: toolbar, status bar, large buttons, help hints and
-// "Always On Top", with the check marks and settings that go with them.
+// The view switches: toolbar, status bar, large buttons, help hints, line
+// numbers and "Always On Top", with the check marks and settings that go with them.
 struct AppContext;
 class MenuBuilder;
 class StatusPanels;
@@ -15,6 +15,7 @@ public:
     void Statbar1Click();
     void LargeButtons1Click();
     void HelpHints1Click();
+    void LineNumbers1Click();
     void AlwaysOnTopClick();
 
     void SizeToolbarButtons();
@@ -22,6 +23,7 @@ public:
     void ApplyFontButtonsVisibility();
     void ApplyStatusBarVisibility();
     void ApplyHintSettings();
+    void ApplyLineNumbers();   // to all eight editors
     // The start-up steps of the view after the options are read: visibility
     // switches, button sizes, hints and check marks.
     void applyViewSettings();

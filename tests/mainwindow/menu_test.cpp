@@ -73,7 +73,7 @@ TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
                            "-", "&Sort\tCtrl+Shift+S", "&Join\tCtrl+Shift+J"}));
     EXPECT_EQ(entries(window->menus().menu("Help1")), (QStringList{"&Notes\tF1", "&About"}));
     const QStringList options = entries(window->menus().menu("Options1"));
-    EXPECT_EQ(options.mid(options.size() - 2), (QStringList{"-", "Always &On Top"}));
+    EXPECT_EQ(options.mid(options.size() - 3), (QStringList{"-", "Line N&umbers", "Always &On Top"}));
 }
 
 // With two items on one letter the key only moves the highlight between them.
