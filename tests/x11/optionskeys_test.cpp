@@ -1,6 +1,6 @@
-// The wrap, auto indent and bold shortcuts pressed through the X server's
-// XTEST extension (xdotool) into a window of this process, read back from the
-// status panels and the tab's font.
+// The wrap, auto indent, bold and zoom shortcuts and Ctrl+wheel, pressed
+// through the X server's XTEST extension (xdotool) into a window of this
+// process, read back from the status panels and the tab's font.
 #include "support/mainwindowfixture.h"
 #include "x11env.h"
 
@@ -70,6 +70,53 @@ TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
     EXPECT_TRUE(tabs().document(1).font().bold());
     // The keys went to the menu, not into the text.
     EXPECT_EQ(editor(1)->paragraphText(1), "some words to wrap");
+}
+
+// Real zoom keys and a real Ctrl+wheel: Ctrl+plus is Shift+= on the server's
+// US keymap, the keypad's + is a key of its own; wheel buttons 4 and 5.
+TEST_F(OptionKeys, ZoomKeysAndCtrlWheelStepTheFilesFont)
+{
+    if (!x11env::available())
+        GTEST_SKIP() << x11env::skipReason;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QStringLiteral("/zoom.txt"),
+                                            "zoomed words\n");
+    start(QStringList{file});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TextEditor& ed = *editor(1);
+    ed.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed.hasFocus(); }, 5000));
+    QFont font = tabs().document(1).font();
+    font.setPointSize(10);
+    (void)tabs().document(1).setFont(font);
+    const auto sizeAfter = [this](const QStringList& arguments, int expected) {
+        xdotool(arguments);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && tabs().document(1).font().pointSize() != expected)
+            QTest::qWait(20);
+        return tabs().document(1).font().pointSize();
+    };
+    const QString key = QStringLiteral("key");
+    EXPECT_EQ(sizeAfter({key, QStringLiteral("ctrl+plus")}, 11), 11);
+    EXPECT_EQ(sizeAfter({key, QStringLiteral("ctrl+equal")}, 12), 12);
+    EXPECT_EQ(sizeAfter({key, QStringLiteral("ctrl+KP_Add")}, 13), 13);
+    EXPECT_EQ(sizeAfter({key, QStringLiteral("ctrl+minus")}, 12), 12);
+
+    const QPoint inside = ed.viewport()->mapToGlobal(QPoint(30, 15));
+    xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    const QStringList ctrlWheel = {QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"),
+                                   QStringLiteral("4"), QStringLiteral("keyup"), QStringLiteral("ctrl")};
+    EXPECT_EQ(sizeAfter(ctrlWheel, 13), 13);
+    QStringList ctrlWheelDown = ctrlWheel;
+    ctrlWheelDown[3] = QStringLiteral("5");
+    EXPECT_EQ(sizeAfter(ctrlWheelDown, 12), 12);
+    EXPECT_EQ(ed.paragraphText(1), "zoomed words");
+    EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
 }
 
 // In a file too long to wrap at once, the position shown as Ctrl+W takes
