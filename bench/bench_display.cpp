@@ -2,12 +2,12 @@
 // paints and talks to the accessibility bus as it does on a desktop: the
 // process CPU time per cursor key and per typed key with the caret at the end
 // of a 64 MB, 1,000,000-line file, against the same keys at its start. Runs
-// three times: with a session bus and the accessibility bus started for the
+// five times: with a session bus and the accessibility bus started for the
 // program (accessibility switched on, as while a screen reader runs), without
 // any bus, and without a bus with word wrap switched on by Ctrl+W (measured
 // once the editor has wrapped the whole file, since its background wrap would
-// count in the figures). Keys come through the X server's XTEST extension
-// (xdotool).
+// count in the figures), and without a bus with line numbers on, without and
+// with word wrap. Keys come through the X server's XTEST extension (xdotool).
 //
 //   build/bench/bench_display [path/to/tabquill]
 //
@@ -275,6 +275,21 @@ int main(int argc, char** argv)
         QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-wrap"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
         if (!measureAndReport("word wrap", env, binary, bigFile, pass, true))
+            return 1;
+    }
+    // Line numbers on (Options, Line Numbers, as the settings file keeps it), without and with word wrap.
+    for (const bool wrap : {false, true}) {
+        const QString home = dir.path() + (wrap ? QStringLiteral("/home-numbers-wrap") : QStringLiteral("/home-numbers"));
+        QProcessEnvironment env = withHome(base, home);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        QDir().mkpath(home + QStringLiteral("/.config/tabquill"));
+        QFile settings(home + QStringLiteral("/.config/tabquill/TABQUILL.INI"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Settings]\nLineNumbers=1\n") < 0) {
+            std::printf("cannot write the settings file\n");
+            return 2;
+        }
+        settings.close();
+        if (!measureAndReport(wrap ? "numbers, wrap" : "line numbers", env, binary, bigFile, pass, wrap))
             return 1;
     }
 
