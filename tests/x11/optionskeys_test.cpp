@@ -27,6 +27,28 @@ protected:
             process.kill();
         process.waitForFinished(1000);
     }
+    // Why real keys cannot be pressed here; empty when they can.
+    static std::string cannotPress()
+    {
+        if (!x11env::available())
+            return x11env::skipReason;
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return "xdotool is not installed (scripts/deps.sh installs it)";
+        return {};
+    }
+    // The window on one file holding text, active, with its first editor focused.
+    void startFocused(const char* name, const QByteArray& text)
+    {
+        start(QStringList{testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QLatin1Char('/')
+                                                 + QString::fromLatin1(name),
+                                             text)});
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        editor(1)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor(1)->hasFocus(); }, 5000));
+    }
     // Presses one key combination and waits until the panel shows the text.
     QString press(const char* key, int place, const QString& expected)
     {
@@ -41,19 +63,9 @@ protected:
 
 TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
 {
-    if (!x11env::available())
-        GTEST_SKIP() << x11env::skipReason;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QStringLiteral("/keys.txt"),
-                                            "some words to wrap\n");
-    start(QStringList{file});
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    editor(1)->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(1)->hasFocus(); }, 5000));
+    if (const std::string why = cannotPress(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(startFocused("keys.txt", "some words to wrap\n"));
     const int points = tabs().document(1).font().pointSize();
     const QString paper = QStringLiteral("W%1").arg(960 / points);
 
@@ -76,20 +88,10 @@ TEST_F(OptionKeys, CtrlWCtrlECtrlQAndCtrlBShowInTheStatusBarAndTheFont)
 // US keymap, the keypad's + is a key of its own; wheel buttons 4 and 5.
 TEST_F(OptionKeys, ZoomKeysAndCtrlWheelStepTheFilesFont)
 {
-    if (!x11env::available())
-        GTEST_SKIP() << x11env::skipReason;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-    const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("optionkeys")) + QStringLiteral("/zoom.txt"),
-                                            "zoomed words\n");
-    start(QStringList{file});
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    if (const std::string why = cannotPress(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(startFocused("zoom.txt", "zoomed words\n"));
     TextEditor& ed = *editor(1);
-    ed.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed.hasFocus(); }, 5000));
     QFont font = tabs().document(1).font();
     font.setPointSize(10);
     (void)tabs().document(1).setFont(font);
@@ -123,10 +125,8 @@ TEST_F(OptionKeys, ZoomKeysAndCtrlWheelStepTheFilesFont)
 // effect is already the screen line the editor counts once it is done.
 TEST_F(OptionKeys, CtrlWInALongFileShowsTheRightScreenLineAtOnce)
 {
-    if (!x11env::available())
-        GTEST_SKIP() << x11env::skipReason;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    if (const std::string why = cannotPress(); !why.empty())
+        GTEST_SKIP() << why;
     QByteArray text;
     for (int n = 1; n <= 50000; ++n)
         text += "line " + QByteArray::number(n) + " of words that the window wraps, once or twice over at its width\n";
