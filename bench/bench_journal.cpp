@@ -55,12 +55,12 @@ Costs journalCosts(const QString& folder, const QString& fileName, const QByteAr
 {
     JournalWriter writer(nullptr);
     writer.setDelays(1 << 30, 1 << 30);   // flushed by hand below
-    if (!writer.start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, text)}).ok)
+    if (!writer.start(folder, {.fileName = fileName, .base = IdentifyLoadedBytes(fileName, text)}).ok())
         return {-1, -1};
     qint64 end = text.size();
     writer.recordInsert(end++, "x");
     writer.waitForBaseCopy();
-    if (!writer.flush().ok)
+    if (!writer.flush().ok())
         return {-1, -1};
     std::vector<double> records;
     std::vector<double> flushes;
@@ -82,7 +82,7 @@ Costs journalCosts(const QString& folder, const QString& fileName, const QByteAr
                 writer.recordInsert(end++, "z");
             writer.recordDelete(--end, 1);
             timer.restart();
-            if (!writer.flush().ok)
+            if (!writer.flush().ok())
                 return {-1, -1};
             flushes.push_back(timer.nsecsElapsed() / 1e6);
         }
@@ -132,7 +132,7 @@ FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEn
     r.stallMs = double(longestGap);
     r.cpuMs = (cpuSeconds() - cpuBefore) * 1000;
     TabJournal& journal = window.recoveryCommands().journal(1);
-    if (journal.isOpen() && journal.writer().flush().ok) {
+    if (journal.isOpen() && journal.writer().flush().ok()) {
         journal.writer().waitForBaseCopy();
         const RecoveredText back = Recover(ReadJournal(journal.writer().path()));
         r.exact = back.kind == RecoveryKind::IntoFile && back.text == editor.textBytes();
@@ -146,9 +146,9 @@ int main(int argc, char** argv)
 {
     const PrivateHome home;
     QApplication app(argc, argv);
-    const FolderResult folder = RecoveryFolder();
-    if (folder.path.isEmpty()) {
-        std::fprintf(stderr, "no recovery folder: %s\n", qPrintable(folder.problem));
+    const Expected<QString> folder = RecoveryFolder();
+    if (!folder) {
+        std::fprintf(stderr, "no recovery folder: %s\n", qPrintable(folder.error()));
         return 2;
     }
     const QString bigFile = home.file(QStringLiteral("big.txt"));
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         JournalWriter writer(nullptr);
         const JournalOrigin origin {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)};
         timer.restart();
-        if (!writer.start(folder.path, origin).ok)
+        if (!writer.start(*folder, origin).ok())
             return 2;
         writer.recordInsert(big.size(), "x");
         const double firstUs = timer.nsecsElapsed() / 1e3;
@@ -186,8 +186,8 @@ int main(int argc, char** argv)
     }
 
     // (a) The journal's own cost.
-    const Costs bigCosts = journalCosts(folder.path, bigFile, big);
-    const Costs smallCosts = journalCosts(folder.path, smallFile, small);
+    const Costs bigCosts = journalCosts(*folder, bigFile, big);
+    const Costs smallCosts = journalCosts(*folder, smallFile, small);
     if (bigCosts.recordNs < 0 || smallCosts.recordNs < 0) {
         std::fprintf(stderr, "the journal could not be written\n");
         return 2;
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
         settle();
         editor.setCaretPos(TextPos {editor.paragraphCount() - 1, 1000});
         JournalWriter writer(nullptr);
-        if (!writer.start(folder.path, {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)}).ok)
+        if (!writer.start(*folder, {.fileName = bigFile, .base = IdentifyLoadedBytes(bigFile, big)}).ok())
             return 2;
         writer.recordInsert(big.size(), "x");
         writer.recordDelete(big.size(), 1);
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
     // (c) Recovery of a long session: 200,000 keystrokes at the end of 64 MB.
     {
         JournalWriter writer(nullptr);
-        if (!writer.start(folder.path, {bigFile, 0, false, IdentifyLoadedBytes(bigFile, big)}).ok)
+        if (!writer.start(*folder, {.fileName = bigFile, .base = IdentifyLoadedBytes(bigFile, big)}).ok())
             return 2;
         qint64 end = big.size();
         for (int i = 0; i < 200000; ++i) {
@@ -246,7 +246,7 @@ int main(int argc, char** argv)
                 writer.recordInsert(end++, "k");
         }
         writer.waitForBaseCopy();
-        if (!writer.flush().ok)
+        if (!writer.flush().ok())
             return 2;
         const QString path = writer.path();
         QElapsedTimer timer;

@@ -90,7 +90,7 @@ bool TabJournal::ensureStarted(bool wholeText, bool textNow)
         return true;
     if (unavailable_)
         return false;
-    const FolderResult folder = RecoveryFolder();
+    const Expected<QString> folder = RecoveryFolder();
     JournalOrigin origin;
     origin.slot = document_.slot() - 1;
     origin.crlf = document_.lineBreaks() == LineBreaks::CRLF;
@@ -109,10 +109,9 @@ bool TabJournal::ensureStarted(bool wholeText, bool textNow)
             fromBase = fromBase && same;
         }
     }
-    JournalStatus started{false, folder.problem};
-    if (!folder.path.isEmpty())
-        started = writer_->start(folder.path, origin);
-    if (!started.ok) {
+    const JournalStatus started =
+        folder ? writer_->start(*folder, origin) : JournalStatus{BasicStatus::Failed, folder.error()};
+    if (!started) {
         unavailable_ = true;
         unprotected(started.reason);
         return false;
@@ -207,7 +206,7 @@ void TabJournal::unprotected(const QString& reason)
 
 bool TabJournal::journalWholeText()
 {
-    return restartWithText(true) && writer_->flush().ok;
+    return restartWithText(true) && writer_->flush().ok();
 }
 
 // --- Start-up --------------------------------------------------------------
@@ -236,17 +235,17 @@ void RecoveryCommands::DiscardAll()
 RecoveryOutcome RecoveryCommands::RecoverAtStart()
 {
     RecoveryOutcome outcome;
-    const FolderResult folder = RecoveryFolder();
-    for (const QString& path : folder.path.isEmpty() ? QStringList() : FindJournals(folder.path)) {
+    const Expected<QString> folder = RecoveryFolder();
+    for (const QString& path : folder ? FindJournals(*folder) : QStringList()) {
         const JournalContents contents = ReadJournal(path);
-        if (contents.problem == JournalProblem::Empty) {
+        if (contents.status == JournalCheck::Empty) {
             RemoveJournal(path);
             ++outcome.removed;
             continue;
         }
         ++outcome.found;
         if (!contents.ok()) {
-            ctx_.prompts.message(RefuseJournal(path, contents.message), Prompts::Icon::Warning, Prompts::Buttons::Ok);
+            ctx_.prompts.message(RefuseJournal(path, contents.reason), Prompts::Icon::Warning, Prompts::Buttons::Ok);
             ++outcome.refused;
             continue;
         }

@@ -157,91 +157,69 @@ std::optional<BaseIdentity> IdentifyLoadedBytes(const QString& fileName, QByteAr
     return BaseIdentity {st.st_size, mtimeNs(st), journal::xxh64(bytes)};
 }
 
-IdentifyResult IdentifyFile(const QString& fileName, bool keepBytes)
+Expected<IdentifiedFile> IdentifyFile(const QString& fileName, bool keepBytes)
 {
-    IdentifyResult result;
     // Not blocking: a FIFO in the file's place must not hold up the window.
     journal::Fd file(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
-        result.reason = errorText(errno);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.reason = QStringLiteral("not a file");
-        return result;
-    }
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
+        return Unexpected(errorText(errno));
+    if (!S_ISREG(st.st_mode))
+        return Unexpected(QStringLiteral("not a file"));
     journal::Xxh64 hash;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QByteArray bytes;
     if (keepBytes)
-        result.bytes.reserve(st.st_size);
+        bytes.reserve(st.st_size);
     qint64 total = 0;
     for (;;) {
         const ssize_t n = ::read(file.fd, chunk.data(), size_t(chunk.size()));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            result.reason = errorText(errno);
-            result.bytes.clear();
-            return result;
+            return Unexpected(errorText(errno));
         }
         if (n == 0)
             break;
         const QByteArrayView piece(chunk.constData(), n);
         hash.add(piece);
         if (keepBytes)
-            result.bytes.append(piece);
+            bytes.append(piece);
         total += n;
     }
     struct stat after {};
     // A file written while it was read has no single identity.
-    if (::fstat(file.fd, &after) != 0 || after.st_size != total || mtimeNs(after) != mtimeNs(st)) {
-        result.reason = QStringLiteral("the file changed while it was read");
-        result.bytes.clear();
-        return result;
-    }
-    result.identity = BaseIdentity {total, mtimeNs(st), hash.digest()};
-    return result;
+    if (::fstat(file.fd, &after) != 0 || after.st_size != total || mtimeNs(after) != mtimeNs(st))
+        return Unexpected(QStringLiteral("the file changed while it was read"));
+    return IdentifiedFile {BaseIdentity {total, mtimeNs(st), hash.digest()}, std::move(bytes)};
 }
 
-FolderResult PrivateFolder(const QString& path)
+Expected<QString> PrivateFolder(const QString& path)
 {
-    FolderResult result;
     const QByteArray encoded = QFile::encodeName(path);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
-        result.problem = QStringLiteral("the folder %1 cannot be made (%2)").arg(path, errorText(errno));
-        return result;
-    }
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return Unexpected(QStringLiteral("the folder %1 cannot be made (%2)").arg(path, errorText(errno)));
     struct stat st {};
-    if (::lstat(encoded.constData(), &st) != 0) {
-        result.problem = QStringLiteral("the folder %1 cannot be used (%2)").arg(path, errorText(errno));
-        return result;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        result.problem = QStringLiteral("%1 is not a folder").arg(path);
-        return result;
-    }
-    if (st.st_uid != ::geteuid()) {
-        result.problem = QStringLiteral("the folder %1 belongs to another user").arg(path);
-        return result;
-    }
+    if (::lstat(encoded.constData(), &st) != 0)
+        return Unexpected(QStringLiteral("the folder %1 cannot be used (%2)").arg(path, errorText(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return Unexpected(QStringLiteral("%1 is not a folder").arg(path));
+    if (st.st_uid != ::geteuid())
+        return Unexpected(QStringLiteral("the folder %1 belongs to another user").arg(path));
     // Ours but open to others (made by hand, or under a loose umask): close it.
-    if ((st.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0) {
-        result.problem = QStringLiteral("the folder %1 is open to other users and cannot be closed (%2)")
-                             .arg(path, errorText(errno));
-        return result;
-    }
-    result.path = path;
-    return result;
+    if ((st.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
+        return Unexpected(QStringLiteral("the folder %1 is open to other users and cannot be closed (%2)")
+                              .arg(path, errorText(errno)));
+    return path;
 }
 
-FolderResult RecoveryFolder()
+Expected<QString> RecoveryFolder()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
         const QString home = qEnvironmentVariable("HOME");
         if (home.isEmpty() || !QDir::isAbsolutePath(home))
-            return {QString(), QStringLiteral("there is no home folder for recovery files")};
+            return Unexpected(QStringLiteral("there is no home folder for recovery files"));
         base = home + QStringLiteral("/.local/state");
     }
     base = QDir::cleanPath(base);

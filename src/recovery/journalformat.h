@@ -15,6 +15,8 @@
 //
 // The record head has its own CRC so that a damaged length is told apart
 // from a record cut short by a crash.
+#include "base/results.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -90,10 +92,9 @@ struct BaseIdentity {
     friend bool operator==(const BaseIdentity&, const BaseIdentity&) = default;
 };
 
-struct [[nodiscard]] IdentifyResult {
-    std::optional<BaseIdentity> identity;   // none when the file cannot be read
-    QByteArray bytes;                       // the bytes hashed, when asked for
-    QString reason;
+struct IdentifiedFile {
+    BaseIdentity identity;
+    QByteArray bytes;   // the bytes hashed, when asked for
 };
 
 // Identity of bytes just loaded from (or saved to) fileName: size and time
@@ -102,15 +103,12 @@ struct [[nodiscard]] IdentifyResult {
 std::optional<BaseIdentity> IdentifyLoadedBytes(const QString& fileName, QByteArrayView bytes);
 // Reads the file once; keepBytes returns what was hashed, so a caller checks
 // and uses the same bytes.
-IdentifyResult IdentifyFile(const QString& fileName, bool keepBytes = false);
-
-struct [[nodiscard]] FolderResult {
-    QString path;     // empty when there is no safe folder
-    QString problem;
-};
+// The reason when the file cannot be read.
+Expected<IdentifiedFile> IdentifyFile(const QString& fileName, bool keepBytes = false);
 
 // $XDG_STATE_HOME/tabquill (default ~/.local/state/tabquill), created 0700
-// and checked: a real folder of this user, closed to others.
-FolderResult RecoveryFolder();
+// and checked: a real folder of this user, closed to others. The reason when
+// there is no safe folder.
+Expected<QString> RecoveryFolder();
 // The same checks on a given folder (created when missing).
-FolderResult PrivateFolder(const QString& path);
+Expected<QString> PrivateFolder(const QString& path);

@@ -21,12 +21,17 @@ T get(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian<T>(bytes.constData() + at);
 }
 
-JournalContents refuse(JournalContents contents, JournalProblem problem, const QString& message)
+JournalContents refuse(JournalContents contents, JournalCheck status, const QString& reason)
 {
-    contents.problem = problem;
-    contents.message = message;
+    contents.status = status;
+    contents.reason = reason;
     contents.records.clear();
     return contents;
+}
+
+QString outsideTheText()
+{
+    return QStringLiteral("An edit of the recovery file lies outside the text; none of its changes are used.");
 }
 
 // A gap buffer: a run of typing at one place costs the size of the typing,
@@ -196,36 +201,36 @@ JournalContents parse(Reader& in, const QString& path)
     const QByteArray& bytes = in.bytes();
     const QString shown = path.isEmpty() ? QStringLiteral("The recovery file") : QStringLiteral("The recovery file %1").arg(path);
     const auto unreadable = [&] {
-        return refuse(c, JournalProblem::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(shown, in.error()));
+        return refuse(c, JournalCheck::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(shown, in.error()));
     };
     if (in.zerosFrom(0))   // made, never flushed (or its blocks never reached the disk)
-        return refuse(c, JournalProblem::Empty, QString());
+        return refuse(c, JournalCheck::Empty, QString());
     if (!in.have(qMin<qint64>(n, 16)))
         return unreadable();
     if (std::memcmp(bytes.constData(), journal::Magic, size_t(qMin<qint64>(n, sizeof journal::Magic))) != 0)
-        return refuse(c, JournalProblem::NotAJournal, QStringLiteral("%1 is not one of Tabquill's.").arg(shown));
+        return refuse(c, JournalCheck::NotAJournal, QStringLiteral("%1 is not one of Tabquill's.").arg(shown));
     if (n < 16)
-        return refuse(c, JournalProblem::Empty, QString());
+        return refuse(c, JournalCheck::Empty, QString());
     const quint32 version = get<quint32>(bytes, 8);
     const quint32 headerSize = get<quint32>(bytes, 12);
     if (headerSize < journal::FixedHeaderSize + 4 || headerSize > (1u << 20))
-        return refuse(c, JournalProblem::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
     if (n < qint64(headerSize))   // cut off in its first flush: no edit ever reached it
-        return refuse(c, JournalProblem::Empty, QString());
+        return refuse(c, JournalCheck::Empty, QString());
     if (!in.have(headerSize))
         return unreadable();
     const qsizetype crcAt = qsizetype(headerSize) - 4;
     if (journal::crc32(QByteArrayView(bytes).first(crcAt)) != get<quint32>(bytes, crcAt))
-        return refuse(c, JournalProblem::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
     if (version > journal::Version)
-        return refuse(c, JournalProblem::NewerVersion,
+        return refuse(c, JournalCheck::NewerVersion,
                       QStringLiteral("%1 was written by a newer Tabquill (format %2); this one reads format %3.")
                           .arg(shown)
                           .arg(version)
                           .arg(journal::Version));
     const quint32 nameLength = get<quint32>(bytes, 64);
     if (version == 0 || nameLength != headerSize - journal::FixedHeaderSize - 4)
-        return refuse(c, JournalProblem::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
 
     JournalHeader& h = c.header;
     h.version = version;
@@ -239,11 +244,11 @@ JournalContents parse(Reader& in, const QString& path)
     if (!(flags & journal::Untitled))
         h.fileName = QFile::decodeName(bytes.mid(journal::FixedHeaderSize, nameLength));
     if (h.uid != ::geteuid())
-        return refuse(c, JournalProblem::OtherUser,
+        return refuse(c, JournalCheck::OtherUser,
                       QStringLiteral("%1 belongs to another user (user id %2).").arg(shown).arg(h.uid));
 
     const auto corrupt = [&](qint64 at) {
-        return refuse(c, JournalProblem::Corrupt,
+        return refuse(c, JournalCheck::Corrupt,
                       QStringLiteral("%1 is damaged at byte %2; none of its changes are used.").arg(shown).arg(at));
     };
     const qint64 largest = largestRecord();
@@ -290,7 +295,7 @@ JournalContents parse(Reader& in, const QString& path)
     c.bytes = std::move(in.bytes());
     c.bytes.truncate(qsizetype(at));
     if (c.records.empty())
-        return refuse(c, JournalProblem::Empty, QString());
+        return refuse(c, JournalCheck::Empty, QString());
     return c;
 }
 
@@ -301,7 +306,7 @@ JournalContents parseGuarded(Reader& in, const QString& path)
     } catch (const std::bad_alloc&) {
         JournalContents c;
         c.path = path;
-        return refuse(c, JournalProblem::Unreadable,
+        return refuse(c, JournalCheck::Unreadable,
                       QStringLiteral("The recovery file %1 is too large to be read into memory.").arg(path));
     }
 }
@@ -325,7 +330,7 @@ JournalContents ReadJournal(const QString& path)
         const int code = errno;
         if (fd >= 0)
             ::close(fd);
-        return refuse(c, JournalProblem::Unreadable, QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, journal::errorText(code)));
+        return refuse(c, JournalCheck::Unreadable, QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, journal::errorText(code)));
     }
     QString problem;
     if (!S_ISREG(st.st_mode))
@@ -336,7 +341,7 @@ JournalContents ReadJournal(const QString& path)
         problem = QStringLiteral("The recovery file %1 could have been changed by other users.").arg(path);
     if (!problem.isEmpty()) {
         ::close(fd);
-        return refuse(c, S_ISREG(st.st_mode) ? JournalProblem::OtherUser : JournalProblem::NotAJournal, problem);
+        return refuse(c, S_ISREG(st.st_mode) ? JournalCheck::OtherUser : JournalCheck::NotAJournal, problem);
     }
     Reader in(fd, st.st_size);
     c = parseGuarded(in, path);
@@ -376,18 +381,18 @@ QStringList FindJournals(const QString& folder)
     return found;
 }
 
-SetAsideResult SetJournalAside(const QString& path)
+Expected<QString> SetJournalAside(const QString& path)
 {
     QString target = path + QLatin1String(journal::RefusedSuffix);
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = path + QLatin1Char('-') + QString::number(n) + QLatin1String(journal::RefusedSuffix);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
-        return {false, QString(), journal::errorText(errno)};
+        return Unexpected(journal::errorText(errno));
     const QByteArray base = QFile::encodeName(path + QLatin1String(journal::BaseSuffix));
     if (::rename(base.constData(), QFile::encodeName(target + QLatin1String(journal::BaseSuffix)).constData()) != 0) {
         // Most journals have no base copy.
     }
-    return {true, target, QString()};
+    return target;
 }
 
 void RemoveJournal(const QString& path)
@@ -396,10 +401,10 @@ void RemoveJournal(const QString& path)
     ::unlink(QFile::encodeName(path).constData());
 }
 
-ReplayResult ReplayJournal(const JournalContents& contents, QByteArray base)
+Expected<QByteArray> ReplayJournal(const JournalContents& contents, QByteArray base)
 {
     if (!contents.ok())
-        return {false, QByteArray(), contents.message};
+        return Unexpected(contents.reason);
     GapText text(std::move(base));
     for (const JournalRecord& r : contents.records) {
         const qint64 size = text.size();
@@ -409,15 +414,15 @@ ReplayResult ReplayJournal(const JournalContents& contents, QByteArray base)
             break;
         case journal::RecordKind::Insert:
             if (r.position > size)
-                return {false, QByteArray(), QStringLiteral("An edit of the recovery file lies outside the text; none of its changes are used.")};
+                return Unexpected(outsideTheText());
             text.insert(r.position, contents.data(r));
             break;
         case journal::RecordKind::Delete:
             if (r.position > size || r.length > size - r.position)
-                return {false, QByteArray(), QStringLiteral("An edit of the recovery file lies outside the text; none of its changes are used.")};
+                return Unexpected(outsideTheText());
             text.erase(r.position, r.length);
             break;
         }
     }
-    return {true, text.take(), QString()};
+    return text.take();
 }

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-enum class JournalProblem {
-    None,
+enum class JournalCheck {
+    Ok,
     Empty,          // nothing was ever flushed to it: remove it, nothing to ask
     Unreadable,
     NotAJournal,
@@ -38,15 +38,13 @@ struct JournalRecord {
     qsizetype dataOffset = 0;           // into JournalContents::bytes
 };
 
-struct [[nodiscard]] JournalContents {
-    JournalProblem problem = JournalProblem::None;
-    QString message;                    // why it is refused, for the user
+// The reason is why it is refused, for the user.
+struct [[nodiscard]] JournalContents : Result<JournalCheck> {
     QString path;
     JournalHeader header;
     QByteArray bytes;                   // the whole file
     std::vector<JournalRecord> records;
     qint64 droppedBytes = 0;            // the cut-off tail
-    [[nodiscard]] bool ok() const { return problem == JournalProblem::None; }
     [[nodiscard]] QByteArrayView data(const JournalRecord& record) const
     {
         return QByteArrayView(bytes).sliced(record.dataOffset, record.kind == journal::RecordKind::Delete ? 0 : record.length);
@@ -61,21 +59,12 @@ JournalContents ParseJournal(const QByteArray& bytes, const QString& path = {});
 // The journals in folder that no running writer holds, oldest first.
 QStringList FindJournals(const QString& folder);
 
-struct [[nodiscard]] SetAsideResult {
-    bool ok = false;
-    QString keptAs;                     // the new name
-    QString reason;
-};
 // Renames a refused journal (and its base copy) to *.refused, where no later
-// start looks at it again.
-SetAsideResult SetJournalAside(const QString& path);
+// start looks at it again: the new name, or the reason it cannot be renamed.
+Expected<QString> SetJournalAside(const QString& path);
 // Removes a journal and its base copy (recovered, or the user said No).
 void RemoveJournal(const QString& path);
 
-struct [[nodiscard]] ReplayResult {
-    bool ok = false;
-    QByteArray text;
-    QString reason;
-};
-// Applies every record to base; an edit outside the text refuses the whole.
-ReplayResult ReplayJournal(const JournalContents& contents, QByteArray base);
+// Applies every record to base and gives the text; an edit outside the text
+// refuses the whole, with the reason.
+Expected<QByteArray> ReplayJournal(const JournalContents& contents, QByteArray base);

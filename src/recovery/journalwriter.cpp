@@ -72,7 +72,7 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
         }
         if (worker->dirFd >= 0)
             ::close(worker->dirFd);
-        return {false, QStringLiteral("The recovery file %1 cannot be made: %2").arg(path, errorText(code))};
+        return {BasicStatus::Failed, QStringLiteral("The recovery file %1 cannot be made: %2").arg(path, errorText(code))};
     }
     m_origin = worker->origin;
     m_worker = std::move(worker);
@@ -153,7 +153,7 @@ void JournalWriter::recordText(QByteArray text)
 JournalStatus JournalWriter::compact(QByteArray text)
 {
     if (!isOpen())
-        return {false, QStringLiteral("No recovery file is open.")};
+        return {BasicStatus::Failed, QStringLiteral("No recovery file is open.")};
     queueBase(false);
     // Everything recorded so far is in the text.
     m_wantsText = false;
@@ -234,7 +234,7 @@ JournalStatus JournalWriter::drain()
     }
     JournalStatus status;
     const auto fail = [&](int code) {
-        status = {false, QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, errorText(code))};
+        status = {BasicStatus::Failed, QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, errorText(code))};
         if (!m_failing) {
             m_failing = true;
             emit failed(status.reason);
@@ -257,7 +257,7 @@ JournalStatus JournalWriter::drain()
                 m_durableRecords += d.records;
                 wrote = true;
             } else if (d.code == baseLostCode) {
-                status = {false, QStringLiteral("The text that the changes were made to cannot be kept for recovery: %1")
+                status = {BasicStatus::Failed, QStringLiteral("The text that the changes were made to cannot be kept for recovery: %1")
                                      .arg(d.reason)};
                 if (!m_baseLost) {
                     m_baseLost = true;
@@ -288,11 +288,11 @@ JournalStatus JournalWriter::drain()
             break;
         }
     }
-    if (wrote && status.ok) {
+    if (wrote && status.ok()) {
         m_failing = false;
         emit flushed(m_durableRecords);
     }
-    if (!status.ok && !m_baseLost)
+    if (!status.ok() && !m_baseLost)
         m_timer.start(m_maxMs);   // try again later
     else if (m_compactText && !m_compactInFlight)
         submit();                 // a newer text came while the last one was written
@@ -308,10 +308,10 @@ JournalStatus JournalWriter::flush()
     for (;;) {
         m_worker->waitIdle();
         const JournalStatus status = drain();
-        if (!status.ok)
+        if (!status.ok())
             return status;
         if (m_baseLost)
-            return {false, QStringLiteral("The text that the changes were made to cannot be kept for recovery.")};
+            return {BasicStatus::Failed, QStringLiteral("The text that the changes were made to cannot be kept for recovery.")};
         if (m_pending.empty() && !m_compactText)
             return {};
         submit();

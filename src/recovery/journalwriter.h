@@ -29,10 +29,7 @@ struct JournalOrigin {
     bool hashBase = false;
 };
 
-struct [[nodiscard]] JournalStatus {
-    bool ok = true;
-    QString reason;
-};
+using JournalStatus = Result<>;
 
 class JournalWriter : public QObject {
     Q_OBJECT

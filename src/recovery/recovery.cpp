@@ -45,7 +45,7 @@ QString RecoveryQuestion(const JournalContents& contents)
 RecoveredText Recover(const JournalContents& contents)
 {
     if (!contents.ok())
-        return refused(contents, contents.message);
+        return refused(contents, contents.reason);
     const JournalHeader& h = contents.header;
     RecoveredText r;
     r.fileName = h.fileName;
@@ -63,14 +63,14 @@ RecoveredText Recover(const JournalContents& contents)
         sameFile = !QFileInfo::exists(h.fileName) && !QFileInfo(h.fileName).isSymLink();
     } else {
         // One read gives both the check and the bytes replayed onto.
-        IdentifyResult disk = IdentifyFile(h.fileName, true);
-        if (disk.identity && *disk.identity == *h.base) {
+        Expected<IdentifiedFile> disk = IdentifyFile(h.fileName, true);
+        if (disk && disk->identity == *h.base) {
             sameFile = true;
-            base = std::move(disk.bytes);
+            base = std::move(disk->bytes);
         } else if (!startsWithText) {
-            IdentifyResult copy = IdentifyFile(contents.path + QLatin1String(journal::BaseSuffix), true);
-            if (copy.identity && copy.identity->size == h.base->size && copy.identity->hash == h.base->hash)
-                base = std::move(copy.bytes);
+            Expected<IdentifiedFile> copy = IdentifyFile(contents.path + QLatin1String(journal::BaseSuffix), true);
+            if (copy && copy->identity.size == h.base->size && copy->identity.hash == h.base->hash)
+                base = std::move(copy->bytes);
         }
     }
     if (startsWithText)
@@ -79,10 +79,10 @@ RecoveredText Recover(const JournalContents& contents)
         return refused(contents, QStringLiteral("%1 has changed since its unsaved changes were made, and the text they "
                                                 "were made to was not kept; none of them are used.")
                                      .arg(h.fileName));
-    ReplayResult replay = ReplayJournal(contents, std::move(*base));
-    if (!replay.ok)
-        return refused(contents, replay.reason);
-    r.text = std::move(replay.text);
+    Expected<QByteArray> replay = ReplayJournal(contents, std::move(*base));
+    if (!replay)
+        return refused(contents, replay.error());
+    r.text = std::move(replay).value();
     if (h.fileName.isEmpty()) {
         r.kind = RecoveryKind::OwnTab;
         r.note = QStringLiteral("Recovered the unsaved text of an untitled tab");
@@ -99,8 +99,8 @@ RecoveredText Recover(const JournalContents& contents)
 
 QString RefuseJournal(const QString& path, const QString& reason)
 {
-    const SetAsideResult aside = SetJournalAside(path);
-    if (aside.ok)
-        return QStringLiteral("%1 It is kept as %2.").arg(reason, aside.keptAs);
-    return QStringLiteral("%1 It cannot be moved aside (%2).").arg(reason, aside.reason);
+    const Expected<QString> keptAs = SetJournalAside(path);
+    if (keptAs)
+        return QStringLiteral("%1 It is kept as %2.").arg(reason, *keptAs);
+    return QStringLiteral("%1 It cannot be moved aside (%2).").arg(reason, keptAs.error());
 }

@@ -32,7 +32,7 @@ protected:
             return shown(slot);
         }
         const JournalStatus flushed = journal.writer().flush();
-        EXPECT_TRUE(flushed.ok) << flushed.reason.toStdString();
+        EXPECT_TRUE(flushed.ok()) << flushed.reason.toStdString();
         journal.writer().waitForBaseCopy();
         const RecoveredText r = Recover(ReadJournal(journal.writer().path()));
         EXPECT_NE(r.kind, RecoveryKind::Refused) << r.message.toStdString();

@@ -232,7 +232,7 @@ TEST_F(RecoveryWindowTest, SaveCloseWithoutSavingUndoAndExitRemoveTheJournal)
         ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
         type(1, QStringLiteral("y"));
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window->recoveryCommands().journal(1).writer().flush().ok);
+        ASSERT_TRUE(window->recoveryCommands().journal(1).writer().flush().ok());
         ASSERT_EQ(journals().size(), 1);
         switch (end) {
         case End::Save:
@@ -266,7 +266,7 @@ TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadReplaysToTheTextShown)
     type(1, QStringLiteral("c"));
     QCoreApplication::processEvents();
     JournalWriter& writer = window->recoveryCommands().journal(1).writer();
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     const RecoveredText r = Recover(ReadJournal(writer.path()));
     EXPECT_EQ(r.kind, RecoveryKind::IntoFile) << r.message.toStdString();
     EXPECT_EQ(r.text, "a\nb\nc");
@@ -316,7 +316,7 @@ TEST_F(RecoveryWindowTest, FifosInPlaceOfFilesNeverBlock)
     type(1, QStringLiteral("x"));
     QCoreApplication::processEvents();
     JournalWriter& writer = window->recoveryCommands().journal(1).writer();
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "one\nx");
 }
 

@@ -44,12 +44,12 @@ int run()
         typeAtEnd(tab.editor(), text);
         JournalWriter& writer = window.recoveryCommands().journal(1).writer();
         writer.waitForBaseCopy();
-        if (!writer.flush().ok)
+        if (!writer.flush().ok())
             return 3;
     }
     if (!untitled.isEmpty()) {
         typeAtEnd(tabs.document(2).editor(), untitled);
-        if (!window.recoveryCommands().journal(2).writer().flush().ok)
+        if (!window.recoveryCommands().journal(2).writer().flush().ok())
             return 3;
     }
     std::printf("ready\n");

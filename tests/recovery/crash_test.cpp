@@ -47,8 +47,9 @@ int typist::run()
     JournalWriter writer(nullptr);
     writer.setDelays(3, 15);
     const JournalStatus started =
-        writer.start(qEnvironmentVariable(FolderVariable), {fileName, 1, false, IdentifyLoadedBytes(fileName, text)});
-    if (!started.ok) {
+        writer.start(qEnvironmentVariable(FolderVariable),
+                     {.fileName = fileName, .slot = 1, .base = IdentifyLoadedBytes(fileName, text)});
+    if (!started.ok()) {
         std::printf("not started: %s\n", qPrintable(started.reason));
         std::fflush(stdout);
         return 1;
@@ -79,7 +80,7 @@ TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
     std::mt19937 timing(424242);
     int withEdits = 0;
     for (int run = 0; run < 50; ++run) {
-        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("crash-state"))).path;
+        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("crash-state"))).value();
         const QString fileName =
             testenv::writeFile(testenv::freshDir(QStringLiteral("crash")) + QStringLiteral("/doc.txt"), sampleBase());
         const unsigned seed = 1000 + unsigned(run);
@@ -117,11 +118,11 @@ TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
         const QStringList journals = FindJournals(folder);
         ASSERT_EQ(journals.size(), 1) << run;
         const JournalContents contents = ReadJournal(journals.first());
-        if (contents.problem == JournalProblem::Empty) {
+        if (contents.status == JournalCheck::Empty) {
             EXPECT_EQ(seenFlushed, 0) << run;
             continue;
         }
-        ASSERT_TRUE(contents.ok()) << run << ": " << contents.message.toStdString();
+        ASSERT_TRUE(contents.ok()) << run << ": " << contents.reason.toStdString();
         EXPECT_GE(qint64(contents.records.size()), seenFlushed) << run;
         const RecoveredText r = Recover(contents);
         ASSERT_EQ(r.kind, RecoveryKind::IntoFile) << run << ": " << r.message.toStdString();

@@ -40,20 +40,23 @@ struct Journalled {
 Journalled journalEdits(const QString& name, int count, unsigned seed = 1, bool crlf = false)
 {
     Journalled j;
-    j.folder = PrivateFolder(testenv::freshDir(name + QStringLiteral("-state"))).path;
+    j.folder = PrivateFolder(testenv::freshDir(name + QStringLiteral("-state"))).value();
     j.fileName = testenv::writeFile(testenv::freshDir(name) + QStringLiteral("/notes.txt"), sampleBase());
     j.expected = sampleBase();
     JournalWriter writer(nullptr);
     const JournalStatus started =
-        writer.start(j.folder, {j.fileName, 3, crlf, IdentifyLoadedBytes(j.fileName, j.expected)});
-    EXPECT_TRUE(started.ok) << started.reason.toStdString();
+        writer.start(j.folder, {.fileName = j.fileName,
+                                .slot = 3,
+                                .crlf = crlf,
+                                .base = IdentifyLoadedBytes(j.fileName, j.expected)});
+    EXPECT_TRUE(started.ok()) << started.reason.toStdString();
     std::mt19937 rng(seed);
     for (int i = 0; i < count; ++i) {
         j.edits.push_back(nextEdit(rng, j.expected.size()));
         record(j.edits.back(), writer);
         apply(j.edits.back(), j.expected);
     }
-    EXPECT_TRUE(writer.flush().ok);
+    EXPECT_TRUE(writer.flush().ok());
     writer.waitForBaseCopy();
     j.journal = writer.path();
     return j;
@@ -106,7 +109,7 @@ TEST(Journal, EditsComeBackOntoTheUnchangedFile)
     EXPECT_EQ(modeOf(j.folder), 0700u);
     EXPECT_EQ(modeOf(j.journal), 0600u);
     const JournalContents contents = ReadJournal(j.journal);
-    ASSERT_TRUE(contents.ok()) << contents.message.toStdString();
+    ASSERT_TRUE(contents.ok()) << contents.reason.toStdString();
     EXPECT_EQ(contents.records.size(), 500u);
     EXPECT_EQ(contents.droppedBytes, 0);
     EXPECT_EQ(contents.header.fileName, j.fileName);
@@ -157,13 +160,13 @@ TEST(Journal, WhereTheRecoveredTextGoes)
     }
     // An untitled tab, and a whole text recorded first, need no file at all.
     {
-        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("untitled"))).path;
+        const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("untitled"))).value();
         JournalWriter writer(nullptr);
-        ASSERT_TRUE(writer.start(folder, {QString(), 5, false, std::nullopt}).ok);
+        ASSERT_TRUE(writer.start(folder, {.fileName = QString(), .slot = 5, .base = std::nullopt}).ok());
         writer.recordText("recovered text");
         writer.recordInsert(9, " and more");
         writer.recordDelete(0, 10);
-        ASSERT_TRUE(writer.flush().ok);
+        ASSERT_TRUE(writer.flush().ok());
         const JournalContents contents = ReadJournal(writer.path());
         EXPECT_TRUE(RecoveryQuestion(contents).contains(QStringLiteral("untitled tab 6")));
         const RecoveredText r = Recover(contents);
@@ -178,10 +181,10 @@ TEST(Journal, FlushesWhenTypingPausesAndWhileItGoesOn)
 {
     constexpr int idle = 100;
     constexpr int longest = 400;
-    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("timing"))).path;
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("timing"))).value();
     JournalWriter writer(nullptr);
     writer.setDelays(idle, longest);
-    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    ASSERT_TRUE(writer.start(folder, {}).ok());
     QSignalSpy flushed(&writer, &JournalWriter::flushed);
 
     writer.recordInsert(0, "a");
@@ -226,14 +229,14 @@ TEST(Journal, CutOffTailIsDroppedAndDamageRefusesTheWhole)
     for (qsizetype cut = 0; cut < whole.size(); ++cut) {
         const JournalContents c = ParseJournal(whole.left(cut));
         if (cut <= headerSize + journal::RecordHeadSize) {
-            EXPECT_EQ(c.problem, JournalProblem::Empty) << cut;
+            EXPECT_EQ(c.status, JournalCheck::Empty) << cut;
             continue;
         }
-        if (c.problem == JournalProblem::Empty)
+        if (c.status == JournalCheck::Empty)
             continue;   // the first record cut off
-        ASSERT_TRUE(c.ok()) << cut << c.message.toStdString();
-        const ReplayResult replay = ReplayJournal(c, sampleBase());
-        EXPECT_EQ(replay.text, textAfter(j.edits, c.records.size())) << cut;
+        ASSERT_TRUE(c.ok()) << cut << c.reason.toStdString();
+        const Expected<QByteArray> replay = ReplayJournal(c, sampleBase());
+        EXPECT_EQ(*replay, textAfter(j.edits, c.records.size())) << cut;
         EXPECT_GE(c.records.size(), kept) << cut;
         kept = c.records.size();
     }
@@ -243,33 +246,33 @@ TEST(Journal, CutOffTailIsDroppedAndDamageRefusesTheWhole)
     const struct {
         const char* what;
         qsizetype at;
-        JournalProblem problem;
+        JournalCheck status;
         size_t records;
     } damage[] = {
-        {"magic", 0, JournalProblem::NotAJournal, 0},
-        {"header", 30, JournalProblem::DamagedHeader, 0},
-        {"a middle record's head", recordStart(10) + 5, JournalProblem::Corrupt, 0},
-        {"a middle record's data", recordStart(10) + journal::RecordHeadSize, JournalProblem::Corrupt, 0},
-        {"the last record's data", recordStart(29) + journal::RecordHeadSize, JournalProblem::None, 29},
+        {"magic", 0, JournalCheck::NotAJournal, 0},
+        {"header", 30, JournalCheck::DamagedHeader, 0},
+        {"a middle record's head", recordStart(10) + 5, JournalCheck::Corrupt, 0},
+        {"a middle record's data", recordStart(10) + journal::RecordHeadSize, JournalCheck::Corrupt, 0},
+        {"the last record's data", recordStart(29) + journal::RecordHeadSize, JournalCheck::Ok, 29},
     };
     for (const auto& d : damage) {
         QByteArray bytes = whole;
         bytes[d.at] = char(bytes[d.at] ^ 0x10);
         const JournalContents c = ParseJournal(bytes);
-        EXPECT_EQ(c.problem, d.problem) << d.what;
+        EXPECT_EQ(c.status, d.status) << d.what;
         EXPECT_EQ(c.records.size(), d.records) << d.what;
         if (!c.ok()) {
-            EXPECT_FALSE(c.message.isEmpty()) << d.what;
-            EXPECT_FALSE(ReplayJournal(c, sampleBase()).ok) << d.what;
+            EXPECT_FALSE(c.reason.isEmpty()) << d.what;
+            EXPECT_FALSE(ReplayJournal(c, sampleBase())) << d.what;
         }
     }
     // Blocks that never reached the disk read as zeros: a tail, not damage.
     EXPECT_EQ(ParseJournal(whole + QByteArray(5000, '\0')).records.size(), 30u);
-    EXPECT_EQ(ParseJournal(whole + QByteArray(5000, '\0') + "x").problem, JournalProblem::Corrupt);
+    EXPECT_EQ(ParseJournal(whole + QByteArray(5000, '\0') + "x").status, JournalCheck::Corrupt);
     // An edit outside the text refuses the whole replay.
-    const ReplayResult shortBase = ReplayJournal(original, "x");
-    EXPECT_FALSE(shortBase.ok);
-    EXPECT_TRUE(shortBase.text.isEmpty());
+    const Expected<QByteArray> shortBase = ReplayJournal(original, "x");
+    EXPECT_FALSE(shortBase);
+    EXPECT_FALSE(shortBase.error().isEmpty());
 }
 
 TEST(Journal, RandomBytesAndRandomDamageNeverApplyHalfAJournal)
@@ -299,16 +302,16 @@ TEST(Journal, RandomBytesAndRandomDamageNeverApplyHalfAJournal)
             bytes.insert(qsizetype(rng() % quint64(bytes.size())), QByteArray(qsizetype(1 + rng() % 64), char(rng())));
         }
         const JournalContents c = ParseJournal(bytes);
-        const ReplayResult replay = ReplayJournal(c, sampleBase());
+        const Expected<QByteArray> replay = ReplayJournal(c, sampleBase());
         if (!c.ok()) {
-            EXPECT_FALSE(replay.ok);
+            EXPECT_FALSE(bool(replay));
             continue;
         }
         if (mode == 0)
             continue;   // random bytes passing every check: not expected, not harmful
         // Whatever passes is the first k edits, all of them undamaged.
-        ASSERT_TRUE(replay.ok) << round;
-        EXPECT_EQ(replay.text, textAfter(j.edits, c.records.size())) << round;
+        ASSERT_TRUE(bool(replay)) << round;
+        EXPECT_EQ(*replay, textAfter(j.edits, c.records.size())) << round;
         const JournalRecord& last = c.records.back();
         const qsizetype keptEnd = last.dataOffset + c.data(last).size() + journal::RecordTailSize;
         qsizetype firstChange = 0;
@@ -327,34 +330,34 @@ TEST(Journal, StrangersAndNewerProgramsAreRefusedAndKeptAside)
     patchHeader(otherUid, 16, 65534);
     QByteArray newer = whole;
     patchHeader(newer, 8, journal::Version + 1);
-    EXPECT_EQ(ParseJournal(otherUid).problem, ::geteuid() == 65534 ? JournalProblem::None : JournalProblem::OtherUser);
+    EXPECT_EQ(ParseJournal(otherUid).status, ::geteuid() == 65534 ? JournalCheck::Ok : JournalCheck::OtherUser);
     const JournalContents fromNewer = ParseJournal(newer);
-    EXPECT_EQ(fromNewer.problem, JournalProblem::NewerVersion);
-    EXPECT_TRUE(fromNewer.message.contains(QStringLiteral("newer")));
+    EXPECT_EQ(fromNewer.status, JournalCheck::NewerVersion);
+    EXPECT_TRUE(fromNewer.reason.contains(QStringLiteral("newer")));
 
     // Open to others on disk.
     const QString loose = testenv::writeFile(j.folder + QStringLiteral("/loose.tqj"), whole);
     ::chmod(QFile::encodeName(loose).constData(), 0666);
-    EXPECT_EQ(ReadJournal(loose).problem, JournalProblem::OtherUser);
+    EXPECT_EQ(ReadJournal(loose).status, JournalCheck::OtherUser);
 
     // Another user's file in the folder.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(j.journal).constData(), 65534, 65534), 0);
         const JournalContents c = ReadJournal(j.journal);
-        EXPECT_EQ(c.problem, JournalProblem::OtherUser);
-        EXPECT_TRUE(c.message.contains(QStringLiteral("another user")));
+        EXPECT_EQ(c.status, JournalCheck::OtherUser);
+        EXPECT_TRUE(c.reason.contains(QStringLiteral("another user")));
         EXPECT_EQ(Recover(c).kind, RecoveryKind::Refused);
     }
 
     // Kept aside: out of the next start's way, with its base copy.
-    const SetAsideResult aside = SetJournalAside(j.journal);
-    ASSERT_TRUE(aside.ok) << aside.reason.toStdString();
-    EXPECT_TRUE(aside.keptAs.endsWith(QLatin1String(journal::RefusedSuffix)));
-    EXPECT_TRUE(QFileInfo::exists(aside.keptAs));
-    EXPECT_TRUE(QFileInfo::exists(aside.keptAs + QLatin1String(journal::BaseSuffix)));
+    const Expected<QString> keptAs = SetJournalAside(j.journal);
+    ASSERT_TRUE(keptAs) << keptAs.error().toStdString();
+    EXPECT_TRUE(keptAs->endsWith(QLatin1String(journal::RefusedSuffix)));
+    EXPECT_TRUE(QFileInfo::exists(*keptAs));
+    EXPECT_TRUE(QFileInfo::exists(*keptAs + QLatin1String(journal::BaseSuffix)));
     EXPECT_FALSE(QFileInfo::exists(j.journal));
-    EXPECT_FALSE(FindJournals(j.folder).contains(aside.keptAs));
-    const QString refused = RefuseJournal(loose, ReadJournal(loose).message);
+    EXPECT_FALSE(FindJournals(j.folder).contains(*keptAs));
+    const QString refused = RefuseJournal(loose, ReadJournal(loose).reason);
     EXPECT_TRUE(refused.contains(QStringLiteral("other users"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(loose + QLatin1String(journal::RefusedSuffix))) << refused.toStdString();
     EXPECT_EQ(FindJournals(j.folder), QStringList());
@@ -363,45 +366,46 @@ TEST(Journal, StrangersAndNewerProgramsAreRefusedAndKeptAside)
 TEST(Journal, FolderIsPrivate)
 {
     const QString state = freshStateHome(QStringLiteral("state"));
-    const FolderResult made = RecoveryFolder();
-    ASSERT_TRUE(made.problem.isEmpty()) << made.problem.toStdString();
-    EXPECT_EQ(made.path, state + QStringLiteral("/tabquill"));
-    EXPECT_EQ(modeOf(made.path), 0700u);
+    const Expected<QString> made = RecoveryFolder();
+    ASSERT_TRUE(made) << made.error().toStdString();
+    EXPECT_EQ(*made, state + QStringLiteral("/tabquill"));
+    EXPECT_EQ(modeOf(*made), 0700u);
 
     // Ours but left open: closed again.
-    ::chmod(QFile::encodeName(made.path).constData(), 0755);
-    EXPECT_TRUE(RecoveryFolder().problem.isEmpty());
-    EXPECT_EQ(modeOf(made.path), 0700u);
+    ::chmod(QFile::encodeName(*made).constData(), 0755);
+    EXPECT_TRUE(RecoveryFolder());
+    EXPECT_EQ(modeOf(*made), 0700u);
 
     // A link, a file, another user's folder: not used.
     const QString elsewhere = testenv::freshDir(QStringLiteral("elsewhere"));
     const QString link = testenv::freshDir(QStringLiteral("linkparent")) + QStringLiteral("/tabquill");
     ASSERT_TRUE(QFile::link(elsewhere, link));
-    EXPECT_FALSE(PrivateFolder(link).problem.isEmpty());
+    EXPECT_FALSE(PrivateFolder(link));
     const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("plain")) + QStringLiteral("/tabquill"), "x");
-    EXPECT_FALSE(PrivateFolder(file).problem.isEmpty());
+    EXPECT_FALSE(PrivateFolder(file));
     if (::geteuid() == 0) {
         const QString foreign = testenv::freshDir(QStringLiteral("foreign"));
         ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        const FolderResult r = PrivateFolder(foreign);
-        EXPECT_TRUE(r.path.isEmpty());
-        EXPECT_TRUE(r.problem.contains(QStringLiteral("another user")));
+        const Expected<QString> r = PrivateFolder(foreign);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().contains(QStringLiteral("another user")));
     }
 
     // Default below the home when XDG_STATE_HOME is unset or relative.
     qputenv("XDG_STATE_HOME", "relative/state");
-    const FolderResult fallback = RecoveryFolder();
-    EXPECT_EQ(fallback.path, testenv::homeDir() + QStringLiteral("/.local/state/tabquill"));
+    const Expected<QString> fallback = RecoveryFolder();
+    ASSERT_TRUE(fallback) << fallback.error().toStdString();
+    EXPECT_EQ(*fallback, testenv::homeDir() + QStringLiteral("/.local/state/tabquill"));
     qunsetenv("XDG_STATE_HOME");
 }
 
 TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
 {
-    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("live"))).path;
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("live"))).value();
     {
         JournalWriter nowhere(nullptr);
         const JournalStatus status = nowhere.start(folder + QStringLiteral("/missing"), {});
-        EXPECT_FALSE(status.ok);
+        EXPECT_FALSE(status.ok());
         EXPECT_TRUE(status.reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << status.reason.toStdString();
         EXPECT_FALSE(nowhere.isOpen());
     }
@@ -409,14 +413,14 @@ TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
     QString left;
     {
         auto writer = std::make_unique<JournalWriter>(nullptr);
-        ASSERT_TRUE(writer->start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, sampleBase())}).ok);
+        ASSERT_TRUE(writer->start(folder, {.fileName = fileName, .base = IdentifyLoadedBytes(fileName, sampleBase())}).ok());
         writer->recordInsert(0, "x");
         writer->waitForBaseCopy();
         EXPECT_EQ(FindJournals(folder), QStringList());   // held by its writer
         writer->discard();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 
-        ASSERT_TRUE(writer->start(folder, {fileName, 0, false, IdentifyLoadedBytes(fileName, sampleBase())}).ok);
+        ASSERT_TRUE(writer->start(folder, {.fileName = fileName, .base = IdentifyLoadedBytes(fileName, sampleBase())}).ok());
         writer->recordInsert(0, "y");
         left = writer->path();
         writer.reset();   // gone without discard, as in a crash: flushed and kept
@@ -430,23 +434,24 @@ TEST(Journal, LiveJournalsAreNotFoundAndDiscardRemovesEverything)
 TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
 {
     Journalled j;
-    j.folder = PrivateFolder(testenv::freshDir(QStringLiteral("compact-state"))).path;
+    j.folder = PrivateFolder(testenv::freshDir(QStringLiteral("compact-state"))).value();
     j.fileName = testenv::writeFile(testenv::freshDir(QStringLiteral("compact")) + QStringLiteral("/c.txt"), sampleBase());
     j.expected = sampleBase();
     auto writer = std::make_unique<JournalWriter>(nullptr);
-    ASSERT_TRUE(writer->start(j.folder, {j.fileName, 0, false, IdentifyLoadedBytes(j.fileName, j.expected)}).ok);
+    ASSERT_TRUE(
+        writer->start(j.folder, {.fileName = j.fileName, .base = IdentifyLoadedBytes(j.fileName, j.expected)}).ok());
     std::mt19937 rng(11);
     for (int i = 0; i < 3000; ++i) {
         const Edit e = nextEdit(rng, j.expected.size());
         record(e, *writer);
         apply(e, j.expected);
     }
-    ASSERT_TRUE(writer->flush().ok);
+    ASSERT_TRUE(writer->flush().ok());
     writer->waitForBaseCopy();
     const qint64 before = writer->size();
-    ASSERT_TRUE(writer->compact(j.expected).ok);
+    ASSERT_TRUE(writer->compact(j.expected).ok());
     EXPECT_LT(writer->size(), before);
-    ASSERT_TRUE(writer->flush().ok);   // compacted in the background
+    ASSERT_TRUE(writer->flush().ok());   // compacted in the background
     EXPECT_FALSE(QFileInfo::exists(writer->path() + QLatin1String(journal::BaseSuffix)));
     writer->recordInsert(0, "after ");
     j.expected.prepend("after ");
@@ -470,23 +475,23 @@ TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
     TmpfsMount mount(dir, QStringLiteral("size=64k,mode=0700"));
     if (!mount.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs: " << mount.why().toStdString();
-    const QString folder = PrivateFolder(dir).path;
+    const QString folder = PrivateFolder(dir).value();
     ASSERT_FALSE(folder.isEmpty());
     const QString filler = testenv::writeFile(dir + QStringLiteral("/filler"), QByteArray(40 * 1024, 'f'));
 
     JournalWriter writer(nullptr);
     QSignalSpy failed(&writer, &JournalWriter::failed);
-    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    ASSERT_TRUE(writer.start(folder, {}).ok());
     writer.recordInsert(0, "kept");
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     const qint64 onDisk = QFileInfo(writer.path()).size();
 
     writer.recordInsert(4, QByteArray(48 * 1024, 'x'));
     const JournalStatus full = writer.flush();
-    EXPECT_FALSE(full.ok);
+    EXPECT_FALSE(full.ok());
     EXPECT_TRUE(full.reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << full.reason.toStdString();
     writer.recordInsert(0, "more ");
-    EXPECT_FALSE(writer.flush().ok);
+    EXPECT_FALSE(writer.flush().ok());
     EXPECT_EQ(failed.count(), 1);   // told once, not at every try
     EXPECT_EQ(writer.durableRecords(), 1);
     // What is on disk is still exactly the last whole flush.
@@ -494,7 +499,7 @@ TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
     EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "kept");
 
     QFile::remove(filler);
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     EXPECT_EQ(writer.durableRecords(), 3);
     EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "more kept" + QByteArray(48 * 1024, 'x'));
     writer.discard();
@@ -505,9 +510,9 @@ TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
 // edits and never reads past its end; a huge sparse tail costs nothing.
 TEST(Journal, ReadingAFileCutAnywhereGivesAWholePrefix)
 {
-    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("cuts-state"))).path;
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("cuts-state"))).value();
     JournalWriter writer(nullptr);
-    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    ASSERT_TRUE(writer.start(folder, {}).ok());
     QByteArray text = "a text to start from\n";
     writer.recordText(text);
     std::mt19937 rng(5);
@@ -518,7 +523,7 @@ TEST(Journal, ReadingAFileCutAnywhereGivesAWholePrefix)
         apply(e, text);
         after.push_back(text);
     }
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     const QString path = writer.path();
     const qint64 whole = QFileInfo(path).size();
     QFile file(path);
@@ -526,26 +531,26 @@ TEST(Journal, ReadingAFileCutAnywhereGivesAWholePrefix)
     for (qint64 cut = whole; cut >= 0; --cut) {
         ASSERT_TRUE(file.resize(cut));
         const JournalContents c = ReadJournal(path);
-        if (c.problem == JournalProblem::Empty)
+        if (c.status == JournalCheck::Empty)
             continue;
-        ASSERT_TRUE(c.ok()) << cut << ": " << c.message.toStdString();
-        const ReplayResult replay = ReplayJournal(c, QByteArray());
-        ASSERT_TRUE(replay.ok) << cut;
-        ASSERT_EQ(replay.text, after[c.records.size() - 1]) << cut;
+        ASSERT_TRUE(c.ok()) << cut << ": " << c.reason.toStdString();
+        const Expected<QByteArray> replay = ReplayJournal(c, QByteArray());
+        ASSERT_TRUE(bool(replay)) << cut;
+        ASSERT_EQ(*replay, after[c.records.size() - 1]) << cut;
     }
     writer.discard();
 }
 
 TEST(Journal, LargeRecordsCutShortAndSparseTailsAreTorn)
 {
-    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("large-state"))).path;
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("large-state"))).value();
     JournalWriter writer(nullptr);
-    ASSERT_TRUE(writer.start(folder, {QString(), 0, false, std::nullopt}).ok);
+    ASSERT_TRUE(writer.start(folder, {}).ok());
     const QByteArray big(3 << 20, 'b');
     writer.recordText(big);                    // a whole text of 3 MB
     writer.recordInsert(0, big);               // a paste of 3 MB
     writer.recordDelete(0, 10);
-    ASSERT_TRUE(writer.flush().ok);
+    ASSERT_TRUE(writer.flush().ok());
     const QString path = writer.path();
     const QByteArray whole = testenv::readFile(path);
     const JournalContents full = ParseJournal(whole);
@@ -560,7 +565,7 @@ TEST(Journal, LargeRecordsCutShortAndSparseTailsAreTorn)
             testenv::writeFile(cutPath, whole.left(cut));
             const JournalContents c = ReadJournal(cutPath);
             EXPECT_EQ(c.records.size(), i) << i << " + " << extra;
-            EXPECT_TRUE(i == 0 ? c.problem == JournalProblem::Empty : c.ok()) << i << " + " << extra;
+            EXPECT_TRUE(i == 0 ? c.status == JournalCheck::Empty : c.ok()) << i << " + " << extra;
         }
     }
 
@@ -572,7 +577,7 @@ TEST(Journal, LargeRecordsCutShortAndSparseTailsAreTorn)
     QElapsedTimer clock;
     clock.start();
     const JournalContents sparse = ReadJournal(path);
-    ASSERT_TRUE(sparse.ok()) << sparse.message.toStdString();
+    ASSERT_TRUE(sparse.ok()) << sparse.reason.toStdString();
     EXPECT_EQ(sparse.records.size(), 3u);
     EXPECT_EQ(sparse.droppedBytes, (40LL << 30) - whole.size());
     EXPECT_LT(clock.elapsed(), 5000);
@@ -580,6 +585,6 @@ TEST(Journal, LargeRecordsCutShortAndSparseTailsAreTorn)
     ASSERT_TRUE(file.seek((40LL << 30) - 1));
     ASSERT_EQ(file.write("x", 1), 1);
     file.close();
-    EXPECT_EQ(ReadJournal(path).problem, JournalProblem::Corrupt);
+    EXPECT_EQ(ReadJournal(path).status, JournalCheck::Corrupt);
     QFile::remove(path);
 }
