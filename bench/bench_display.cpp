@@ -37,15 +37,6 @@ constexpr int rounds = 3;
 constexpr double ratioLimit = 1.5;
 constexpr double msLimit = 5.0;
 
-QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    process.waitForFinished(timeoutMs);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 struct Figures {
     double cursorStart = 0, cursorEnd = 0, typedStart = 0, typedEnd = 0;
 };
@@ -122,7 +113,7 @@ public:
     }
 
 private:
-    QString xdo(const QStringList& arguments) { return run(QStringLiteral("xdotool"), arguments, env_); }
+    QString xdo(const QStringList& arguments) { return runTool(QStringLiteral("xdotool"), arguments, env_); }
 
     // CPU ms per wall ms while nothing happens (the caret blinks).
     double idleCpuRate()
@@ -133,19 +124,7 @@ private:
     }
 
     // Until the program has spent no more than a blink's worth in 300 ms twice running.
-    void waitIdle(int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        double last = processCpuMs(program_.processId());
-        while (quiet < 2 && clock.elapsed() < timeoutMs) {
-            QThread::msleep(300);
-            const double now = processCpuMs(program_.processId());
-            quiet = now - last <= 20.0 ? quiet + 1 : 0;
-            last = now;
-        }
-    }
+    void waitIdle(int timeoutMs) { (void)waitQuiet(program_.processId(), timeoutMs, {300, 20.0, 2}); }
 
     QProcessEnvironment env_;
     QString binary_, file_;
@@ -313,7 +292,7 @@ int main(int argc, char** argv)
         clock.start();
         QString busAddress;
         while (busAddress.isEmpty() && clock.elapsed() < 10000) {
-            busAddress = run(QStringLiteral("dbus-send"),
+            busAddress = runTool(QStringLiteral("dbus-send"),
                              {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"), QStringLiteral("--dest=org.a11y.Bus"),
                               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")},
                              env, 2000);
@@ -325,7 +304,7 @@ int main(int argc, char** argv)
             return 2;
         }
         // What a screen reader does when it starts.
-        run(QStringLiteral("dbus-send"),
+        runTool(QStringLiteral("dbus-send"),
             {QStringLiteral("--session"), QStringLiteral("--type=method_call"), QStringLiteral("--dest=org.a11y.Bus"),
              QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties.Set"),
              QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"), QStringLiteral("variant:boolean:true")},

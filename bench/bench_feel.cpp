@@ -260,16 +260,6 @@ bool writeTestFile(const QString& path, const TestFile& f)
 
 // --- The program and its windows ------------------------------------------------
 
-QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-            int timeoutMs = 60000)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    process.waitForFinished(timeoutMs);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 struct Figure {
     QString action;
     double stallMs = 0;
@@ -393,19 +383,7 @@ public:
     // Until the program has spent almost nothing for 400 ms; false at the timeout.
     bool waitQuiet(int timeoutMs, const std::function<bool()>& done = {})
     {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        double last = cpuMs();
-        while (clock.elapsed() < timeoutMs) {
-            QThread::msleep(200);
-            const double now = cpuMs();
-            quiet = now - last <= quietCpuMs ? quiet + 1 : 0;
-            last = now;
-            if (quiet >= 2 && (!done || done()))
-                return true;
-        }
-        return false;
+        return bench::waitQuiet(process_.processId(), timeoutMs, {200, quietCpuMs, 2}, done);
     }
 
     double cpuMs() { return processCpuMs(process_.processId()); }
@@ -462,7 +440,7 @@ public:
     }
 
 private:
-    QString xdo(const QStringList& arguments) { return run(QStringLiteral("xdotool"), arguments, env_); }
+    QString xdo(const QStringList& arguments) { return runTool(QStringLiteral("xdotool"), arguments, env_); }
 
     QProcessEnvironment env_;
     QString binary_, display_;
@@ -507,14 +485,17 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
         p.type(typed);
     };
     const auto returnKey = [&] { p.keys({QStringLiteral("Return")}); };
+    const auto keyAction = [&](const QString& name, const QString& key) {
+        return p.act(name, false, {}, [&p, key] { p.keys({key}); });
+    };
 
     add(open(QStringLiteral("open")));
     if (wrap) {
         p.setBackgroundWork(true);
-        add(p.act(QStringLiteral("Ctrl+W"), false, {}, [&] { p.keys({QStringLiteral("ctrl+w")}); }));
+        add(keyAction(QStringLiteral("Ctrl+W"), QStringLiteral("ctrl+w")));
     }
-    add(p.act(QStringLiteral("Ctrl+End"), false, {}, [&] { p.keys({QStringLiteral("ctrl+End")}); }));
-    add(p.act(QStringLiteral("Ctrl+Home"), false, {}, [&] { p.keys({QStringLiteral("ctrl+Home")}); }));
+    add(keyAction(QStringLiteral("Ctrl+End"), QStringLiteral("ctrl+End")));
+    add(keyAction(QStringLiteral("Ctrl+Home"), QStringLiteral("ctrl+Home")));
     add(p.act(QStringLiteral("PgDn x20"), false, {}, [&] {
         QStringList pages;
         for (int i = 0; i < 20; ++i)
@@ -572,7 +553,7 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
         p.waitQuiet(15000);
         p.closeDialogs();
         add(open(QStringLiteral("open, wrap on")));
-        add(p.act(QStringLiteral("Ctrl+End"), false, {}, [&] { p.keys({QStringLiteral("ctrl+End")}); }));
+        add(keyAction(QStringLiteral("Ctrl+End"), QStringLiteral("ctrl+End")));
     }
     if (!p.running())
         why = QStringLiteral("the program ended");
@@ -586,9 +567,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList arguments = app.arguments().mid(1);
-    QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
-    if (!arguments.isEmpty() && QFileInfo(arguments.front()).isFile())
-        binary = arguments.takeFirst();
+    const QString binary = programUnderTest(arguments);
     for (const QString& needed : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")}) {
         if (tool(needed).isEmpty()) {
             std::printf("%s is not installed (scripts/deps.sh installs it)\n", qPrintable(needed));

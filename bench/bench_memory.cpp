@@ -48,25 +48,12 @@ struct Memory {
 
 void waitIdle(qint64 pid, const QProcess& program)
 {
-    QElapsedTimer clock;
-    clock.start();
-    int quiet = 0;
-    double last = processCpuMs(pid);
-    while (quiet < 4 && clock.elapsed() < 120000 && program.state() == QProcess::Running) {
-        QThread::msleep(250);
-        const double now = processCpuMs(pid);
-        quiet = now - last <= 10 ? quiet + 1 : 0;
-        last = now;
-    }
+    (void)waitQuiet(pid, 120000, {}, {}, [&program] { return program.state() == QProcess::Running; });
 }
 
 QString xdo(const QProcessEnvironment& env, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return runTool(QStringLiteral("xdotool"), arguments, env, 30000);
 }
 
 // Starts the program on `file` (none: the empty window), waits until it has
@@ -111,9 +98,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList arguments = app.arguments().mid(1);
-    QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
-    if (!arguments.isEmpty() && QFileInfo(arguments.front()).isFile())
-        binary = arguments.takeFirst();
+    const QString binary = programUnderTest(arguments);
     if (!QFileInfo(binary).isExecutable()) {
         std::printf("no program at %s\n", qPrintable(binary));
         return 2;

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstdlib>
 #include <cstdio>
@@ -271,6 +274,40 @@ QString tool(const QString& name)
         path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/libexec"),
                                                      QStringLiteral("/usr/lib/at-spi2-core")});
     return path;
+}
+
+QString runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    process.waitForFinished(timeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool waitQuiet(qint64 pid, int timeoutMs, const Quiet& quiet, const std::function<bool()>& done,
+               const std::function<bool()>& alive)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int calm = 0;
+    double last = processCpuMs(pid);
+    while (clock.elapsed() < timeoutMs && (!alive || alive())) {
+        QThread::msleep(quiet.periodMs);
+        const double now = processCpuMs(pid);
+        calm = now - last <= quiet.quietCpuMs ? calm + 1 : 0;
+        last = now;
+        if (calm >= quiet.steps && (!done || done()))
+            return true;
+    }
+    return false;
+}
+
+QString programUnderTest(QStringList& arguments)
+{
+    if (!arguments.isEmpty() && QFileInfo(arguments.front()).isFile())
+        return arguments.takeFirst();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
 }
 
 void Daemon::stop()

@@ -136,6 +136,25 @@ int finish(bool ok);
 // A program on PATH, or one of the helpers the desktop keeps in libexec.
 QString tool(const QString& name);
 
+// Runs a program to its end (or the timeout); its standard output, trimmed.
+QString runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                int timeoutMs = 60000);
+
+// Waits until process pid has spent at most quietCpuMs in each of `steps`
+// periods of periodMs running, and `done` (where given) holds; false at the
+// timeout or once `alive` (where given) says the process ended.
+struct Quiet {
+    int periodMs = 250;
+    double quietCpuMs = 10;
+    int steps = 4;
+};
+bool waitQuiet(qint64 pid, int timeoutMs, const Quiet& quiet = {}, const std::function<bool()>& done = {},
+               const std::function<bool()>& alive = {});
+
+// The program a benchmark of the real program runs: its first argument when
+// that is a file (taken off the list), else build/tabquill beside bench/.
+QString programUnderTest(QStringList& arguments);
+
 // A helper process that lives as long as the benchmark needs it.
 struct Daemon {
     QProcess process;

@@ -21,17 +21,6 @@ qint64 number(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
 }
 
-qint64 stat(const QString& path, const QByteArray& field)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(field + ' '))
-            return line.mid(field.size() + 1).trimmed().toLongLong();
-    return 0;
-}
-
 // A memory cgroup below this process's own, removed at the end.
 class MemoryGroup {
 public:
@@ -72,11 +61,10 @@ public:
         QFile file(path_ + limitFile());
         return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(bytes)) > 0;
     }
-    // What the group holds that it cannot drop.
+    // What the group holds, file cache included (it only makes the limit looser).
     qint64 used() const
     {
-        const qint64 all = number(path_ + (v1_ ? QStringLiteral("/memory.usage_in_bytes") : QStringLiteral("/memory.current")));
-        return all - stat(path_ + QStringLiteral("/memory.stat"), v1_ ? "total_inactive_file" : "inactive_file");
+        return number(path_ + (v1_ ? QStringLiteral("/memory.usage_in_bytes") : QStringLiteral("/memory.current")));
     }
     qint64 peak() const
     {
