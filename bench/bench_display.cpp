@@ -47,23 +47,12 @@ public:
         : env_(std::move(env)), binary_(std::move(binary)), file_(std::move(file))
     {
     }
-    ~Session()
-    {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.kill();
-            program_.waitForFinished(3000);
-        }
-    }
+    ~Session() { stopProgram(program_); }
 
     bool start(QString& why)
     {
-        program_.setProcessEnvironment(env_);
-        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program_.start(binary_, {file_});
-        if (!program_.waitForStarted(10000)) {
-            why = QStringLiteral("the program did not start");
+        if (!startProgram(program_, env_, binary_, {file_}, why))
             return false;
-        }
         window_ = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                        QStringLiteral("--name"), QStringLiteral("Tabquill")})
                       .section(QLatin1Char('\n'), 0, 0);

@@ -280,21 +280,13 @@ public:
     ~Program()
     {
         meter_.stop();
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
+        stopProgram(process_);
     }
 
     bool start(QString& why)
     {
-        process_.setProcessEnvironment(env_);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(binary_, {});
-        if (!process_.waitForStarted(10000)) {
-            why = QStringLiteral("the program did not start");
+        if (!startProgram(process_, env_, binary_, {}, why))
             return false;
-        }
         window_ = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                        QStringLiteral("--pid"), QString::number(process_.processId()), QStringLiteral("--name"),
                        QStringLiteral("Tabquill")})

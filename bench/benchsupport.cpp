@@ -303,6 +303,26 @@ bool waitQuiet(qint64 pid, int timeoutMs, const Quiet& quiet, const std::functio
     return false;
 }
 
+bool startProgram(QProcess& process, const QProcessEnvironment& env, const QString& binary,
+                  const QStringList& arguments, QString& why)
+{
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(binary, arguments);
+    if (process.waitForStarted(10000))
+        return true;
+    why = QStringLiteral("the program did not start");
+    return false;
+}
+
+void stopProgram(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(3000);
+}
+
 QString programUnderTest(QStringList& arguments)
 {
     if (!arguments.isEmpty() && QFileInfo(arguments.front()).isFile())

@@ -151,6 +151,12 @@ struct Quiet {
 bool waitQuiet(qint64 pid, int timeoutMs, const Quiet& quiet = {}, const std::function<bool()>& done = {},
                const std::function<bool()>& alive = {});
 
+// Starts the program with its standard error passed on; false, with why, when
+// it did not start. stopProgram kills it when it still runs.
+bool startProgram(QProcess& process, const QProcessEnvironment& env, const QString& binary,
+                  const QStringList& arguments, QString& why);
+void stopProgram(QProcess& process);
+
 // The program a benchmark of the real program runs: its first argument when
 // that is a file (taken off the list), else build/tabquill beside bench/.
 QString programUnderTest(QStringList& arguments);
