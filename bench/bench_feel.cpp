@@ -396,6 +396,8 @@ public:
                const std::function<void()>& trigger, const std::function<bool()>& done = {},
                int timeoutMs = actionTimeoutMs)
     {
+        // A box the action before left open (late, behind a frozen window) goes first.
+        closeDialogs();
         if (prepare)
             prepare();
         waitQuiet(settleMs);
