@@ -1,5 +1,7 @@
 #include "core/menutable.h"
 
+#include "core/commandnames.h"
+
 #include <vector>
 
 namespace menu {
@@ -19,13 +21,14 @@ struct Table {
         depth = 1;
         return *this;
     }
+    // A handler that commandnames.h does not list stops the build.
     Table& item(const char* name, const char* caption, const char* shortcut, const char* hint,
-                const char* handler, int tag = 0, unsigned flags = None)
+                CommandName handler, int tag = 0, unsigned flags = None)
     {
-        rows.push_back({depth, name, caption, shortcut, hint, tag, handler, flags});
+        rows.push_back({depth, name, caption, shortcut, hint, tag, handler.text(), flags});
         return *this;
     }
-    Table& hidden(const char* name, const char* caption, const char* shortcut, const char* handler,
+    Table& hidden(const char* name, const char* caption, const char* shortcut, CommandName handler,
                   int tag = 0, const char* hint = "")
     {
         return item(name, caption, shortcut, hint, handler, tag, Invisible);

@@ -3,7 +3,7 @@
 #include "app/prompts.h"
 #include "app/settings.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "dialogs/filterdialogs.h"
 #include "dialogs/filters.h"
 #include "dialogs/notesabout.h"
@@ -95,12 +95,15 @@ bool TrashCanTake(const QString& fileName)
 
 DialogCommands::DialogCommands(AppContext& context) : ctx_(context)
 {
-    CommandRegistry& c = ctx_.commands;
-    c.add(QStringLiteral("FileFilters1Click"), [this](int) { FileFilters1Click(ctx_); });
-    c.add(QStringLiteral("DeleteThisFileClick"), [this](int) { DeleteThisFileClick(); });
-    c.add(QStringLiteral("Notes1Click"), [this](int) { Notes1Click(); });
-    c.add(QStringLiteral("About1Click"), [this](int) { About1Click(); });
+    bindCommands(ctx_, *this, {
+        {"FileFilters1Click", &DialogCommands::fileFilters},
+        {"DeleteThisFileClick", &DialogCommands::DeleteThisFileClick},
+        {"Notes1Click", &DialogCommands::Notes1Click},
+        {"About1Click", &DialogCommands::About1Click},
+    });
 }
+
+void DialogCommands::fileFilters() { FileFilters1Click(ctx_); }
 
 DialogCommands::~DialogCommands() = default;
 

@@ -22,6 +22,8 @@ public:
     TNotesFrm& notes();
 
 private:
+    void fileFilters();
+
     AppContext& ctx_;
     std::unique_ptr<TNotesFrm> notes_;
 };

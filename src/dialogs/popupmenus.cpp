@@ -2,15 +2,17 @@
 
 #include "app/settings.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/tabslots.h"
 
 #include <QAction>
 
 PopupMenus::PopupMenus(AppContext& context) : ctx_(context)
 {
-    ctx_.commands.add(QStringLiteral("PopupMenu1Popup"), [this](int) { PopupMenu1Popup(); });
-    ctx_.commands.add(QStringLiteral("PopupMenu2Popup"), [this](int) { PopupMenu2Popup(); });
+    bindCommands(ctx_, *this, {
+        {"PopupMenu1Popup", &PopupMenus::PopupMenu1Popup},
+        {"PopupMenu2Popup", &PopupMenus::PopupMenu2Popup},
+    });
 }
 
 void PopupMenus::PopupMenu1Popup()
@@ -18,9 +20,9 @@ void PopupMenus::PopupMenu1Popup()
     const auto item = [this](const char* name) { return ctx_.window.menuItem(QString::fromLatin1(name)); };
     const TabSlots& tabs = ctx_.tabs;
     const Document& active = tabs.active();
-    const bool moveBuilt = ctx_.commands.has(QStringLiteral("MoveToClick"));
+    const bool moveBuilt = ctx_.commands.has(CommandName("MoveToClick"));
     if (QAction* close = item("New2"))
-        close->setEnabled((!active.isUntitled() || active.modified()) && ctx_.commands.has(QStringLiteral("New1Click")));
+        close->setEnabled((!active.isUntitled() || active.modified()) && ctx_.commands.has(CommandName("New1Click")));
     // The Edit menu's refresh sets Undo3, Cut3, Copy3, Paste3, Delete3 and SelectAll2.
     ctx_.window.RefreshControls();
     const std::pair<const char*, const char*> hints[] = {

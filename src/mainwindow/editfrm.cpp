@@ -22,6 +22,7 @@
 #include "textcmds/macrocommands.h"
 #include "core/accessibility.h"
 #include "core/columnmenu.h"
+#include "core/commandtable.h"
 #include "core/documentsbusy.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
@@ -165,7 +166,7 @@ void TEditfrm::buildControls()
 
 void TEditfrm::registerWindowCommands()
 {
-    commands_.add(QStringLiteral("Close1Click"), [this](int) { close(); });
+    bindCommands(ctx_, *this, {{"Close1Click", &TEditfrm::close}});
 }
 
 void TEditfrm::buildMenus()
@@ -182,12 +183,15 @@ void TEditfrm::buildMenus()
     connect(menus_.menu(QStringLiteral("NewFileDefaults1")), &QMenu::aboutToShow, this,
             [this] { NewFileDefaults1Click(); });
     // Menus whose refresh belongs to a feature run that feature's handler on opening.
-    const std::pair<const char*, const char*> onOpen[] = {
+    const struct {
+        const char* menu;
+        CommandName handler;
+    } onOpen[] = {
         {"Quick1", "Quick1Click"},         {"SystemFiles1", "SystemFiles1Click"}, {"Global1", "Global1Click"},
         {"PopupMenu1", "PopupMenu1Popup"}, {"PopupMenu2", "PopupMenu2Popup"},     {"PopupMenu3", "PopupMenu3Popup"},
     };
     for (const auto& [menuName, handler] : onOpen) {
-        const QString name = QString::fromLatin1(handler);
+        const QString name = handler.toString();
         connect(menus_.menu(QString::fromLatin1(menuName)), &QMenu::aboutToShow, this, [this, name] {
             if (commands_.has(name))
                 runCommandWith([this, &name] { commands_.run(name, 0); });
@@ -332,7 +336,7 @@ void TEditfrm::RefreshControls()
         const auto& table = view::toolbarControls();
         for (const view::ToolbarControl& c : table)
             if (qstrcmp(c.name, name) == 0)
-                on = on && commands_.has(QString::fromLatin1(c.handler));
+                on = on && commands_.has(c.handler);
         button->setEnabled(on);
     };
     enable("sbNew", t.newEnabled);
@@ -349,8 +353,8 @@ void TEditfrm::RefreshControls()
     enable("sbFont", true);
     BtnPnl->button(QStringLiteral("sbWrap"))->setChecked(t.wrapDown);
     BtnPnl->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
-    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(QStringLiteral("sbSizeDownClick")));
-    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(QStringLiteral("sbSizeUpClick")));
+    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(CommandName("sbSizeDownClick")));
+    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(CommandName("sbSizeUpClick")));
     BtnPnl->setHint(BtnPnl->button(QStringLiteral("sbFont")), t.fontHint);
     BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
     applyItemStates(view::fileMenuStates(d));

@@ -8,7 +8,7 @@
 #include "dialogs/recentfiles.h"
 #include "editor/texteditor.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "fileio/filenames.h"
 #include "mainwindow/filestate.h"
 #include "fileio/safesave.h"
@@ -47,18 +47,19 @@ FileCommands::FileCommands(AppContext& context)
     : ctx_(context),
       recent_(std::make_unique<RecentFiles>(ctx_.ini, [this](const QString& name) { return ctx_.window.menuItem(name); }))
 {
-    CommandRegistry& c = ctx_.commands;
-    c.add(QStringLiteral("Open1Click"), [this](int) { Open1Click(); });
-    c.add(QStringLiteral("sbUpdateClick"), [this](int) { sbUpdateClick(); });
-    c.add(QStringLiteral("New1Click"), [this](int) { New1Click(); });
-    c.add(QStringLiteral("CloseAll1Click"), [this](int) { CloseAll1Click(); });
-    c.add(QStringLiteral("Save1Click"), [this](int) { Save1Click(); });
-    c.add(QStringLiteral("sbSaveClick"), [this](int) { Save1Click(); });
-    c.add(QStringLiteral("Backup1Click"), [this](int) { Backup1Click(); });
-    c.add(QStringLiteral("SaveAs1Click"), [this](int) { SaveAs1Click(); });
-    c.add(QStringLiteral("SaveAll1Click"), [this](int) { SaveAll1Click(); });
-    c.add(QStringLiteral("RecentXClick"), [this](int tag) { RecentXClick(tag); });
-    c.add(QStringLiteral("MoveToClick"), [this](int tag) { MoveToClick(tag); });
+    bindCommands(ctx_, *this, {
+        {"Open1Click", &FileCommands::Open1Click},
+        {"sbUpdateClick", &FileCommands::sbUpdateClick},
+        {"New1Click", &FileCommands::New1Click},
+        {"CloseAll1Click", &FileCommands::CloseAll1Click},
+        {"Save1Click", &FileCommands::Save1Click},
+        {"sbSaveClick", &FileCommands::Save1Click},
+        {"Backup1Click", &FileCommands::Backup1Click},
+        {"SaveAs1Click", &FileCommands::SaveAs1Click},
+        {"SaveAll1Click", &FileCommands::SaveAll1Click},
+        {"RecentXClick", &FileCommands::RecentXClick},
+        {"MoveToClick", &FileCommands::MoveToClick},
+    });
 }
 
 FileCommands::~FileCommands() { dropPrepared(); }

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/waitcursor.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/progressdisplay.h"
 #include "core/tabslots.h"
@@ -21,8 +21,10 @@ PrintCommands::PrintCommands(AppContext& context)
       qtDialogs_(std::make_unique<printing::QtPrintDialogs>(ctx_.window.mainWidget())),
       dialogs_(qtDialogs_.get())
 {
-    ctx_.commands.add(QStringLiteral("Print1Click"), [this](int) { Print1Click(); });
-    ctx_.commands.add(QStringLiteral("PrintSetup1Click"), [this](int) { PrintSetup1Click(); });
+    bindCommands(ctx_, *this, {
+        {"Print1Click", &PrintCommands::Print1Click},
+        {"PrintSetup1Click", &PrintCommands::PrintSetup1Click},
+    });
 }
 
 PrintCommands::~PrintCommands() = default;

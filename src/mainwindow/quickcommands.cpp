@@ -1,7 +1,7 @@
 #include "mainwindow/quickcommands.h"
 
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/tabslots.h"
 #include "dialogs/recentfiles.h"
 #include "mainwindow/filecommands.h"
@@ -20,11 +20,12 @@ QuickCommands::QuickCommands(AppContext& context, FileCommands& files)
       files_(files),
       list_(context.ini)
 {
-    CommandRegistry& c = ctx_.commands;
-    c.add(QStringLiteral("Quick1Click"), [this](int) { Quick1Click(); });
-    c.add(QStringLiteral("SystemFiles1Click"), [this](int) { SystemFiles1Click(); });
-    c.add(QStringLiteral("QuickAdd1Click"), [this](int) { QuickAdd1Click(); });
-    c.add(QStringLiteral("RunExtraClick"), [this](int tag) { RunExtraClick(tag); });
+    bindCommands(ctx_, *this, {
+        {"Quick1Click", &QuickCommands::Quick1Click},
+        {"SystemFiles1Click", &QuickCommands::SystemFiles1Click},
+        {"QuickAdd1Click", &QuickCommands::QuickAdd1Click},
+        {"RunExtraClick", &QuickCommands::RunExtraClick},
+    });
 }
 
 void QuickCommands::Quick1Click()

@@ -2,7 +2,7 @@
 
 #include "app/prompts.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -216,7 +216,7 @@ RecoveryCommands::RecoveryCommands(AppContext& context, FileCommands& files, QOb
 {
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
         journals_[size_t(slot - 1)] = new TabJournal(ctx_, ctx_.tabs.document(slot), unprotectedTold_, parent);
-    ctx_.commands.add(QStringLiteral("RecoverUnsavedChanges1Click"), [this](int) { (void)RecoverAtStart(); });
+    bindCommands(ctx_, *this, {{"RecoverUnsavedChanges1Click", &RecoveryCommands::RecoverAtStart}});
 }
 
 RecoveryCommands::~RecoveryCommands() = default;

@@ -3,15 +3,17 @@
 #include "app/settings.h"
 #include "editor/texteditor.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/tabslots.h"
 #include "view/fonts.h"
 
 TabCommands::TabCommands(AppContext& context) : ctx_(context)
 {
-    ctx_.commands.add(QStringLiteral("GotoTab"), [this](int tag) { GotoTab(tag); });
-    ctx_.commands.add(QStringLiteral("Last1Click"), [this](int) { Last1Click(); });
-    ctx_.commands.add(QStringLiteral("NilClick"), [this](int) { NilClick(); });
+    bindCommands(ctx_, *this, {
+        {"GotoTab", &TabCommands::GotoTab},
+        {"Last1Click", &TabCommands::Last1Click},
+        {"NilClick", &TabCommands::NilClick},
+    });
 }
 
 void TabCommands::GotoTab(int tag)

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/waitcursor.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/documentsbusy.h"
 #include "core/progressdisplay.h"
@@ -38,18 +38,21 @@ QString asciiCase(QString text, bool upper)
 
 SearchCommands::SearchCommands(AppContext& context) : ctx_(context)
 {
-    CommandRegistry& r = ctx_.commands;
-    r.add(QStringLiteral("Find1Click"), [this](int) { (void)Find(ctx_.tabs.active()); });
-    r.add(QStringLiteral("FindNext1Click"), [this](int) { (void)FindNext(ctx_.tabs.active()); });
-    r.add(QStringLiteral("Replace1Click"), [this](int) { (void)Replace(ctx_.tabs.active()); });
-    r.add(QStringLiteral("GoTo1Click"), [this](int) { (void)GoTo(ctx_.tabs.active()); });
-    r.add(QStringLiteral("GoToNext1Click"), [this](int) { (void)GoToNext(ctx_.tabs.active()); });
-    // F5 is Go To as well, under the same rule as its menu item.
-    r.add(QStringLiteral("goto2Click"), [this](int) {
-        Document& tab = ctx_.tabs.active();
-        if (tab.editor().lineCount() > 1)
-            (void)GoTo(tab);
+    bindCommands(ctx_, *this, {
+        {"Find1Click", &SearchCommands::Find},
+        {"FindNext1Click", &SearchCommands::FindNext},
+        {"Replace1Click", &SearchCommands::Replace},
+        {"GoTo1Click", &SearchCommands::GoTo},
+        {"goto2Click", &SearchCommands::goToKey},
+        {"GoToNext1Click", &SearchCommands::GoToNext},
     });
+}
+
+// F5 is Go To as well, under the same rule as its menu item.
+void SearchCommands::goToKey(Document& tab)
+{
+    if (tab.editor().lineCount() > 1)
+        (void)GoTo(tab);
 }
 
 QString SearchCommands::initialFindText(const Document& tab)

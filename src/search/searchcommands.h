@@ -38,6 +38,7 @@ public:
     QString LastGoToPhrase;
 
 private:
+    void goToKey(Document& tab);   // F5
     // Shows the find or replace dialog and keeps its find text and options;
     // the replace text when accepted.
     std::optional<QString> askFindText(const Document& tab, bool replace);

@@ -3,7 +3,7 @@
 #include "app/prompts.h"
 #include "app/settings.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -31,40 +31,39 @@ QString longTimeFormat(const QLocale& locale)
 
 KeyCommands::KeyCommands(AppContext& context, QObject* parent) : QObject(parent), ctx_(context)
 {
-    CommandRegistry& r = ctx_.commands;
-    const auto on = [this](void (KeyCommands::*command)(Document&)) {
-        return [this, command](int) { (this->*command)(ctx_.tabs.active()); };
-    };
-    r.add(QStringLiteral("Undo1Click"), on(&KeyCommands::Undo));
-    r.add(QStringLiteral("Redo1Click"), on(&KeyCommands::Redo));
-    r.add(QStringLiteral("CutClick"), on(&KeyCommands::Cut));
-    r.add(QStringLiteral("CopyClick"), on(&KeyCommands::Copy));
-    r.add(QStringLiteral("PasteClick"), on(&KeyCommands::Paste));
-    r.add(QStringLiteral("Delete1Click"), on(&KeyCommands::DeleteHighlight));
-    r.add(QStringLiteral("deletenormal1Click"), on(&KeyCommands::DeleteKey));
-    r.add(QStringLiteral("SelectAll1Click"), on(&KeyCommands::SelectAll));
-    const std::pair<const char*, Insertion> insertions[] = {
-        {"Date1Click", Insertion::ShortDate}, {"Date2Click", Insertion::LongDate},
-        {"Time1Click", Insertion::ShortTime}, {"Time2Click", Insertion::LongTime},
-        {"PageBreak1Click", Insertion::PageBreak},
-    };
-    for (const auto& [name, what] : insertions)
-        r.add(QString::fromLatin1(name), [this, what](int) { Insert(ctx_.tabs.active(), what); });
-    r.add(QStringLiteral("moveup1Click"), [this](int) { ScrollLine(ctx_.tabs.active(), false); });
-    r.add(QStringLiteral("movedown1Click"), [this](int) { ScrollLine(ctx_.tabs.active(), true); });
-    // Tag 1 (Alt+Up, Alt+Down) moves by paragraphs always, tag 0 (Ctrl+PgUp,
-    // Ctrl+PgDn) only while Lazy Page Keys is on.
-    r.add(QStringLiteral("prevpara1Click"), [this](int tag) {
-        PreviousParagraph(ctx_.tabs.active(), tag == 1 || ctx_.options.lazyKeys);
-    });
-    r.add(QStringLiteral("nextpara1Click"), [this](int tag) {
-        NextParagraph(ctx_.tabs.active(), tag == 1 || ctx_.options.lazyKeys);
+    bindCommands(ctx_, *this, {
+        {"Undo1Click", &KeyCommands::Undo},
+        {"Redo1Click", &KeyCommands::Redo},
+        {"CutClick", &KeyCommands::Cut},
+        {"CopyClick", &KeyCommands::Copy},
+        {"PasteClick", &KeyCommands::Paste},
+        {"Delete1Click", &KeyCommands::DeleteHighlight},
+        {"deletenormal1Click", &KeyCommands::DeleteKey},
+        {"SelectAll1Click", &KeyCommands::SelectAll},
+        {"Date1Click", &KeyCommands::Insert, Insertion::ShortDate},
+        {"Date2Click", &KeyCommands::Insert, Insertion::LongDate},
+        {"Time1Click", &KeyCommands::Insert, Insertion::ShortTime},
+        {"Time2Click", &KeyCommands::Insert, Insertion::LongTime},
+        {"PageBreak1Click", &KeyCommands::Insert, Insertion::PageBreak},
+        {"moveup1Click", &KeyCommands::ScrollLine, false},
+        {"movedown1Click", &KeyCommands::ScrollLine, true},
+        {"prevpara1Click", &KeyCommands::previousParagraphItem},
+        {"nextpara1Click", &KeyCommands::nextParagraphItem},
     });
     for (TextEditor* editor : ctx_.tabs.editors()) {
         editor->installEventFilter(this);
         editor->viewport()->installEventFilter(this);
     }
 }
+
+// Tag 1 (Alt+Up, Alt+Down) moves by paragraphs always, tag 0 (Ctrl+PgUp,
+// Ctrl+PgDn) only while Lazy Page Keys is on.
+void KeyCommands::previousParagraphItem(Document& tab, int tag)
+{
+    PreviousParagraph(tab, tag == 1 || ctx_.options.lazyKeys);
+}
+
+void KeyCommands::nextParagraphItem(Document& tab, int tag) { NextParagraph(tab, tag == 1 || ctx_.options.lazyKeys); }
 
 void KeyCommands::Undo(Document& tab)
 {

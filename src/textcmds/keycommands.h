@@ -46,6 +46,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void previousParagraphItem(Document& tab, int tag);
+    void nextParagraphItem(Document& tab, int tag);
+
     AppContext& ctx_;
     QLocale locale_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };

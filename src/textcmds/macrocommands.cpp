@@ -2,7 +2,7 @@
 
 #include "app/prompts.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -16,14 +16,18 @@
 MacroCommands::MacroCommands(AppContext& context, std::function<void(const QPoint&)> showPopup)
     : ctx_(context), showPopup_(std::move(showPopup))
 {
-    CommandRegistry& r = ctx_.commands;
-    const auto modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
-    r.add(QStringLiteral("RunQMacroClick"), [this](int tag) { RunQMacroClick(tag); });
-    r.add(QStringLiteral("RunMacroClick"), [this, modifiers](int tag) { RunMacroClick(tag, modifiers()); });
-    r.add(QStringLiteral("Macro1Click"), [this, modifiers](int) { Macro1Click(modifiers()); });
-    r.add(QStringLiteral("EditMacroDo"), [this](int) { EditMacroDo(); });
-    r.add(QStringLiteral("PopupMenu3Popup"), [this](int) { PopupMenu3Popup(); });
+    bindCommands(ctx_, *this, {
+        {"RunQMacroClick", &MacroCommands::RunQMacroClick},
+        {"RunMacroClick", &MacroCommands::runMacroItem},
+        {"Macro1Click", &MacroCommands::macroItem},
+        {"EditMacroDo", &MacroCommands::EditMacroDo},
+        {"PopupMenu3Popup", &MacroCommands::PopupMenu3Popup},
+    });
 }
+
+void MacroCommands::runMacroItem(int tag) { RunMacroClick(tag, QGuiApplication::queryKeyboardModifiers()); }
+
+void MacroCommands::macroItem() { Macro1Click(QGuiApplication::queryKeyboardModifiers()); }
 
 std::optional<macros::MacroText> MacroCommands::loadMacro(int n)
 {

@@ -37,6 +37,10 @@ public:
     int currentMacro() const { return current_; }
 
 private:
+    // The items, with the modifier keys held as they are chosen.
+    void runMacroItem(int tag);
+    void macroItem();
+
     // A number out of range is refused silently; a missing or unreadable
     // file beeps. Either way nothing is returned.
     std::optional<macros::MacroText> loadMacro(int n);

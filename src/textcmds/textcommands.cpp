@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "app/waitcursor.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/historylist.h"
 #include "core/tabslots.h"
@@ -17,22 +17,29 @@
 
 TextCommands::TextCommands(AppContext& context) : ctx_(context)
 {
-    CommandRegistry& r = ctx_.commands;
-    r.add(QStringLiteral("IndentUndentClick"), [this](int tag) {
-        if (tag == int(ShiftDirection::Left) || tag == int(ShiftDirection::Right))
-            (void)ShiftLines(ctx_.tabs.active(), ShiftDirection(tag));
+    bindCommands(ctx_, *this, {
+        {"IndentUndentClick", &TextCommands::shiftItem},
+        {"Sort1Click", &TextCommands::SortLines},
+        {"Remove1Click", &TextCommands::JoinLines},
+        {"CaseClick", &TextCommands::caseItem},
+        {"AddCopy1Click", &TextCommands::SpikeCopy},
+        {"AddPaste1Click", &TextCommands::SpikePaste},
+        {"AddClear1Click", &TextCommands::SpikeClear},
+        {"ShiftTypeClick", &TextCommands::ShiftTypeClick},
+        {"ShiftSizeClick", &TextCommands::ShiftSizeClick},
     });
-    r.add(QStringLiteral("Sort1Click"), [this](int) { (void)SortLines(ctx_.tabs.active()); });
-    r.add(QStringLiteral("Remove1Click"), [this](int) { (void)JoinLines(ctx_.tabs.active()); });
-    r.add(QStringLiteral("CaseClick"), [this](int tag) {
-        if (tag >= int(CaseChange::Upper) && tag <= int(CaseChange::Reverse))
-            (void)ChangeCase(ctx_.tabs.active(), CaseChange(tag));
-    });
-    r.add(QStringLiteral("AddCopy1Click"), [this](int) { (void)SpikeCopy(ctx_.tabs.active()); });
-    r.add(QStringLiteral("AddPaste1Click"), [this](int) { (void)SpikePaste(ctx_.tabs.active()); });
-    r.add(QStringLiteral("AddClear1Click"), [this](int) { SpikeClear(); });
-    r.add(QStringLiteral("ShiftTypeClick"), [this](int) { ShiftTypeClick(); });
-    r.add(QStringLiteral("ShiftSizeClick"), [this](int) { ShiftSizeClick(); });
+}
+
+void TextCommands::shiftItem(Document& tab, int tag)
+{
+    if (tag == int(ShiftDirection::Left) || tag == int(ShiftDirection::Right))
+        (void)ShiftLines(tab, ShiftDirection(tag));
+}
+
+void TextCommands::caseItem(Document& tab, int tag)
+{
+    if (tag >= int(CaseChange::Upper) && tag <= int(CaseChange::Reverse))
+        (void)ChangeCase(tab, CaseChange(tag));
 }
 
 ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrite& rewrite)

@@ -42,6 +42,10 @@ public:
     void setSortLocale(const QLocale& locale) { sortLocale_ = locale; }
 
 private:
+    // The items' tags: the direction of a shift, the kind of case change.
+    void shiftItem(Document& tab, int tag);
+    void caseItem(Document& tab, int tag);
+
     using Rewrite = std::function<BlockRewrite(QByteArrayView block)>;
     ToolOutcome runLineTool(Document& tab, TextTool tool, const Rewrite& rewrite);
 

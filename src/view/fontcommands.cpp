@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "app/settingskeys.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -31,18 +31,17 @@ FontCommands::FontCommands(AppContext& context) : ctx_(context), Memo0(std::make
 {
     Memo0->setObjectName(QStringLiteral("Memo0"));
     Memo0->hide();
-    CommandRegistry& c = ctx_.commands;
-    const auto active = [this]() -> Document& { return ctx_.tabs.active(); };
-    c.add(QStringLiteral("SetDefaultFont1Click"), [this](int) { SetDefaultFont1Click(); });
-    c.add(QStringLiteral("SetFont1Click"), [this, active](int) { SetFont1Click(active()); });
-    c.add(QStringLiteral("bold1Click"), [this, active](int) { bold1Click(active()); });
-    c.add(QStringLiteral("italic1Click"), [this, active](int) { italic1Click(active()); });
-    c.add(QStringLiteral("ResetFont1Click"), [this, active](int) { ResetFont1Click(active()); });
-    c.add(QStringLiteral("sbSizeUpClick"), [this, active](int) { sbSizeUpClick(active()); });
-    c.add(QStringLiteral("sbSizeDownClick"), [this, active](int) { sbSizeDownClick(active()); });
-    // The tag is the number of steps (a turn of the wheel may make several); a key makes one.
-    c.add(QStringLiteral("ZoomInClick"), [this, active](int steps) { zoom(active(), qMax(1, steps)); });
-    c.add(QStringLiteral("ZoomOutClick"), [this, active](int steps) { zoom(active(), -qMax(1, steps)); });
+    bindCommands(ctx_, *this, {
+        {"SetDefaultFont1Click", &FontCommands::SetDefaultFont1Click},
+        {"SetFont1Click", &FontCommands::SetFont1Click},
+        {"bold1Click", &FontCommands::bold1Click},
+        {"italic1Click", &FontCommands::italic1Click},
+        {"ResetFont1Click", &FontCommands::ResetFont1Click},
+        {"sbSizeUpClick", &FontCommands::sbSizeUpClick},
+        {"sbSizeDownClick", &FontCommands::sbSizeDownClick},
+        {"ZoomInClick", &FontCommands::zoomIn},
+        {"ZoomOutClick", &FontCommands::zoomOut},
+    });
 }
 
 FontCommands::~FontCommands() = default;

@@ -34,6 +34,10 @@ public:
     void zoom(Document& tab, int steps);
 
 private:
+    // The zoom items: the tag is the number of steps (a turn of the wheel may
+    // make several); a key makes one.
+    void zoomIn(Document& tab, int steps) { zoom(tab, qMax(1, steps)); }
+    void zoomOut(Document& tab, int steps) { zoom(tab, -qMax(1, steps)); }
     void toggleStyle(Document& tab, bool bold);
     void resize(Document& tab, int points);
     void fontChanged(Document& tab);

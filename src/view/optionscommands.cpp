@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "app/settingskeys.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/document.h"
 #include "core/historylist.h"
 #include "core/tabslots.h"
@@ -88,31 +88,25 @@ ValueTexts defaultTexts(LayoutValue which)
 OptionsCommands::OptionsCommands(AppContext& context, ViewCommands& view, FontCommands& fonts)
     : ctx_(context), view_(view), fonts_(fonts)
 {
-    CommandRegistry& c = ctx_.commands;
-    const auto active = [this]() -> Document& { return ctx_.tabs.active(); };
-    c.add(QStringLiteral("Wordwrap1Click"), [this, active](int) { Wordwrap1Click(active()); });
-    c.add(QStringLiteral("ColumnWrap1Click"), [this, active](int) { ColumnWrap1Click(active()); });
-    c.add(QStringLiteral("AutoIndent1Click"), [this, active](int) { AutoIndent1Click(active()); });
-    const std::pair<const char*, LayoutValue> values[] = {
-        {"LeftMargin", LayoutValue::LeftMargin},
-        {"RightMargin", LayoutValue::RightMargin},
-        {"TabSize", LayoutValue::TabSize},
-    };
-    for (const auto& [name, which] : values) {
-        const LayoutValue value = which;
-        c.add(QString::fromLatin1(name) + QStringLiteral("1Click"),
-              [this, active, value](int) { (void)askTabValue(active(), value); });
-        c.add(QStringLiteral("Default") + QString::fromLatin1(name) + QStringLiteral("1Click"),
-              [this, value](int) { (void)askDefaultValue(value); });
-    }
-    c.add(QStringLiteral("Global1Click"), [this](int) { Global1Click(); });
-    c.add(QStringLiteral("LazyKeys1Click"), [this](int) { LazyKeys1Click(); });
-    c.add(QStringLiteral("RealTabs1Click"), [this](int) { RealTabs1Click(); });
-    c.add(QStringLiteral("TrimLineEnds1Click"), [this](int) { TrimLineEnds1Click(); });
-    c.add(QStringLiteral("AllDocumentsUseDefaultFont1Click"), [this](int) { AllDocumentsUseDefaultFont1Click(); });
-    c.add(QStringLiteral("Workspace1Click"), [this](int) { Workspace1Click(); });
-    c.add(QStringLiteral("DefaultSaveAs1Click"), [this](int) { (void)DefaultSaveAs1Click(); });
-    c.add(QStringLiteral("ClearFileInfo1Click"), [this](int) { ClearFileInfo1Click(); });
+    bindCommands(ctx_, *this, {
+        {"Wordwrap1Click", &OptionsCommands::Wordwrap1Click},
+        {"ColumnWrap1Click", &OptionsCommands::ColumnWrap1Click},
+        {"AutoIndent1Click", &OptionsCommands::AutoIndent1Click},
+        {"LeftMargin1Click", &OptionsCommands::askTabValue, LayoutValue::LeftMargin},
+        {"RightMargin1Click", &OptionsCommands::askTabValue, LayoutValue::RightMargin},
+        {"TabSize1Click", &OptionsCommands::askTabValue, LayoutValue::TabSize},
+        {"DefaultLeftMargin1Click", &OptionsCommands::askDefaultValue, LayoutValue::LeftMargin},
+        {"DefaultRightMargin1Click", &OptionsCommands::askDefaultValue, LayoutValue::RightMargin},
+        {"DefaultTabSize1Click", &OptionsCommands::askDefaultValue, LayoutValue::TabSize},
+        {"Global1Click", &OptionsCommands::Global1Click},
+        {"LazyKeys1Click", &OptionsCommands::LazyKeys1Click},
+        {"RealTabs1Click", &OptionsCommands::RealTabs1Click},
+        {"TrimLineEnds1Click", &OptionsCommands::TrimLineEnds1Click},
+        {"AllDocumentsUseDefaultFont1Click", &OptionsCommands::AllDocumentsUseDefaultFont1Click},
+        {"Workspace1Click", &OptionsCommands::Workspace1Click},
+        {"DefaultSaveAs1Click", &OptionsCommands::DefaultSaveAs1Click},
+        {"ClearFileInfo1Click", &OptionsCommands::ClearFileInfo1Click},
+    });
 }
 
 void OptionsCommands::checkDefaults()

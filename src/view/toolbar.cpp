@@ -101,8 +101,8 @@ Toolbar::Toolbar(QWidget* parent, Trigger trigger) : QWidget(parent)
             sizeDown_->setAccessibleName(tr("Smaller font"));
             column->addWidget(sizeUp_);
             column->addWidget(sizeDown_);
-            connect(sizeUp_, &QToolButton::clicked, this, [trigger] { trigger(QStringLiteral("sbSizeDownClick")); });
-            connect(sizeDown_, &QToolButton::clicked, this, [trigger] { trigger(QStringLiteral("sbSizeUpClick")); });
+            connect(sizeUp_, &QToolButton::clicked, this, [trigger] { trigger(CommandName("sbSizeDownClick").toString()); });
+            connect(sizeDown_, &QToolButton::clicked, this, [trigger] { trigger(CommandName("sbSizeUpClick").toString()); });
             controls_[i] = spin;
             continue;
         }
@@ -110,7 +110,7 @@ Toolbar::Toolbar(QWidget* parent, Trigger trigger) : QWidget(parent)
         button->setIcon(pictureFor(c));
         // Sticky toggles that may both be up.
         button->setCheckable(c.toggle);
-        const QString handler = QString::fromLatin1(c.handler);
+        const QString handler = c.handler.toString();
         connect(button, &QToolButton::clicked, this, [trigger, handler] { trigger(handler); });
         controls_[i] = button;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar panel BtnPnl: thirteen controls in six groups, hand cursor,
 // pictures from the desktop's icon theme or Tabquill's own.
+#include "core/commandnames.h"
 #include "view/layout.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ struct ToolbarControl {
     int group;
     const char* shortHint;     // empty for sbFont and sbSize: RefreshControls sets them
     const char* longHintFrom;  // menu item whose hint becomes the long hint
-    const char* handler;
+    CommandName handler;       // "" for sbSize: its arrows run a command each
     const char* themeIcon;     // freedesktop name, or empty
     const char* picture;       // Tabquill's own, under :/toolbar/
     bool toggle;

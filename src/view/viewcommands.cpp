@@ -3,7 +3,7 @@
 #include "app/inifile.h"
 #include "app/settings.h"
 #include "core/appcontext.h"
-#include "core/commandregistry.h"
+#include "core/commandtable.h"
 #include "core/menubuilder.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
@@ -24,12 +24,14 @@ const std::array<const char*, 8> hintMenus = {"File1",   "Edit1",      "Quick1",
 ViewCommands::ViewCommands(AppContext& context, MenuBuilder& menus, Toolbar& toolbar, StatusPanels& status)
     : ctx_(context), menus_(menus), toolbar_(toolbar), status_(status)
 {
-    ctx_.commands.add(QStringLiteral("ToolBar1Click"), [this](int) { ToolBar1Click(); });
-    ctx_.commands.add(QStringLiteral("Statbar1Click"), [this](int) { Statbar1Click(); });
-    ctx_.commands.add(QStringLiteral("LargeButtons1Click"), [this](int) { LargeButtons1Click(); });
-    ctx_.commands.add(QStringLiteral("HelpHints1Click"), [this](int) { HelpHints1Click(); });
-    ctx_.commands.add(QStringLiteral("LineNumbers1Click"), [this](int) { LineNumbers1Click(); });
-    ctx_.commands.add(QStringLiteral("AlwaysOnTopClick"), [this](int) { AlwaysOnTopClick(); });
+    bindCommands(ctx_, *this, {
+        {"ToolBar1Click", &ViewCommands::ToolBar1Click},
+        {"Statbar1Click", &ViewCommands::Statbar1Click},
+        {"LargeButtons1Click", &ViewCommands::LargeButtons1Click},
+        {"HelpHints1Click", &ViewCommands::HelpHints1Click},
+        {"LineNumbers1Click", &ViewCommands::LineNumbers1Click},
+        {"AlwaysOnTopClick", &ViewCommands::AlwaysOnTopClick},
+    });
 }
 
 void ViewCommands::ToolBar1Click()

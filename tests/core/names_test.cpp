@@ -1,6 +1,7 @@
 // Every name that ties the menu table, the refresh rules, the toolbar and the
 // command registry together must exist: a misspelt handler or item name would
 // otherwise disable an item, or leave a rule without effect, without a word.
+#include "core/commandnames.h"
 #include "core/commandregistry.h"
 #include "core/menubuilder.h"
 #include "core/menutable.h"
@@ -35,8 +36,8 @@ QMap<QString, QString> namedHandlers()
             if (!row.handler.isEmpty())
                 handlers.insert(row.handler, QStringLiteral("menu row ") + row.name);
     for (const view::ToolbarControl& c : view::toolbarControls())
-        if (*c.handler)
-            handlers.insert(QString::fromLatin1(c.handler), QStringLiteral("toolbar ") + QString::fromLatin1(c.name));
+        if (!c.handler.empty())
+            handlers.insert(c.handler.toString(), QStringLiteral("toolbar ") + QString::fromLatin1(c.name));
     // The size spinner's two arrows run a handler each.
     for (const char* arrow : {"sbSizeUpClick", "sbSizeDownClick"})
         handlers.insert(QString::fromLatin1(arrow), QStringLiteral("toolbar sbSize"));
@@ -62,7 +63,7 @@ TEST_F(NamesTest, EveryHandlerIsRegisteredOrListedAsPendingAndNoListedOneIsBuilt
     }
 }
 
-TEST_F(NamesTest, EveryRegisteredHandlerIsNamedByARowOrAButton)
+TEST_F(NamesTest, EveryRegisteredOrListedHandlerIsNamedByARowOrAButton)
 {
     TEditfrm& w = start();
     const QMap<QString, QString> named = namedHandlers();
@@ -73,6 +74,13 @@ TEST_F(NamesTest, EveryRegisteredHandlerIsNamedByARowOrAButton)
     for (const QString& name : w.commands().names())
         EXPECT_TRUE(named.contains(name) || onOpening.contains(name))
             << "registered handler " << name.toStdString() << " is named nowhere";
+    // A name left in commandnames.h after its rows went would let a new row
+    // misspell its way onto it.
+    for (std::string_view name : commands::names) {
+        const QString listed = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        EXPECT_TRUE(named.contains(listed) || onOpening.contains(listed))
+            << "listed handler " << listed.toStdString() << " is named nowhere";
+    }
 }
 
 TEST_F(NamesTest, ItemNamesAreUniqueAndEveryRuleAndHintNamesAnItem)
