@@ -471,10 +471,9 @@ int TextEditor::visibleRows() const { return int(sci(SCI_LINESONSCREEN)); }
 
 bool TextEditor::hasHighlight() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
 
-void TextEditor::highlightBounds(TextPos& start, TextPos& end) const
+TextSpan TextEditor::highlightBounds() const
 {
-    start = textPosOf(sci(SCI_GETSELECTIONSTART));
-    end = textPosOf(sci(SCI_GETSELECTIONEND));
+    return {textPosOf(sci(SCI_GETSELECTIONSTART)), textPosOf(sci(SCI_GETSELECTIONEND))};
 }
 
 void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd)

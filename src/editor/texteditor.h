@@ -32,6 +32,12 @@ struct TextPos {
     bool operator==(const TextPos&) const = default;
 };
 
+struct TextSpan {
+    TextPos start;
+    TextPos end;
+    bool operator==(const TextSpan&) const = default;
+};
+
 enum class LineBreaks { LF, CRLF };
 
 // How a load ended. On anything but Ok the editor still shows what it showed,
@@ -143,7 +149,7 @@ public:
     int visibleRows() const;
     int visibleColumns() const;
     bool hasHighlight() const;
-    void highlightBounds(TextPos& start, TextPos& end) const;
+    TextSpan highlightBounds() const;   // start and end equal without a highlight
     void setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd = true);
     void selectAllText();
     qint64 highlightedLength() const;    // line breaks counting two

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <optional>
 #include <signal.h>
 #include <string_view>
 #include <sys/acl.h>
@@ -343,7 +344,8 @@ bool isAclName(const char* name)
     return std::strcmp(name, "system.posix_acl_access") == 0 || std::strcmp(name, "system.posix_acl_default") == 0;
 }
 
-QByteArray readAttribute(const char* path, const char* name, bool& ok)
+// Nothing, with errno set, when the attribute cannot be read.
+std::optional<QByteArray> readAttribute(const char* path, const char* name)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const ssize_t size = ::getxattr(path, name, nullptr, 0);
@@ -352,15 +354,13 @@ QByteArray readAttribute(const char* path, const char* name, bool& ok)
         QByteArray value(size, Qt::Uninitialized);
         const ssize_t got = ::getxattr(path, name, value.data(), static_cast<size_t>(size));
         if (got >= 0) {
-            ok = true;
             value.truncate(got);
             return value;
         }
         if (errno != ERANGE)
             break;
     }
-    ok = false;
-    return {};
+    return std::nullopt;
 }
 
 // Gives the new file every extended attribute of the old one; false when
@@ -377,13 +377,13 @@ bool copyAttributes(const char* from, int to)
     for (const char* name = names.constData(); name < names.constData() + size; name += std::strlen(name) + 1) {
         if (isAclName(name))
             continue;
-        bool ok = false;
-        const QByteArray value = readAttribute(from, name, ok);
-        if (!ok) {
+        const std::optional<QByteArray> read = readAttribute(from, name);
+        if (!read) {
             if (errno == ENODATA)   // gone meanwhile
                 continue;
             return false;
         }
+        const QByteArray& value = *read;
         if (::fsetxattr(to, name, value.constData(), static_cast<size_t>(value.size()), 0) == 0)
             continue;
         // Refused, but the new file may have it already (a label given at creation).

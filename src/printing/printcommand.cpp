@@ -180,9 +180,8 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
 
     std::optional<PrintSelection> selection;
     if (answer.selection && editor.hasHighlight()) {
-        PrintSelection range;
-        editor.highlightBounds(range.start, range.end);
-        selection = range;
+        const TextSpan bounds = editor.highlightBounds();
+        selection = PrintSelection{bounds.start, bounds.end};
     }
     busy.emplace();
     const PrintResult printed = PrintToPrinter(printer, source, layout, editor.editorFont(), selection,

@@ -54,8 +54,7 @@ ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrit
         TextEditor::PaintingSuspended painting(editor);
         // The editor's positions are file lines whatever the wrap, so Sort and
         // Join take whole paragraphs without switching word wrap off and on.
-        TextPos start, end;
-        editor.highlightBounds(start, end);
+        const auto [start, end] = editor.highlightBounds();
         const LineBlock block = captureLineBlock(start, end, editor.paragraphCount(), editor.paragraphLength(end.line));
         editor.setHighlight(block.start, block.end);
         if (checkBlockLimit(editor.highlightedLength()) == BlockCheck::TooLong) {

@@ -150,12 +150,13 @@ void OptionsCommands::AutoIndent1Click(Document& tab)
     ctx_.window.RefreshStatus();
 }
 
-ValueOutcome OptionsCommands::askNumber(const QString& caption, const QString& label, const QString& section,
-                                        int current, int lowest, int highest, bool allowDefault, int& value)
+Expected<int, ValueOutcome> OptionsCommands::askNumber(const QString& caption, const QString& label,
+                                                       const QString& section, int current, int lowest, int highest,
+                                                       bool allowDefault)
 {
     QString text = QString::number(current);
     if (!AskValue(ctx_, caption, label, section, text))
-        return ValueOutcome::Cancelled;
+        return Unexpected(ValueOutcome::Cancelled);
     // Blanks around the number are allowed; a number too large for 64 bits
     // is no integer at all, any other is tested for its range whole.
     bool isNumber = false;
@@ -163,14 +164,13 @@ ValueOutcome OptionsCommands::askNumber(const QString& caption, const QString& l
     if (!isNumber) {
         ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(text), Prompts::Icon::Error,
                              Prompts::Buttons::Ok);
-        return ValueOutcome::NotANumber;
+        return Unexpected(ValueOutcome::NotANumber);
     }
     if (!((allowDefault && typed == -1) || (typed >= lowest && typed <= highest))) {
         ctx_.prompts.beep();
-        return ValueOutcome::OutOfRange;
+        return Unexpected(ValueOutcome::OutOfRange);
     }
-    value = int(typed);
-    return ValueOutcome::Set;
+    return int(typed);
 }
 
 ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
@@ -179,12 +179,12 @@ ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
     const bool isTab = which == LayoutValue::TabSize;
     const int current = which == LayoutValue::LeftMargin ? tab.leftMargin()
                         : which == LayoutValue::RightMargin ? tab.rightMargin() : tab.tabSize();
-    int value = 0;
-    const ValueOutcome outcome = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
-                                           QString::fromLatin1(t.section), current, isTab ? 1 : 0,
-                                           isTab ? 40 : 20, true, value);
-    if (outcome != ValueOutcome::Set)
-        return outcome;
+    const Expected<int, ValueOutcome> asked = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+                                                        QString::fromLatin1(t.section), current, isTab ? 1 : 0,
+                                                        isTab ? 40 : 20, true);
+    if (!asked)
+        return asked.error();
+    const int value = *asked;
     switch (which) {
     case LayoutValue::LeftMargin: tab.setLeftMargin(value); break;
     case LayoutValue::RightMargin: tab.setRightMargin(value); break;
@@ -192,7 +192,7 @@ ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
     }
     ApplyWrapColumn(ctx_, tab);
     ctx_.window.RefreshStatus();
-    return outcome;
+    return ValueOutcome::Set;
 }
 
 ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
@@ -205,12 +205,12 @@ ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
     const QString& key = which == LayoutValue::LeftMargin ? SettingsKeys::GlobalLeftMargin
                          : which == LayoutValue::RightMargin ? SettingsKeys::GlobalRightMargin
                                                              : SettingsKeys::GlobalTabSize;
-    int value = 0;
-    const ValueOutcome outcome = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
-                                           QString::fromLatin1(t.section), stored, isTab ? 1 : 0,
-                                           isTab ? 40 : 20, false, value);
-    if (outcome != ValueOutcome::Set)
-        return outcome;
+    const Expected<int, ValueOutcome> asked = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+                                                        QString::fromLatin1(t.section), stored, isTab ? 1 : 0,
+                                                        isTab ? 40 : 20, false);
+    if (!asked)
+        return asked.error();
+    const int value = *asked;
     stored = value;
     ctx_.ini.writeInteger(SettingsKeys::Section, key, value);
     // Tabs that use the default follow it at once: their status bar shows the
@@ -223,7 +223,7 @@ ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
             ApplyWrapColumn(ctx_, tab);
     }
     ctx_.window.RefreshStatus();
-    return outcome;
+    return ValueOutcome::Set;
 }
 
 void OptionsCommands::Global1Click()

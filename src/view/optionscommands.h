@@ -2,6 +2,8 @@
 // The Options menu's per-file layout (word wrap, paper wrap, auto indent,
 // margins, tab size), the New File Defaults values and the Global Defaults
 // switches, with the wrap-column rule the status bar, fonts and printing use.
+#include "base/results.h"
+
 #include <QString>
 
 struct AppContext;
@@ -60,9 +62,11 @@ public:
     void ClearFileInfo1Click();
 
 private:
-    // Asks with the input dialog and checks the answer; the value on Set.
-    [[nodiscard]] ValueOutcome askNumber(const QString& caption, const QString& label, const QString& section,
-                                         int current, int lowest, int highest, bool allowDefault, int& value);
+    // Asks with the input dialog and checks the answer: the value, or why
+    // there is none (never Set).
+    [[nodiscard]] Expected<int, ValueOutcome> askNumber(const QString& caption, const QString& label,
+                                                        const QString& section, int current, int lowest,
+                                                        int highest, bool allowDefault);
     void flip(bool& option, const QString& key, const char* item);
 
     AppContext& ctx_;

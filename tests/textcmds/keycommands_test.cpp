@@ -187,8 +187,7 @@ TEST_F(KeyTest, LazyPageKeysGoToTheWindowEdgeBeforePaging)
     ed().setCaretPos({5, 3});
     ed().setTopLine(1);
     key(Qt::Key_PageDown, Qt::ShiftModifier);
-    TextPos start, end;
-    ed().highlightBounds(start, end);
+    const auto [start, end] = ed().highlightBounds();
     EXPECT_EQ(start, (TextPos{5, 3}));
     EXPECT_GT(end.line, 5);
 }

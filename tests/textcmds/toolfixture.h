@@ -74,8 +74,7 @@ public:
     // Every byte held, the highlight left as it was.
     QByteArray text()
     {
-        TextPos start, end;
-        ed().highlightBounds(start, end);
+        const auto [start, end] = ed().highlightBounds();
         const TextPos caret = ed().caretPos();
         ed().selectAllText();
         const QByteArray all = ed().highlightedBytes();
@@ -87,8 +86,7 @@ public:
     {
         const Marked m = marked(notation);
         EXPECT_EQ(shown(text()), shown(m.text)) << context;
-        TextPos start, end;
-        ed().highlightBounds(start, end);
+        const auto [start, end] = ed().highlightBounds();
         const TextPos caret = ed().caretPos();
         EXPECT_EQ(caret, m.caret) << context << ": caret at " << caret.line << ":" << caret.column;
         EXPECT_EQ(ed().hasHighlight(), m.highlighted) << context;
