@@ -12,36 +12,36 @@ TInputfrm::TInputfrm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Inputfrm"));
     setWindowTitle(QStringLiteral("Input"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    promptLabel = new QLabel(this);
+    promptLabel->setObjectName(QStringLiteral("Label1"));
+    valueField = new QComboBox(this);
+    valueField->setObjectName(QStringLiteral("ComboBox1"));
     // Named as soon as it exists, so that a screen reader knows it by its
     // prompt (set with the prompt below), not by its text.
-    ComboBox1->setAccessibleName(tr("Value"));
-    ComboBox1->setEditable(true);
+    valueField->setAccessibleName(tr("Value"));
+    valueField->setEditable(true);
     // Typing "1" must not come back as a remembered "10": no completion, and
     // Enter confirms instead of adding to the list.
-    ComboBox1->setCompleter(nullptr);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setMinimumWidth(220);
-    ComboBox1->setMaxVisibleItems(12);
-    Label1->setBuddy(ComboBox1);
-    OKbtn = new QPushButton(QStringLiteral("OK"), this);
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
-    OKbtn->setDefault(true);
-    Cancelbtn = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancelbtn->setObjectName(QStringLiteral("Cancelbtn"));
-    connect(OKbtn, &QPushButton::clicked, this, [this] { OKbtnClick(); });
-    connect(Cancelbtn, &QPushButton::clicked, this, &QDialog::reject);
+    valueField->setCompleter(nullptr);
+    valueField->setInsertPolicy(QComboBox::NoInsert);
+    valueField->setMinimumWidth(220);
+    valueField->setMaxVisibleItems(12);
+    promptLabel->setBuddy(valueField);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKbtn"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("Cancelbtn"));
+    connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OKbtn);
-    buttons->addWidget(Cancelbtn);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(ComboBox1);
+    layout->addWidget(promptLabel);
+    layout->addWidget(valueField);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -50,7 +50,7 @@ void TInputfrm::setup(const QString& caption, const QString& label, const QStrin
                       const QString& initialValue)
 {
     setWindowTitle(caption);
-    Label1->setText(label);
+    promptLabel->setText(label);
     // "&Left margin:" is read "Left margin".
     QString spoken = label;
     spoken.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -58,26 +58,26 @@ void TInputfrm::setup(const QString& caption, const QString& label, const QStrin
     if (spoken.endsWith(QLatin1Char(':')))
         spoken.chop(1);
     if (!spoken.isEmpty())
-        ComboBox1->setAccessibleName(spoken);
+        valueField->setAccessibleName(spoken);
     history_ = history;
     initialValue_ = initialValue;
 }
 
-QString TInputfrm::text() const { return ComboBox1->currentText(); }
+QString TInputfrm::text() const { return valueField->currentText(); }
 
-// FormShow: the history and then the starting text, which need not be one of its entries.
+// On each showing: the history and then the starting text, which need not be one of its entries.
 void TInputfrm::showEvent(QShowEvent* event)
 {
     confirmed_ = false;
-    ComboBox1->clear();
-    ComboBox1->addItems(history_);
-    ComboBox1->setEditText(initialValue_);
-    ComboBox1->lineEdit()->selectAll();
-    ComboBox1->setFocus();
+    valueField->clear();
+    valueField->addItems(history_);
+    valueField->setEditText(initialValue_);
+    valueField->lineEdit()->selectAll();
+    valueField->setFocus();
     QDialog::showEvent(event);
 }
 
-void TInputfrm::OKbtnClick()
+void TInputfrm::confirm()
 {
     confirmed_ = true;
     accept();

@@ -21,16 +21,16 @@ public:
     QString text() const;
     bool confirmed() const { return confirmed_; }
 
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* OKbtn = nullptr;
-    QPushButton* Cancelbtn = nullptr;
+    QLabel* promptLabel = nullptr;
+    QComboBox* valueField = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void OKbtnClick();
+    void confirm();
 
     QStringList history_;
     QString initialValue_;

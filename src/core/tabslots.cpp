@@ -36,8 +36,8 @@ TabSlots::TabSlots(QStackedWidget* notebook, QTabBar* tabSet, QObject* parent)
         const int slot = tabIndex + 1;
         if (slot < 1 || slot > Count || slot == active_)
             return;
-        TabSet1Change(slot);
-        TabSet1Click();
+        makeActive(slot);
+        showActive();
     });
 }
 
@@ -63,16 +63,16 @@ void TabSlots::SelectTab(int slot)
 {
     if (slot < 1 || slot > Count || slot == active_)
         return;
-    tabSet_->setCurrentIndex(slot - 1);   // runs TabSet1Change and TabSet1Click
+    tabSet_->setCurrentIndex(slot - 1);   // runs makeActive and showActive
 }
 
-void TabSlots::TabSet1Change(int newSlot)
+void TabSlots::makeActive(int newSlot)
 {
     LastAccessedTab = active_;
     active_ = newSlot;
 }
 
-void TabSlots::TabSet1Click()
+void TabSlots::showActive()
 {
     notebook_->setCurrentIndex(active_ - 1);
     // Focusing fails quietly while the window is hidden during start-up.

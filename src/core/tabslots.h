@@ -44,8 +44,10 @@ Q_SIGNALS:
 
 private:
     static int index(int slot) { return (slot >= 1 && slot <= Count) ? slot - 1 : 0; }
-    void TabSet1Change(int newSlot);
-    void TabSet1Click();
+    // A new active slot, the old one remembered as the last accessed.
+    void makeActive(int newSlot);
+    // Its page and editor come to the front and the window hears of it.
+    void showActive();
 
     QStackedWidget* notebook_;
     QTabBar* tabSet_;

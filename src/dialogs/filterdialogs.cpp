@@ -105,73 +105,73 @@ void TSListBox::changeEvent(QEvent* event)
 // --- TFEditfrm -------------------------------------------------------------
 
 TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent)
-    : QDialog(parent), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
-      OKbtn(new QPushButton(QStringLiteral("OK"), this)), Cancelbtn(new QPushButton(QStringLiteral("Cancel"), this)),
+    : QDialog(parent), textField(new QComboBox(this)), specField(new QComboBox(this)),
+      okButton(new QPushButton(QStringLiteral("OK"), this)), cancelButton(new QPushButton(QStringLiteral("Cancel"), this)),
       ctx_(context)
 {
     setObjectName(QStringLiteral("FEditfrm"));
     setWindowTitle(QStringLiteral("File Filter"));
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    textField->setObjectName(QStringLiteral("ComboBox1"));
+    specField->setObjectName(QStringLiteral("ComboBox2"));
     // A screen reader knows them by these, not by the text they hold.
-    ComboBox1->setAccessibleName(tr("Filter text"));
-    ComboBox2->setAccessibleName(tr("Filter spec"));
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
-    Cancelbtn->setObjectName(QStringLiteral("Cancelbtn"));
-    for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    textField->setAccessibleName(tr("Filter text"));
+    specField->setAccessibleName(tr("Filter spec"));
+    okButton->setObjectName(QStringLiteral("OKbtn"));
+    cancelButton->setObjectName(QStringLiteral("Cancelbtn"));
+    for (QComboBox* box : {textField, specField}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->setMaxLength(255);
         box->setCompleter(nullptr);   // a typed text is not completed into an older one
         box->setMinimumWidth(260);
     }
-    ComboBox1->addItems(ReadHistory(ctx_.ini, textHistory));
-    ComboBox2->addItems(ReadHistory(ctx_.ini, specHistory));
-    auto* label1 = new QLabel(QStringLiteral("Filter &text:"), this);
-    label1->setBuddy(ComboBox1);
-    auto* label2 = new QLabel(QStringLiteral("Filter &spec:"), this);
-    label2->setBuddy(ComboBox2);
-    auto* label3 = new QLabel(QStringLiteral("(Like:  *.txt  or  *.txt;*.ini;*.cfg)"), this);
+    textField->addItems(ReadHistory(ctx_.ini, textHistory));
+    specField->addItems(ReadHistory(ctx_.ini, specHistory));
+    auto* textLabel = new QLabel(QStringLiteral("Filter &text:"), this);
+    textLabel->setBuddy(textField);
+    auto* specLabel = new QLabel(QStringLiteral("Filter &spec:"), this);
+    specLabel->setBuddy(specField);
+    auto* example = new QLabel(QStringLiteral("(Like:  *.txt  or  *.txt;*.ini;*.cfg)"), this);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label1, 0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(label2, 1, 0);
-    grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(label3, 2, 1);
+    grid->addWidget(textLabel, 0, 0);
+    grid->addWidget(textField, 0, 1);
+    grid->addWidget(specLabel, 1, 0);
+    grid->addWidget(specField, 1, 1);
+    grid->addWidget(example, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OKbtn);
-    buttons->addWidget(Cancelbtn);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     grid->addLayout(buttons, 3, 0, 1, 2);
     setFixedSize(sizeHint());
-    OKbtn->setDefault(true);
-    connect(OKbtn, &QPushButton::clicked, this, [this] { OKbtnClick(); });
-    connect(Cancelbtn, &QPushButton::clicked, this, [this] { reject(); });
-    // FormShow: a passed filter is split at its first "|".
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    // A passed filter is split at its first "|".
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (!filter.isEmpty() && bar >= 0) {
-        ComboBox1->setEditText(filter.left(bar));
-        ComboBox2->setEditText(filter.mid(bar + 1));
+        textField->setEditText(filter.left(bar));
+        specField->setEditText(filter.mid(bar + 1));
     } else {
-        ComboBox1->setEditText(QString());
-        ComboBox2->setEditText(QString());
+        textField->setEditText(QString());
+        specField->setEditText(QString());
     }
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { updateOk(); });
-    connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { updateOk(); });
+    connect(textField, &QComboBox::editTextChanged, this, [this] { updateOk(); });
+    connect(specField, &QComboBox::editTextChanged, this, [this] { updateOk(); });
     updateOk();
 }
 
 void TFEditfrm::updateOk()
 {
-    OKbtn->setEnabled(!ComboBox1->currentText().isEmpty() && !ComboBox2->currentText().isEmpty());
+    okButton->setEnabled(!textField->currentText().isEmpty() && !specField->currentText().isEmpty());
 }
 
-void TFEditfrm::OKbtnClick()
+void TFEditfrm::confirm()
 {
-    if (!OKbtn->isEnabled())
+    if (!okButton->isEnabled())
         return;
-    const QString text = ComboBox1->currentText();
-    const QString patterns = ComboBox2->currentText();
+    const QString text = textField->currentText();
+    const QString patterns = specField->currentText();
     if (text.contains(QLatin1Char('|')) || patterns.contains(QLatin1Char('|'))) {
         ctx_.prompts.message(QStringLiteral("Cannot have '|' character in filter text or spec."),
                              Prompts::Icon::Error, Prompts::Buttons::Ok);
@@ -184,12 +184,12 @@ void TFEditfrm::OKbtnClick()
 
 void TFEditfrm::done(int result)
 {
-    // FormClose: the histories take the fields as typed, only after OK.
+    // On closing, the histories take the fields as typed, only after OK.
     // A refused write is said here: nothing may leave a dialog's event loop.
     if (confirmed_) {
         try {
-            UpdateHistory(ctx_.ini, textHistory, ComboBox1->currentText());
-            UpdateHistory(ctx_.ini, specHistory, ComboBox2->currentText());
+            UpdateHistory(ctx_.ini, textHistory, textField->currentText());
+            UpdateHistory(ctx_.ini, specHistory, specField->currentText());
         } catch (const SettingsWriteError&) {
             ReportSettingsProblem(ctx_.ini, ctx_.prompts);
         }
@@ -200,64 +200,64 @@ void TFEditfrm::done(int result)
 // --- TFilterfrm ------------------------------------------------------------
 
 TFilterfrm::TFilterfrm(AppContext& context, QWidget* parent)
-    : QDialog(parent), ListBox1(new TSListBox(this)), OKbtn(new QPushButton(QStringLiteral("OK"), this)),
-      Defaultbtn(new QPushButton(QStringLiteral("Defaul&t"), this)),
-      Addbtn(new QPushButton(QStringLiteral("&Add..."), this)),
-      Editbtn(new QPushButton(QStringLiteral("&Edit..."), this)),
-      Deletebtn(new QPushButton(QStringLiteral("&Delete..."), this)), ctx_(context)
+    : QDialog(parent), filterList(new TSListBox(this)), okButton(new QPushButton(QStringLiteral("OK"), this)),
+      defaultButton(new QPushButton(QStringLiteral("Defaul&t"), this)),
+      addButton(new QPushButton(QStringLiteral("&Add..."), this)),
+      editButton(new QPushButton(QStringLiteral("&Edit..."), this)),
+      deleteButton(new QPushButton(QStringLiteral("&Delete..."), this)), ctx_(context)
 {
     setObjectName(QStringLiteral("Filterfrm"));
     setWindowTitle(QStringLiteral("File Filters"));
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setAccessibleName(tr("Filters"));
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
-    Defaultbtn->setObjectName(QStringLiteral("Defaultbtn"));
-    Addbtn->setObjectName(QStringLiteral("Addbtn"));
-    Editbtn->setObjectName(QStringLiteral("Editbtn"));
-    Deletebtn->setObjectName(QStringLiteral("Deletebtn"));
-    ListBox1->setScrollWidthHorzUse(true);
-    ListBox1->setScrollWidthHorz(0);
-    ListBox1->setDragDropMode(QAbstractItemView::InternalMove);
-    ListBox1->setDefaultDropAction(Qt::MoveAction);
+    filterList->setObjectName(QStringLiteral("ListBox1"));
+    filterList->setAccessibleName(tr("Filters"));
+    okButton->setObjectName(QStringLiteral("OKbtn"));
+    defaultButton->setObjectName(QStringLiteral("Defaultbtn"));
+    addButton->setObjectName(QStringLiteral("Addbtn"));
+    editButton->setObjectName(QStringLiteral("Editbtn"));
+    deleteButton->setObjectName(QStringLiteral("Deletebtn"));
+    filterList->setScrollWidthHorzUse(true);
+    filterList->setScrollWidthHorz(0);
+    filterList->setDragDropMode(QAbstractItemView::InternalMove);
+    filterList->setDefaultDropAction(Qt::MoveAction);
     auto* label = new QLabel(QStringLiteral("&Filters:"), this);
-    label->setBuddy(ListBox1);
+    label->setBuddy(filterList);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(label);
-    left->addWidget(ListBox1);
+    left->addWidget(filterList);
     layout->addLayout(left);
     auto* right = new QVBoxLayout;
-    for (QPushButton* button : {OKbtn, Defaultbtn, Addbtn, Editbtn, Deletebtn})
+    for (QPushButton* button : {okButton, defaultButton, addButton, editButton, deleteButton})
         right->addWidget(button);
     right->addStretch();
     layout->addLayout(right);
-    ListBox1->setMinimumSize(240, 180);
+    filterList->setMinimumSize(240, 180);
     setFixedSize(sizeHint());
-    OKbtn->setDefault(true);
+    okButton->setDefault(true);
 
-    // FormCreate: the stored filters, the default one marked.
+    // The stored filters, the default one marked.
     defaultPos_ = ctx_.options.filterDefault - 1;
     const QStringList stored = ReadFilters(ctx_.ini);
     for (int i = 0; i < stored.size(); ++i)
         addEntry(stored.at(i), i + 1 == ctx_.options.filterDefault);
     changed_ = false;
 
-    connect(OKbtn, &QPushButton::clicked, this, [this] { OKbtnClick(); });
-    connect(Defaultbtn, &QPushButton::clicked, this, [this] { DefaultbtnClick(); });
-    connect(Addbtn, &QPushButton::clicked, this, [this] { AddbtnClick(); });
-    connect(Editbtn, &QPushButton::clicked, this, [this] { EditbtnClick(); });
-    connect(Deletebtn, &QPushButton::clicked, this, [this] { DeletebtnClick(); });
-    connect(ListBox1, &TSListBox::OnChange, this, [this] { ListBox1Change(); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { EditbtnClick(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(defaultButton, &QPushButton::clicked, this, [this] { setSelectedAsDefault(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addFilter(); });
+    connect(editButton, &QPushButton::clicked, this, [this] { editFilter(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteFilter(); });
+    connect(filterList, &TSListBox::OnChange, this, [this] { updateButtons(); });
+    connect(filterList, &QListWidget::itemDoubleClicked, this, [this] { editFilter(); });
     // A drag inside the list has moved an entry.
-    connect(ListBox1->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+    connect(filterList->model(), &QAbstractItemModel::rowsMoved, this, [this] {
         changed_ = true;
-        ListBox1Change();
+        updateButtons();
     });
-    // FormShow.
-    if (ListBox1->count() > 0)
-        ListBox1->setCurrentRow(0);
-    ListBox1Change();
+    // The first entry starts highlighted.
+    if (filterList->count() > 0)
+        filterList->setCurrentRow(0);
+    updateButtons();
 }
 
 void TFilterfrm::addEntry(const QString& filter, bool isDefault, int at)
@@ -266,15 +266,15 @@ void TFilterfrm::addEntry(const QString& filter, bool isDefault, int at)
     entry->setData(filterRole, filter);
     entry->setData(defaultRole, isDefault);
     if (at < 0)
-        ListBox1->addItem(entry);
+        filterList->addItem(entry);
     else
-        ListBox1->insertItem(at, entry);
+        filterList->insertItem(at, entry);
 }
 
 void TFilterfrm::markDefault(int row)
 {
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        QListWidgetItem* entry = ListBox1->item(i);
+    for (int i = 0; i < filterList->count(); ++i) {
+        QListWidgetItem* entry = filterList->item(i);
         const bool isDefault = i == row;
         entry->setData(defaultRole, isDefault);
         entry->setText(entry->data(filterRole).toString() + (isDefault ? defaultMark : QString()));
@@ -284,38 +284,38 @@ void TFilterfrm::markDefault(int row)
 QStringList TFilterfrm::filters() const
 {
     QStringList all;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        all.append(ListBox1->item(i)->data(filterRole).toString());
+    for (int i = 0; i < filterList->count(); ++i)
+        all.append(filterList->item(i)->data(filterRole).toString());
     return all;
 }
 
-void TFilterfrm::ListBox1Change()
+void TFilterfrm::updateButtons()
 {
-    const bool selected = ListBox1->currentRow() >= 0;
-    Addbtn->setEnabled(ListBox1->count() < maxFilters);
-    Editbtn->setEnabled(selected);
-    Deletebtn->setEnabled(selected);
-    Defaultbtn->setEnabled(selected);
+    const bool selected = filterList->currentRow() >= 0;
+    addButton->setEnabled(filterList->count() < maxFilters);
+    editButton->setEnabled(selected);
+    deleteButton->setEnabled(selected);
+    defaultButton->setEnabled(selected);
 }
 
-void TFilterfrm::AddbtnClick()
+void TFilterfrm::addFilter()
 {
-    ListBox1->setFocus();
-    if (ListBox1->count() >= maxFilters)
+    filterList->setFocus();
+    if (filterList->count() >= maxFilters)
         return;
     TFEditfrm edit(ctx_, QString(), this);
     if (ctx_.prompts.showDialog(edit) == QDialog::Accepted) {
         changed_ = true;
         addEntry(edit.filter(), false);
-        ListBox1->setCurrentRow(ListBox1->count() - 1);
+        filterList->setCurrentRow(filterList->count() - 1);
     }
-    ListBox1Change();
+    updateButtons();
 }
 
-void TFilterfrm::EditbtnClick()
+void TFilterfrm::editFilter()
 {
-    ListBox1->setFocus();
-    QListWidgetItem* entry = ListBox1->currentItem();
+    filterList->setFocus();
+    QListWidgetItem* entry = filterList->currentItem();
     // A double click on an empty list has nothing to edit.
     if (!entry)
         return;
@@ -326,51 +326,51 @@ void TFilterfrm::EditbtnClick()
         entry->setData(filterRole, edit.filter());
         entry->setText(edit.filter() + (isDefault ? defaultMark : QString()));
     }
-    ListBox1Change();
+    updateButtons();
 }
 
-void TFilterfrm::DeletebtnClick()
+void TFilterfrm::deleteFilter()
 {
-    ListBox1->setFocus();
-    const int row = ListBox1->currentRow();
+    filterList->setFocus();
+    const int row = filterList->currentRow();
     if (row < 0)
         return;
     if (ctx_.prompts.message(QStringLiteral("Delete this item?"), Prompts::Icon::Confirmation,
                              Prompts::Buttons::YesNo) == Prompts::Answer::Yes) {
         changed_ = true;
-        delete ListBox1->takeItem(row);
-        if (ListBox1->count() > 0)
-            ListBox1->setCurrentRow(std::min(row, ListBox1->count() - 1));
+        delete filterList->takeItem(row);
+        if (filterList->count() > 0)
+            filterList->setCurrentRow(std::min(row, filterList->count() - 1));
     }
-    ListBox1Change();
+    updateButtons();
 }
 
-void TFilterfrm::DefaultbtnClick()
+void TFilterfrm::setSelectedAsDefault()
 {
-    const int row = ListBox1->currentRow();
+    const int row = filterList->currentRow();
     if (row < 0)
         return;
     changed_ = true;
     markDefault(row);
-    ListBox1->setCurrentRow(row);
-    ListBox1->setFocus();
-    ListBox1Change();
+    filterList->setCurrentRow(row);
+    filterList->setFocus();
+    updateButtons();
 }
 
-void TFilterfrm::LBDragDrop(int from, int target)
+void TFilterfrm::moveEntry(int from, int target)
 {
-    if (from < 0 || from >= ListBox1->count())
+    if (from < 0 || from >= filterList->count())
         return;
-    if (target < 0 || target >= ListBox1->count())
-        target = ListBox1->count() - 1;
+    if (target < 0 || target >= filterList->count())
+        target = filterList->count() - 1;
     changed_ = true;
-    QListWidgetItem* entry = ListBox1->takeItem(from);
-    ListBox1->insertItem(target, entry);
-    ListBox1->setCurrentRow(target);
-    ListBox1Change();
+    QListWidgetItem* entry = filterList->takeItem(from);
+    filterList->insertItem(target, entry);
+    filterList->setCurrentRow(target);
+    updateButtons();
 }
 
-void TFilterfrm::OKbtnClick()
+void TFilterfrm::confirm()
 {
     // A refused write ends the step with the error box; the settings then
     // live in memory, so the later dialogs still see the new list.
@@ -394,7 +394,7 @@ void TFilterfrm::writeFilters()
         defaultPos_ = 0;
     }
     for (int i = 0; i < all.size(); ++i) {
-        if (ListBox1->item(i)->data(defaultRole).toBool())
+        if (filterList->item(i)->data(defaultRole).toBool())
             defaultPos_ = i;
         ctx_.ini.writeString(filtersSection, QString::number(i + 1), all.at(i));
     }

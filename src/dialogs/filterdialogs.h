@@ -48,12 +48,12 @@ public:
     TFEditfrm(AppContext& context, const QString& filter, QWidget* parent = nullptr);
     // "text|patterns" after OK.
     QString filter() const { return result_; }
-    void OKbtnClick();
+    void confirm();
 
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QPushButton* OKbtn;
-    QPushButton* Cancelbtn;
+    QComboBox* textField;
+    QComboBox* specField;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
 protected:
     void done(int result) override;
@@ -71,24 +71,24 @@ class TFilterfrm : public QDialog {
 public:
     explicit TFilterfrm(AppContext& context, QWidget* parent = nullptr);
 
-    void OKbtnClick();
-    void DefaultbtnClick();
-    void AddbtnClick();
-    void EditbtnClick();
-    void DeletebtnClick();
+    void confirm();
+    void setSelectedAsDefault();
+    void addFilter();
+    void editFilter();
+    void deleteFilter();
     // Moves the dragged entry onto the place of the entry at target (-1: the last).
-    void LBDragDrop(int from, int target);
-    void ListBox1Change();
+    void moveEntry(int from, int target);
+    void updateButtons();
     // The filters as listed, without the mark.
     QStringList filters() const;
     int defaultPosition() const { return defaultPos_; }
 
-    TSListBox* ListBox1;
-    QPushButton* OKbtn;
-    QPushButton* Defaultbtn;
-    QPushButton* Addbtn;
-    QPushButton* Editbtn;
-    QPushButton* Deletebtn;
+    TSListBox* filterList;
+    QPushButton* okButton;
+    QPushButton* defaultButton;
+    QPushButton* addButton;
+    QPushButton* editButton;
+    QPushButton* deleteButton;
 
 protected:
     // Esc, the close box: after a change only when the user lets it go.

@@ -60,22 +60,22 @@ QString AboutLicenceText()
 
 TNotesFrm::TNotesFrm(IniFile& ini, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Memo1(new QPlainTextEdit(this)), ini_(ini)
+      notesText(new QPlainTextEdit(this)), ini_(ini)
 {
     setObjectName(QStringLiteral("Notesfrm"));
     setWindowTitle(QStringLiteral("Notes"));
     // A window of its own to a screen reader, named by its title.
     accessibility::setRoleOf("TNotesFrm", QAccessible::Window);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(tr("Tabquill notes"));
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setPlainText(NotesText());
-    Memo1->installEventFilter(this);
+    notesText->setObjectName(QStringLiteral("Memo1"));
+    notesText->setAccessibleName(tr("Tabquill notes"));
+    notesText->setReadOnly(true);
+    notesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notesText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notesText->setPlainText(NotesText());
+    notesText->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(Memo1);
+    layout->addWidget(notesText);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     const PositionDefaults defaults{size.width() - 500, 100, 400, size.height() - 200};
@@ -96,7 +96,7 @@ void TNotesFrm::showNotes()
 
 bool TNotesFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    if (watched == notesText && event->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return event->isAccepted();
     }
@@ -131,18 +131,18 @@ void TNotesFrm::closeEvent(QCloseEvent* event)
 // --- TAboutFrm -------------------------------------------------------------
 
 TAboutFrm::TAboutFrm(QWidget* parent)
-    : QDialog(parent), Icon(new QLabel(this)), Title(new QLabel(this)), Version(new QLabel(this)),
-      OKbtn(new QPushButton(QStringLiteral("Enjoy!"), this))
+    : QDialog(parent), iconLabel(new QLabel(this)), titleLabel(new QLabel(this)), versionLabel(new QLabel(this)),
+      okButton(new QPushButton(QStringLiteral("Enjoy!"), this))
 {
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("About"));
-    Icon->setObjectName(QStringLiteral("Icon"));
-    Title->setObjectName(QStringLiteral("Title"));
-    Version->setObjectName(QStringLiteral("Version"));
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
+    iconLabel->setObjectName(QStringLiteral("Icon"));
+    titleLabel->setObjectName(QStringLiteral("Title"));
+    versionLabel->setObjectName(QStringLiteral("Version"));
+    okButton->setObjectName(QStringLiteral("OKbtn"));
 
-    Icon->setGeometry(8, 8, 50, 50);
-    Icon->setPixmap(applicationPicture());
+    iconLabel->setGeometry(8, 8, 50, 50);
+    iconLabel->setPixmap(applicationPicture());
     QFont titleFont(QStringLiteral("Arial"));
     titleFont.setPixelSize(30);
     titleFont.setBold(true);
@@ -150,20 +150,20 @@ TAboutFrm::TAboutFrm(QWidget* parent)
     // The blue title with a white shadow one pixel right and below. The shadow
     // is drawn with the title, not as a second label, so that a screen reader
     // reads the title once.
-    Title->setText(QStringLiteral("Tabquill"));
-    Title->setFont(titleFont);
-    Title->setAttribute(Qt::WA_TranslucentBackground);
-    Title->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
-    auto* shadow = new QGraphicsDropShadowEffect(Title);
+    titleLabel->setText(QStringLiteral("Tabquill"));
+    titleLabel->setFont(titleFont);
+    titleLabel->setAttribute(Qt::WA_TranslucentBackground);
+    titleLabel->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    auto* shadow = new QGraphicsDropShadowEffect(titleLabel);
     shadow->setColor(Qt::white);
     shadow->setOffset(1, 1);
     shadow->setBlurRadius(0);
-    Title->setGraphicsEffect(shadow);
-    Title->adjustSize();
-    Title->move(52 + 20, 5);
-    Version->setText(AboutVersionText());
-    Version->adjustSize();
-    Version->move(72, 48);
+    titleLabel->setGraphicsEffect(shadow);
+    titleLabel->adjustSize();
+    titleLabel->move(52 + 20, 5);
+    versionLabel->setText(AboutVersionText());
+    versionLabel->adjustSize();
+    versionLabel->move(72, 48);
 
     auto* information = new QGroupBox(QStringLiteral("Information"), this);
     information->setObjectName(QStringLiteral("Information"));
@@ -180,13 +180,13 @@ TAboutFrm::TAboutFrm(QWidget* parent)
     line("CompuServe", QStringLiteral("Settings file:"), 2, 0, 1);
     line("CompuServeData", settingsFilePath(), 2, 1, 1)->setAlignment(Qt::AlignRight);
     information->adjustSize();
-    const int width = std::max({information->width(), Version->x() + Version->width()}) + 16;
+    const int width = std::max({information->width(), versionLabel->x() + versionLabel->width()}) + 16;
     information->setGeometry(8, 76, width - 16, information->sizeHint().height());
-    OKbtn->setDefault(true);
-    OKbtn->adjustSize();
-    OKbtn->move((width - OKbtn->width()) / 2, information->geometry().bottom() + 10);
-    connect(OKbtn, &QPushButton::clicked, this, [this] { accept(); });
-    setFixedSize(width, OKbtn->geometry().bottom() + 10);
+    okButton->setDefault(true);
+    okButton->adjustSize();
+    okButton->move((width - okButton->width()) / 2, information->geometry().bottom() + 10);
+    connect(okButton, &QPushButton::clicked, this, [this] { accept(); });
+    setFixedSize(width, okButton->geometry().bottom() + 10);
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

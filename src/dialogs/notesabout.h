@@ -20,10 +20,10 @@ class TNotesFrm : public QWidget {
     Q_OBJECT
 public:
     TNotesFrm(IniFile& ini, QWidget* parent);
-    // Notes1Click: shown without being modal, and brought to the front.
+    // Shown without being modal, and brought to the front.
     void showNotes();
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* notesText;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,8 +39,8 @@ class TAboutFrm : public QDialog {
 public:
     explicit TAboutFrm(QWidget* parent = nullptr);
 
-    QLabel* Icon;
-    QLabel* Title;   // with its white shadow
-    QLabel* Version;
-    QPushButton* OKbtn;
+    QLabel* iconLabel;
+    QLabel* titleLabel;   // with its white shadow
+    QLabel* versionLabel;
+    QPushButton* okButton;
 };

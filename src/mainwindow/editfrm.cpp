@@ -402,9 +402,9 @@ void TEditfrm::FormResize()
     in.tabSetHeight = TabSet1->sizeHint().height();
     in.panelWidths = Panel1->panelWidths();
     const view::Layout out = view::computeLayout(in);
-    BtnPnl->setGeometry(0, 0, in.clientWidth, out.btnPnlHeight);
+    BtnPnl->setGeometry(0, 0, in.clientWidth, out.toolbarHeight);
     BtnPnl->placeControls();
-    Panel1->place(out.panel1, out.panel6Width);
+    Panel1->place(out.statusBar, out.pathPanelWidth);
     Notebook1->setGeometry(out.notebook);
     TabSet1->setGeometry(out.tabSet);
     // QScintilla wraps to its window by itself, so a window wrap needs no new column here.

@@ -70,7 +70,7 @@ MacroOutcome MacroCommands::EditMacros(int n)
     current_ = std::clamp(n, 1, macros::count);
     TMEditfrm dialog(ctx_.ini, ctx_.prompts, current_, ctx_.window.mainWidget());
     (void)ctx_.prompts.showDialog(dialog);
-    dialog.FormClose();
+    dialog.saveOnClose();
     return MacroOutcome::Edited;
 }
 

@@ -44,55 +44,55 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
     setObjectName(QStringLiteral("MEditfrm"));
     setWindowTitle(QStringLiteral("Edit Text Macros"));
     setSizeGripEnabled(true);
-    Label1 = label(this, "Label1", "&Edit:");
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    pickLabel_ = label(this, "Label1", "&Edit:");
+    macroPicker_ = new QComboBox(this);
+    macroPicker_->setObjectName(QStringLiteral("ComboBox2"));
     // Named as soon as they exist: a screen reader knows them by this, not by their text.
-    ComboBox2->setAccessibleName(tr("Macro to edit"));
+    macroPicker_->setAccessibleName(tr("Macro to edit"));
     for (const char* entry : entries)
-        ComboBox2->addItem(QString::fromLatin1(entry));
-    Label1->setBuddy(ComboBox2);
-    Label2 = label(this, "Label2", "&Name:");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setAccessibleName(tr("Macro name"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->lineEdit()->setMaxLength(255);
-    ComboBox1->setCompleter(nullptr);   // a typed name is not completed into an older one
-    Label2->setBuddy(ComboBox1);
-    Label3 = label(this, "Label3", "(blank Name to remove macro)");
-    Label4 = label(this, "Label4", "&Text:");
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setTabChangesFocus(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->installEventFilter(this);
-    Label4->setBuddy(Memo1);
-    lTab = label(this, "lTab", "(Ctrl+Tab = Tab)");
-    OKbtn = new QPushButton(QStringLiteral("&Close"), this);
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
-    OKbtn->setDefault(true);
-    OKbtn->setAutoDefault(false);
-    connect(OKbtn, &QPushButton::clicked, this, [this] { OKbtnClick(); });
+        macroPicker_->addItem(QString::fromLatin1(entry));
+    pickLabel_->setBuddy(macroPicker_);
+    nameLabel_ = label(this, "Label2", "&Name:");
+    nameField_ = new QComboBox(this);
+    nameField_->setObjectName(QStringLiteral("ComboBox1"));
+    nameField_->setAccessibleName(tr("Macro name"));
+    nameField_->setEditable(true);
+    nameField_->setInsertPolicy(QComboBox::NoInsert);
+    nameField_->lineEdit()->setMaxLength(255);
+    nameField_->setCompleter(nullptr);   // a typed name is not completed into an older one
+    nameLabel_->setBuddy(nameField_);
+    removeHint_ = label(this, "Label3", "(blank Name to remove macro)");
+    textLabel_ = label(this, "Label4", "&Text:");
+    macroText_ = new QPlainTextEdit(this);
+    macroText_->setObjectName(QStringLiteral("Memo1"));
+    macroText_->setTabChangesFocus(true);
+    macroText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    macroText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    macroText_->installEventFilter(this);
+    textLabel_->setBuddy(macroText_);
+    tabHint_ = label(this, "lTab", "(Ctrl+Tab = Tab)");
+    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton_->setObjectName(QStringLiteral("OKbtn"));
+    closeButton_->setDefault(true);
+    closeButton_->setAutoDefault(false);
+    connect(closeButton_, &QPushButton::clicked, this, [this] { saveAndClose(); });
 
-    // FormCreate.
+    // Its last place and size, and the macro last edited.
     resize(editorDefaults.width, editorDefaults.height);
     setMinimumSize(260, 220);
     RestoreWindowPosition(*this, ini_, positionSection, editorDefaults);
     current_ = std::clamp(current_, 1, macros::count);
-    ComboBox2->setCurrentIndex(current_ - 1);
-    ComboBox1->addItems(ReadHistory(ini_, macros::nameHistory));
+    macroPicker_->setCurrentIndex(current_ - 1);
+    nameField_->addItems(ReadHistory(ini_, macros::nameHistory));
     loadMacro(current_);
-    connect(ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2Change(index); });
+    connect(macroPicker_, &QComboBox::activated, this, [this](int index) { pickMacro(index); });
 }
 
 void TMEditfrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     KeepOnScreen(*this);
-    ComboBox2->setFocus();
+    macroPicker_->setFocus();
 }
 
 void TMEditfrm::resizeEvent(QResizeEvent* event)
@@ -101,27 +101,27 @@ void TMEditfrm::resizeEvent(QResizeEvent* event)
     const int w = width(), h = height();
     const int field = 24;
     const int left = margin + 48;
-    Label1->move(margin, margin + 4);
-    ComboBox2->setGeometry(left, margin, 160, field);
-    Label2->move(margin, margin + field + 10);
-    ComboBox1->setGeometry(left, margin + field + 6, w - margin - left, field);
-    Label3->move(left, margin + 2 * field + 8);
-    Label4->move(margin, margin + 2 * field + 8 + Label3->height() + 4);
-    const int memoTop = Label4->y() + Label4->height() + 2;
+    pickLabel_->move(margin, margin + 4);
+    macroPicker_->setGeometry(left, margin, 160, field);
+    nameLabel_->move(margin, margin + field + 10);
+    nameField_->setGeometry(left, margin + field + 6, w - margin - left, field);
+    removeHint_->move(left, margin + 2 * field + 8);
+    textLabel_->move(margin, margin + 2 * field + 8 + removeHint_->height() + 4);
+    const int textTop = textLabel_->y() + textLabel_->height() + 2;
     const int buttonHeight = 26;
-    const int memoBottom = h - margin - buttonHeight - 4;
-    Memo1->setGeometry(margin, memoTop, w - 2 * margin, std::max(20, memoBottom - memoTop - lTab->height()));
-    lTab->move(margin, Memo1->y() + Memo1->height() + 2);
-    OKbtn->setGeometry(w - margin - 80, h - margin - buttonHeight, 80, buttonHeight);
+    const int textBottom = h - margin - buttonHeight - 4;
+    macroText_->setGeometry(margin, textTop, w - 2 * margin, std::max(20, textBottom - textTop - tabHint_->height()));
+    tabHint_->move(margin, macroText_->y() + macroText_->height() + 2);
+    closeButton_->setGeometry(w - margin - 80, h - margin - buttonHeight, 80, buttonHeight);
 }
 
 bool TMEditfrm::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab moves the focus; Ctrl+Tab types a tab.
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    if (watched == macroText_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
-            Memo1->insertPlainText(QStringLiteral("\t"));
+            macroText_->insertPlainText(QStringLiteral("\t"));
             return true;
         }
     }
@@ -143,21 +143,21 @@ void TMEditfrm::loadMacro(int n)
 {
     shown_ = n;
     const QString name = macros::name(ini_, n);
-    ComboBox1->setEditText(name.isEmpty() ? QStringLiteral("Macro ") + macros::letter(n) : name);
-    Memo1->clear();
+    nameField_->setEditText(name.isEmpty() ? QStringLiteral("Macro ") + macros::letter(n) : name);
+    macroText_->clear();
     const auto text = macros::load(ini_, n);
     if (text)
-        Memo1->setPlainText(text->text);
+        macroText_->setPlainText(text->text);
     unloadable_ = !text && text.error() != macros::LoadProblem::Missing;
-    Memo1->document()->setModified(false);
+    macroText_->document()->setModified(false);
 }
 
 bool TMEditfrm::saveMacro()
 {
     const int n = shown_;
-    const QString name = TrimTyped(ComboBox1->currentText());
-    const QString text = Memo1->toPlainText();
-    const bool modified = Memo1->document()->isModified();
+    const QString name = TrimTyped(nameField_->currentText());
+    const QString text = macroText_->toPlainText();
+    const bool modified = macroText_->document()->isModified();
     // A file that could not be shown is not removed because it showed empty.
     if (text.isEmpty() && !modified && unloadable_ && !name.isEmpty())
         return true;
@@ -169,7 +169,7 @@ bool TMEditfrm::saveMacro()
                 prompts_.message(written.reason, Prompts::Icon::Error, Prompts::Buttons::Ok);
                 return false;
             }
-            Memo1->document()->setModified(false);
+            macroText_->document()->setModified(false);
             unloadable_ = false;
         }
         return guarded([&] { ini_.writeString(macros::namesSection, key, name); });
@@ -186,23 +186,23 @@ bool TMEditfrm::saveMacro()
 void TMEditfrm::saveNameHistory()
 {
     QStringList list;
-    for (int i = 0; i < ComboBox1->count(); ++i)
-        list.append(ComboBox1->itemText(i));
-    const QString typed = ComboBox1->currentText();
+    for (int i = 0; i < nameField_->count(); ++i)
+        list.append(nameField_->itemText(i));
+    const QString typed = nameField_->currentText();
     if (!AddToHistory(list, typed))
         return;
     guarded([&] { WriteHistory(ini_, macros::nameHistory, list); });
-    ComboBox1->insertItem(0, typed);
-    ComboBox1->setEditText(typed);
+    nameField_->insertItem(0, typed);
+    nameField_->setEditText(typed);
 }
 
-void TMEditfrm::ComboBox2Change(int index)
+void TMEditfrm::pickMacro(int index)
 {
     if (index + 1 == shown_)
         return;
     if (!saveMacro()) {
         // The text stays, under its own letter.
-        ComboBox2->setCurrentIndex(shown_ - 1);
+        macroPicker_->setCurrentIndex(shown_ - 1);
         return;
     }
     saveNameHistory();
@@ -210,7 +210,7 @@ void TMEditfrm::ComboBox2Change(int index)
     loadMacro(current_);
 }
 
-void TMEditfrm::OKbtnClick()
+void TMEditfrm::saveAndClose()
 {
     if (saveMacro())
         accept();
@@ -218,7 +218,7 @@ void TMEditfrm::OKbtnClick()
 
 void TMEditfrm::reject()
 {
-    if (Memo1->document()->isModified()) {
+    if (macroText_->document()->isModified()) {
         switch (prompts_.message(QStringLiteral("Macro text has changed; save it?"), Prompts::Icon::Warning,
                                  Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
@@ -234,7 +234,7 @@ void TMEditfrm::reject()
     QDialog::reject();
 }
 
-void TMEditfrm::FormClose()
+void TMEditfrm::saveOnClose()
 {
     IniFile::Batch batch(ini_);
     SaveWindowPosition(*this, ini_, positionSection);

@@ -22,7 +22,7 @@ public:
     TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* parent = nullptr);
 
     // Placement and name history, however the dialog closed.
-    void FormClose();
+    void saveOnClose();
     void reject() override;   // Esc, with the question when the text changed
 
 protected:
@@ -34,8 +34,8 @@ private:
     void loadMacro(int n);
     [[nodiscard]] bool saveMacro();
     void saveNameHistory();
-    void ComboBox2Change(int index);
-    void OKbtnClick();
+    void pickMacro(int index);
+    void saveAndClose();
     // Runs a step whose settings writes may fail; says so, false when one did.
     bool guarded(const std::function<void()>& step);
 
@@ -44,13 +44,13 @@ private:
     int& current_;
     int shown_ = 1;
     bool unloadable_ = false;   // the shown macro's file exists but could not be read
-    QLabel* Label1;
-    QComboBox* ComboBox2;
-    QLabel* Label2;
-    QComboBox* ComboBox1;
-    QLabel* Label3;
-    QLabel* Label4;
-    QPlainTextEdit* Memo1;
-    QLabel* lTab;
-    QPushButton* OKbtn;
+    QLabel* pickLabel_;
+    QComboBox* macroPicker_;
+    QLabel* nameLabel_;
+    QComboBox* nameField_;
+    QLabel* removeHint_;
+    QLabel* textLabel_;
+    QPlainTextEdit* macroText_;
+    QLabel* tabHint_;
+    QPushButton* closeButton_;
 };

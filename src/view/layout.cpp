@@ -25,7 +25,7 @@ int fittedPanelWidth(int place, int textWidth)
 {
     if (place < 1 || place >= StatusPanels)
         return 0;
-    return std::max(designPanelWidths[std::size_t(place - 1)], textWidth);
+    return std::max(standardPanelWidths[std::size_t(place - 1)], textWidth);
 }
 
 int lastPanelWidth(int barWidth, const PanelWidths& widths)
@@ -55,11 +55,11 @@ Layout computeLayout(const LayoutInput& in)
     const int cw = in.clientWidth;
     const int ch = in.clientHeight;
     Layout out;
-    out.btnPnlHeight = ButtonTop + in.buttonHeight + 3;
-    const int notebookTop = in.toolbar ? out.btnPnlHeight : (in.isWin95 ? 0 : 4);
-    const int s = in.statusbar ? in.panel1Height : -4;
-    out.panel1 = QRect(4, ch - in.panel1Height - 4, cw - 8, in.panel1Height);
-    out.panel6Width = lastPanelWidth(out.panel1.width(), in.panelWidths);
+    out.toolbarHeight = ButtonTop + in.buttonHeight + 3;
+    const int notebookTop = in.toolbar ? out.toolbarHeight : (in.isWin95 ? 0 : 4);
+    const int s = in.statusbar ? in.statusBarHeight : -4;
+    out.statusBar = QRect(4, ch - in.statusBarHeight - 4, cw - 8, in.statusBarHeight);
+    out.pathPanelWidth = lastPanelWidth(out.statusBar.width(), in.panelWidths);
     const int notebookHeight = ch - notebookTop - in.tabSetHeight - s - 3;
     out.notebook = QRect(4, notebookTop, cw - 8, notebookHeight);
     out.tabSet = QRect(5, ch - in.tabSetHeight - s - 6, cw - 10, in.tabSetHeight);

@@ -7,7 +7,7 @@
 namespace view {
 
 constexpr int ToolbarControls = 13;
-constexpr int StatusPanels = 6;   // Panel2, Panel3, Panel4, Panel7, Panel5, Panel6
+constexpr int StatusPanels = 6;   // position, modified, wrap, indent, margins, path
 constexpr int ButtonTop = 5;
 constexpr int SpinButtonWidth = 15;
 constexpr int StatusPanelHeight = 21;
@@ -30,14 +30,14 @@ struct PanelPlace {
     int width = 0;
     bool operator==(const PanelPlace&) const = default;
 };
-// Widths of the five panels before the last one. The design's numbers are for
-// its own font: a panel is widened to show its whole text, never cut.
+// Widths of the five panels before the last one. The standard numbers suit a
+// small font: a panel is widened to show its whole text, never cut.
 using PanelWidths = std::array<int, StatusPanels - 1>;
-inline constexpr PanelWidths designPanelWidths{80, 37, 44, 29, 58};
+inline constexpr PanelWidths standardPanelWidths{80, 37, 44, 29, 58};
 int fittedPanelWidth(int place, int textWidth);
 // The places of the panels, 2 pixels apart; the last one's width is set by
 // the layout pass.
-std::array<PanelPlace, StatusPanels> statusPanelPlaces(const PanelWidths& widths = designPanelWidths);
+std::array<PanelPlace, StatusPanels> statusPanelPlaces(const PanelWidths& widths = standardPanelWidths);
 // What is left of the bar to the last panel.
 int lastPanelWidth(int barWidth, const PanelWidths& widths);
 
@@ -48,17 +48,17 @@ struct LayoutInput {
     bool statusbar = true;
     bool isWin95 = true;
     int buttonHeight = 27;
-    int panel1Height = StatusPanelHeight;
+    int statusBarHeight = StatusPanelHeight;
     int tabSetHeight = 21;
-    PanelWidths panelWidths = designPanelWidths;
+    PanelWidths panelWidths = standardPanelWidths;
 };
 
 struct Layout {
-    int btnPnlHeight = 0;
+    int toolbarHeight = 0;
     QRect notebook;
     QRect tabSet;
-    QRect panel1;
-    int panel6Width = 0;
+    QRect statusBar;
+    int pathPanelWidth = 0;
     QRect page;   // an editor's bounds inside the notebook
 };
 

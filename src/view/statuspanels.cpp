@@ -20,7 +20,7 @@ StatusPanels::StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions&
                                                   tr("Auto indent"), tr("Margins and tab size"), tr("File")};
     const auto places = view::statusPanelPlaces();
     const char* names[view::StatusPanels] = {"Panel2", "Panel3", "Panel4", "Panel7", "Panel5", "Panel6"};
-    QLabel** panels[view::StatusPanels] = {&Panel2, &Panel3, &Panel4, &Panel7, &Panel5, &Panel6};
+    QLabel** panels[view::StatusPanels] = {&positionPanel_, &modifiedPanel_, &wrapPanel_, &indentPanel_, &marginsPanel_, &pathPanel_};
     for (int i = 0; i < view::StatusPanels; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(names[i]));
@@ -36,7 +36,7 @@ StatusPanels::StatusPanels(QWidget* parent, TabSlots& tabs, const GlobalOptions&
 
 QLabel* StatusPanels::panel(int place) const
 {
-    QLabel* const panels[view::StatusPanels] = {Panel2, Panel3, Panel4, Panel7, Panel5, Panel6};
+    QLabel* const panels[view::StatusPanels] = {positionPanel_, modifiedPanel_, wrapPanel_, indentPanel_, marginsPanel_, pathPanel_};
     return place >= 1 && place <= view::StatusPanels ? panels[place - 1] : nullptr;
 }
 
@@ -55,7 +55,7 @@ void StatusPanels::placePanels(int lastPanelWidth)
     }
 }
 
-// The design's widths are for its own font: with the desktop's, a long
+// The standard widths suit a small font: with the desktop's, a long
 // position such as 1200001:30001 would lose digits, so the panel widens (and
 // narrows again once its text fits), and the panels after it move along.
 void StatusPanels::fitToText(int place)
@@ -82,7 +82,7 @@ void StatusPanels::setPanelText(QLabel* panel, const QString& text, const QStrin
             fitToText(place);
 }
 
-void StatusPanels::setLastPanel(const QString& text) { setPanelText(Panel6, text, view::lastPanelSpoken(text)); }
+void StatusPanels::setLastPanel(const QString& text) { setPanelText(pathPanel_, text, view::lastPanelSpoken(text)); }
 
 void StatusPanels::RefreshStatus()
 {
@@ -97,16 +97,16 @@ void StatusPanels::RefreshStatus()
     // the label repaints with the next frame anyway.
     // With word wrap on, lines are counted on the screen, as Go To counts them.
     const int line = tab.wordWrap() ? editor->caretLine() : caret.line;
-    setPanelText(Panel2, view::positionPanelText(line, column, highlighted),
+    setPanelText(positionPanel_, view::positionPanelText(line, column, highlighted),
                  view::positionSpoken(line, column, highlighted));
     const int left = view::effectiveValue(tab.leftMargin(), options_.globalLeftMargin);
     const int right = view::effectiveValue(tab.rightMargin(), options_.globalRightMargin);
     const int tabSize = view::effectiveValue(tab.tabSize(), options_.globalTabSize);
     const int paperColumn = view::paperWrapColumn(tab.font().pointSize(), left, right);
-    setPanelText(Panel4, view::wrapPanelText(tab.wordWrap(), !tab.paperWrap(), paperColumn),
+    setPanelText(wrapPanel_, view::wrapPanelText(tab.wordWrap(), !tab.paperWrap(), paperColumn),
                  view::wrapSpoken(tab.wordWrap(), !tab.paperWrap(), paperColumn));
-    setPanelText(Panel7, view::indentPanelText(tab.autoIndent()), view::indentSpoken(tab.autoIndent()));
-    setPanelText(Panel5, view::marginsPanelText(left, right, tabSize), view::marginsSpoken(left, right, tabSize));
+    setPanelText(indentPanel_, view::indentPanelText(tab.autoIndent()), view::indentSpoken(tab.autoIndent()));
+    setPanelText(marginsPanel_, view::marginsPanelText(left, right, tabSize), view::marginsSpoken(left, right, tabSize));
     RefreshFileStatus();
 }
 
@@ -115,7 +115,7 @@ void StatusPanels::RefreshFileStatus()
     if (!options_.statusbar)
         return;
     const Document& tab = tabs_.active();
-    setPanelText(Panel3, view::modifiedPanelText(tab.modified()), view::modifiedSpoken(tab.modified()));
+    setPanelText(modifiedPanel_, view::modifiedPanelText(tab.modified()), view::modifiedSpoken(tab.modified()));
     // Written only when it changes, so the path does not flicker while typing.
     setLastPanel(notice_.isEmpty() ? view::pathPanelText(tab.isUntitled(), tab.name()) : QLatin1Char(' ') + notice_);
 }
@@ -136,8 +136,8 @@ void StatusPanels::showProgress(const QString& text)
         return;
     }
     setLastPanel(QLatin1Char(' ') + text);
-    if (Panel6->isVisible())
-        Panel6->repaint();
+    if (pathPanel_->isVisible())
+        pathPanel_->repaint();
 }
 
 void StatusPanels::showNotice(const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
-// The status bar Panel1: six sunken panels that show the caret, the modified
-// mark, the wrap, auto indent, margins and the path (or a hint) of the active tab.
+// The status bar: six sunken panels that show the caret, the modified mark,
+// the wrap, auto indent, margins and the path (or a hint) of the active tab.
+// Its object name is Panel1; the panels' are Panel2, Panel3, Panel4, Panel7,
+// Panel5 and Panel6, from left to right.
 #include "view/layout.h"
 
 #include <QWidget>
@@ -27,11 +29,11 @@ public:
     // A notice in the last panel in place of the path until clearNotice.
     void showNotice(const QString& text);
     void clearNotice();
-    // Panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6); nullptr outside.
+    // Panels by place from the left, 1 to 6; nullptr outside.
     QLabel* panel(int place) const;
     // The layout pass: the bar's rectangle and the width left to the last panel.
     void place(const QRect& bar, int lastPanelWidth);
-    // The widths of places 1 to 5 as they stand: the design's, or wider where a text needs it.
+    // The widths of places 1 to 5 as they stand: the standard ones, or wider where a text needs it.
     const view::PanelWidths& panelWidths() const { return widths_; }
 
 private:
@@ -42,12 +44,12 @@ private:
 
     TabSlots& tabs_;
     const GlobalOptions& options_;
-    QLabel* Panel2 = nullptr;   // caret or highlighted length
-    QLabel* Panel3 = nullptr;   // modified
-    QLabel* Panel4 = nullptr;   // wrap
-    QLabel* Panel7 = nullptr;   // auto indent
-    QLabel* Panel5 = nullptr;   // margins and tab size
-    QLabel* Panel6 = nullptr;   // path, hint, progress or a notice
+    QLabel* positionPanel_ = nullptr;   // caret or highlighted length
+    QLabel* modifiedPanel_ = nullptr;
+    QLabel* wrapPanel_ = nullptr;
+    QLabel* indentPanel_ = nullptr;
+    QLabel* marginsPanel_ = nullptr;    // and tab size
+    QLabel* pathPanel_ = nullptr;       // or a hint, progress or a notice
     QString notice_;
-    view::PanelWidths widths_ = view::designPanelWidths;
+    view::PanelWidths widths_ = view::standardPanelWidths;
 };

@@ -27,10 +27,10 @@ protected:
     {
         prompts.dialogs.push_back([=](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
-            edit.ComboBox1->setEditText(text);
-            edit.ComboBox2->setEditText(patterns);
+            edit.textField->setEditText(text);
+            edit.specField->setEditText(patterns);
             if (ok)
-                edit.OKbtn->click();
+                edit.okButton->click();
         });
     }
     QString filter(int n) { return window->ini().readString(QStringLiteral("Filters"), QString::number(n)); }
@@ -38,8 +38,8 @@ protected:
     QStringList shownEntries(TFilterfrm& f)
     {
         QStringList all;
-        for (int i = 0; i < f.ListBox1->count(); ++i)
-            all << f.ListBox1->item(i)->text();
+        for (int i = 0; i < f.filterList->count(); ++i)
+            all << f.filterList->item(i)->text();
         return all;
     }
     // The filters and the selected one of the Open dialog.
@@ -59,8 +59,8 @@ TEST_F(FiltersTest, FirstStartListsFourFiltersAndTheOpenDialogSelectsTextFiles)
     inFilters([&](TFilterfrm& f) {
         EXPECT_EQ(shownEntries(f), (QStringList{QStringLiteral("Text Files|*.txt (default)"), QStringLiteral("Ini Files|*.ini"),
                                                 QStringLiteral("Html Files|*.htm*;*.stm*"), QStringLiteral("All Files|*.*")}));
-        EXPECT_EQ(f.ListBox1->currentRow(), 0);
-        EXPECT_TRUE(f.Editbtn->isEnabled());
+        EXPECT_EQ(f.filterList->currentRow(), 0);
+        EXPECT_TRUE(f.editButton->isEnabled());
     });
     const auto [filters, selected] = openDialog();
     EXPECT_EQ(filters.value(selected), QStringLiteral("Text Files (*.txt)"));
@@ -72,11 +72,11 @@ TEST_F(FiltersTest, DeletingAllAndOkStoresOnlyAllFilesAsTheDefault)
     inFilters([&](TFilterfrm& f) {
         for (int i = 0; i < 4; ++i) {
             prompts.answers.push_back(Prompts::Answer::Yes);
-            f.DeletebtnClick();
+            f.deleteFilter();
         }
         EXPECT_EQ(prompts.lastText(), QStringLiteral("Delete this item?"));
-        EXPECT_FALSE(f.Deletebtn->isEnabled());
-        f.OKbtn->click();
+        EXPECT_FALSE(f.deleteButton->isEnabled());
+        f.okButton->click();
     });
     EXPECT_EQ(filter(1), QStringLiteral("All Files|*.*"));
     EXPECT_EQ(filter(2), QString());
@@ -87,23 +87,23 @@ TEST_F(FiltersTest, TheDefaultFollowsItsFilterThroughOkAndADragToTheTop)
 {
     start();
     inFilters([&](TFilterfrm& f) {
-        f.ListBox1->setCurrentRow(2);
-        f.DefaultbtnClick();
-        EXPECT_EQ(f.ListBox1->item(2)->text(), QStringLiteral("Html Files|*.htm*;*.stm* (default)"));
-        EXPECT_EQ(f.ListBox1->item(0)->text(), QStringLiteral("Text Files|*.txt"));
-        f.OKbtn->click();
+        f.filterList->setCurrentRow(2);
+        f.setSelectedAsDefault();
+        EXPECT_EQ(f.filterList->item(2)->text(), QStringLiteral("Html Files|*.htm*;*.stm* (default)"));
+        EXPECT_EQ(f.filterList->item(0)->text(), QStringLiteral("Text Files|*.txt"));
+        f.okButton->click();
     });
     EXPECT_EQ(filterDefault(), QStringLiteral("3"));
     EXPECT_EQ(openDialog().second, 2);
 
     inFilters([&](TFilterfrm& f) {
-        f.LBDragDrop(2, 0);
-        EXPECT_EQ(f.ListBox1->currentRow(), 0);
+        f.moveEntry(2, 0);
+        EXPECT_EQ(f.filterList->currentRow(), 0);
         // Editing the default keeps it the default.
         editAnswer(QStringLiteral(" Web "), QStringLiteral("*.html"));
-        f.EditbtnClick();
-        EXPECT_EQ(f.ListBox1->item(0)->text(), QStringLiteral("Web|*.html (default)"));
-        f.OKbtn->click();
+        f.editFilter();
+        EXPECT_EQ(f.filterList->item(0)->text(), QStringLiteral("Web|*.html (default)"));
+        f.okButton->click();
     });
     EXPECT_EQ(filter(1), QStringLiteral("Web|*.html"));
     EXPECT_EQ(filter(2), QStringLiteral("Text Files|*.txt"));
@@ -119,14 +119,14 @@ TEST_F(FiltersTest, SixteenFiltersDisableAddUntilOneIsDeleted)
     inFilters([&](TFilterfrm& f) {
         for (int n = 5; n <= 16; ++n) {
             editAnswer(QStringLiteral("F%1").arg(n), QStringLiteral("*.f%1").arg(n));
-            f.AddbtnClick();
-            EXPECT_EQ(f.ListBox1->currentRow(), n - 1);
+            f.addFilter();
+            EXPECT_EQ(f.filterList->currentRow(), n - 1);
         }
-        EXPECT_FALSE(f.Addbtn->isEnabled());
+        EXPECT_FALSE(f.addButton->isEnabled());
         prompts.answers.push_back(Prompts::Answer::Yes);
-        f.DeletebtnClick();
-        EXPECT_TRUE(f.Addbtn->isEnabled());
-        EXPECT_EQ(f.ListBox1->currentRow(), 14);   // the last, after the last went
+        f.deleteFilter();
+        EXPECT_TRUE(f.addButton->isEnabled());
+        EXPECT_EQ(f.filterList->currentRow(), 14);   // the last, after the last went
     });
 }
 
@@ -134,13 +134,13 @@ TEST_F(FiltersTest, EscAfterAChangeAsksAndNoKeepsTheDialogWithItsChanges)
 {
     start();
     inFilters([&](TFilterfrm& f) {
-        f.ListBox1->setCurrentRow(3);
-        f.DefaultbtnClick();
+        f.filterList->setCurrentRow(3);
+        f.setSelectedAsDefault();
         prompts.answers.push_back(Prompts::Answer::No);
         QTest::keyClick(&f, Qt::Key_Escape);
         EXPECT_EQ(prompts.lastText(), QStringLiteral("Ignore the changes you made?"));
         EXPECT_TRUE(f.isVisible());
-        EXPECT_TRUE(f.ListBox1->item(3)->text().endsWith(QStringLiteral(" (default)")));
+        EXPECT_TRUE(f.filterList->item(3)->text().endsWith(QStringLiteral(" (default)")));
         prompts.answers.push_back(Prompts::Answer::Yes);
         QTest::keyClick(&f, Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible());
@@ -154,16 +154,16 @@ TEST_F(FiltersTest, TheEditDialogRefusesABarAndAnEmptyField)
     inFilters([&](TFilterfrm& f) {
         prompts.dialogs.push_back([&](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
-            edit.ComboBox1->setEditText(QStringLiteral("Bad|Name"));
-            EXPECT_FALSE(edit.OKbtn->isEnabled());   // no patterns given
-            edit.ComboBox2->setEditText(QStringLiteral("*.x"));
-            EXPECT_TRUE(edit.OKbtn->isEnabled());
-            edit.OKbtn->click();
+            edit.textField->setEditText(QStringLiteral("Bad|Name"));
+            EXPECT_FALSE(edit.okButton->isEnabled());   // no patterns given
+            edit.specField->setEditText(QStringLiteral("*.x"));
+            EXPECT_TRUE(edit.okButton->isEnabled());
+            edit.okButton->click();
             EXPECT_EQ(prompts.lastText(), QStringLiteral("Cannot have '|' character in filter text or spec."));
             EXPECT_TRUE(edit.isVisible());
         });
-        f.AddbtnClick();
-        EXPECT_EQ(f.ListBox1->count(), 4);
+        f.addFilter();
+        EXPECT_EQ(f.filterList->count(), 4);
     });
     EXPECT_EQ(window->ini().readString(QStringLiteral("FilterT History"), QStringLiteral("1")), QString());
 }
@@ -175,14 +175,14 @@ TEST_F(FiltersTest, EnterTakesTheTypedTextsWithoutCompletingThemFromTheHistory)
     inFilters([&](TFilterfrm& f) {
         prompts.dialogs.push_back([](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
-            EXPECT_EQ(edit.ComboBox1->count(), 1);
-            QTest::keyClicks(edit.ComboBox1->lineEdit(), QStringLiteral("Tex"));
-            QTest::keyClicks(edit.ComboBox2->lineEdit(), QStringLiteral("*.tex"));
-            QTest::keyClick(edit.ComboBox2->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(edit.textField->count(), 1);
+            QTest::keyClicks(edit.textField->lineEdit(), QStringLiteral("Tex"));
+            QTest::keyClicks(edit.specField->lineEdit(), QStringLiteral("*.tex"));
+            QTest::keyClick(edit.specField->lineEdit(), Qt::Key_Return);
             EXPECT_FALSE(edit.isVisible());
         });
-        f.AddbtnClick();
-        EXPECT_EQ(f.ListBox1->item(4)->text(), QStringLiteral("Tex|*.tex"));
+        f.addFilter();
+        EXPECT_EQ(f.filterList->item(4)->text(), QStringLiteral("Tex|*.tex"));
     });
 }
 
@@ -196,8 +196,8 @@ TEST_F(FiltersTest, AGapEndsTheListAndLinesThatAreNoFilterAreLeftOut)
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Text (*.txt)"), QStringLiteral("Any (*)")}));
     EXPECT_EQ(selected, 0);
     inFilters([&](TFilterfrm& f) {
-        EXPECT_EQ(f.ListBox1->count(), 2);
-        f.OKbtn->click();
+        EXPECT_EQ(f.filterList->count(), 2);
+        f.okButton->click();
     });
     EXPECT_EQ(filter(1), QStringLiteral("Text|*.txt"));
     EXPECT_EQ(filter(2), QStringLiteral("Any|*"));
@@ -215,9 +215,9 @@ TEST_F(FiltersTest, ARefusedSettingsWriteIsSaidOnceAndTheNewListStillServes)
     ASSERT_TRUE(mount.remountReadOnly());
     inFilters([&](TFilterfrm& f) {
         editAnswer(QStringLiteral("Logs"), QStringLiteral("*.log"));
-        f.AddbtnClick();   // the edit dialog's histories are refused first
-        EXPECT_EQ(f.ListBox1->count(), 5);
-        f.OKbtn->click();
+        f.addFilter();   // the edit dialog's histories are refused first
+        EXPECT_EQ(f.filterList->count(), 5);
+        f.okButton->click();
         EXPECT_FALSE(f.isVisible());
     });
     int errors = 0;

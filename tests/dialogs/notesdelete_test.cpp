@@ -142,14 +142,14 @@ TEST_F(NotesTest, F1ShowsTheNotesEscHidesThemAndTheirPlaceIsKept)
     TNotesFrm& notes = window->dialogCommands().notes();
     EXPECT_TRUE(notes.isVisible());
     EXPECT_EQ(notes.windowTitle(), QStringLiteral("Notes"));
-    EXPECT_TRUE(notes.Memo1->isReadOnly());
-    EXPECT_TRUE(notes.Memo1->toPlainText().startsWith(QStringLiteral("<<< Tabquill's Purpose In Life >>>")));
+    EXPECT_TRUE(notes.notesText->isReadOnly());
+    EXPECT_TRUE(notes.notesText->toPlainText().startsWith(QStringLiteral("<<< Tabquill's Purpose In Life >>>")));
     notes.move(40, 50);
     notes.resize(420, 300);
     const QRect placed = notes.geometry();
-    QTest::keyClick(notes.Memo1, Qt::Key_Escape);
+    QTest::keyClick(notes.notesText, Qt::Key_Escape);
     EXPECT_FALSE(notes.isVisible());
-    QTest::keyClick(notes.Memo1, Qt::Key_F, Qt::AltModifier);   // taken by nobody
+    QTest::keyClick(notes.notesText, Qt::Key_F, Qt::AltModifier);   // taken by nobody
     window->runCommand(QStringLiteral("Notes1Click"));
     EXPECT_TRUE(notes.isVisible());
     EXPECT_EQ(notes.geometry(), placed);
@@ -165,10 +165,10 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
     prompts.dialogs.push_back([](QDialog& dialog) {
         auto& about = dynamic_cast<TAboutFrm&>(dialog);
         EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-        EXPECT_EQ(about.Title->text(), QStringLiteral("Tabquill"));
+        EXPECT_EQ(about.titleLabel->text(), QStringLiteral("Tabquill"));
         // The white shadow one pixel right and below is drawn with the title,
         // so no second label reads "Tabquill" again.
-        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(about.Title->graphicsEffect());
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(about.titleLabel->graphicsEffect());
         ASSERT_NE(shadow, nullptr);
         EXPECT_EQ(shadow->color(), QColor(Qt::white));
         EXPECT_EQ(shadow->offset(), QPointF(1, 1));
@@ -177,12 +177,12 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
         for (const QLabel* label : about.findChildren<QLabel*>())
             titles += label->text() == QStringLiteral("Tabquill") ? 1 : 0;
         EXPECT_EQ(titles, 1);
-        EXPECT_FALSE(about.Icon->pixmap().isNull());
-        const QString version = about.Version->text();
+        EXPECT_FALSE(about.iconLabel->pixmap().isNull());
+        const QString version = about.versionLabel->text();
         EXPECT_TRUE(version.startsWith(QStringLiteral("Ver " TABQUILL_VERSION "   (for Linux, Qt "))) << version.toStdString();
         EXPECT_TRUE(version.contains(QString::fromLatin1(qVersion())));
         EXPECT_TRUE(version.contains(QRegularExpression(QStringLiteral("QScintilla \\d+\\.\\d+"))));
-        EXPECT_EQ(about.OKbtn->text(), QStringLiteral("Enjoy!"));
+        EXPECT_EQ(about.okButton->text(), QStringLiteral("Enjoy!"));
         // The licence, and no web address: the project has none.
         QStringList texts;
         for (const QLabel* label : about.findChildren<QLabel*>())
@@ -190,7 +190,7 @@ TEST_F(NotesTest, AboutShowsTabquillsVersionForLinuxWithQtAndQScintilla)
         const QString all = texts.join(QLatin1Char('\n'));
         EXPECT_TRUE(all.contains(QLatin1String("GPL-3.0-or-later"))) << all.toStdString();
         EXPECT_FALSE(all.contains(QLatin1String("http"))) << all.toStdString();
-        about.OKbtn->click();
+        about.okButton->click();
         EXPECT_EQ(about.result(), QDialog::Accepted);
     });
     window->runCommand(QStringLiteral("About1Click"));

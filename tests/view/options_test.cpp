@@ -135,18 +135,18 @@ TEST_F(OptionsTest, RealInputDialogShowsItsTextsAndGivesBackWhatWasTyped)
             auto* dialog = qobject_cast<TInputfrm*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen.title = dialog->windowTitle();
-            seen.label = dialog->Label1->text();
-            seen.edit = dialog->ComboBox1->currentText();
-            seen.ok = dialog->OKbtn->text();
-            seen.cancel = dialog->Cancelbtn->text();
-            seen.okDefault = dialog->OKbtn->isDefault();
+            seen.label = dialog->promptLabel->text();
+            seen.edit = dialog->valueField->currentText();
+            seen.ok = dialog->okButton->text();
+            seen.cancel = dialog->cancelButton->text();
+            seen.okDefault = dialog->okButton->isDefault();
             seen.items.clear();
-            for (int i = 0; i < dialog->ComboBox1->count(); ++i)
-                seen.items << dialog->ComboBox1->itemText(i);
+            for (int i = 0; i < dialog->valueField->count(); ++i)
+                seen.items << dialog->valueField->itemText(i);
             // Typed key by key: a remembered "10" must not complete "1".
-            dialog->ComboBox1->lineEdit()->clear();
-            QTest::keyClicks(dialog->ComboBox1->lineEdit(), typed);
-            QTest::keyClick(dialog->ComboBox1->lineEdit(), confirm ? Qt::Key_Return : Qt::Key_Escape);
+            dialog->valueField->lineEdit()->clear();
+            QTest::keyClicks(dialog->valueField->lineEdit(), typed);
+            QTest::keyClick(dialog->valueField->lineEdit(), confirm ? Qt::Key_Return : Qt::Key_Escape);
         });
     };
     QString value = QStringLiteral("-1");

@@ -113,7 +113,7 @@ TEST(Layout, ToolbarGroupsOverlapByOnePixelAndStandSevenApart)
 
 TEST(Layout, BandsFollowToolbarStatusBarAndButtonSize)
 {
-    struct Case { bool toolbar, statusbar, win95; int buttonHeight; int btnPnl, notebookTop, notebookHeight, tabSetTop; };
+    struct Case { bool toolbar, statusbar, win95; int buttonHeight; int toolbarHeight, notebookTop, notebookHeight, tabSetTop; };
     // Client 600 x 400, tab strip 21 high, status bar 21 high.
     const Case cases[] = {
         {true, true, true, 27, 35, 35, 400 - 35 - 21 - 21 - 3, 400 - 21 - 21 - 6},
@@ -133,11 +133,11 @@ TEST(Layout, BandsFollowToolbarStatusBarAndButtonSize)
         in.tabSetHeight = 21;
         const view::Layout out = view::computeLayout(in);
         SCOPED_TRACE(testing::Message() << c.toolbar << c.statusbar << c.win95 << c.buttonHeight);
-        EXPECT_EQ(out.btnPnlHeight, c.btnPnl);
+        EXPECT_EQ(out.toolbarHeight, c.toolbarHeight);
         EXPECT_EQ(out.notebook, QRect(4, c.notebookTop, 592, c.notebookHeight));
         EXPECT_EQ(out.tabSet, QRect(5, c.tabSetTop, 590, 21));
-        EXPECT_EQ(out.panel1, QRect(4, 400 - 21 - 4, 592, 21));
-        EXPECT_EQ(out.panel6Width, 592 - 248 - 10);
+        EXPECT_EQ(out.statusBar, QRect(4, 400 - 21 - 4, 592, 21));
+        EXPECT_EQ(out.pathPanelWidth, 592 - 248 - 10);
         EXPECT_EQ(out.page, QRect(1, 1, 590, c.notebookHeight - 7));
     }
 }
