@@ -9,7 +9,7 @@ int quietTime = 500;
 constexpr int showEvery = 100;
 // Events run this often from the start, also before anything shows, so that
 // the window answers (and repaints) within 100 ms whatever the work takes.
-int yieldEvery = 40;
+int yieldEvery = 20;
 }
 
 ProgressDisplay::ProgressDisplay(WindowServices& window, QString what) : window_(window), what_(std::move(what))
