@@ -17,7 +17,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/filewatch.h"
+#include "filewatch/filewatch.h"
 #include "mainwindow/recoverycommands.h"
 #include "core/tabslots.h"
 

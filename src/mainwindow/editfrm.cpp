@@ -11,7 +11,7 @@
 #include "mainwindow/tabsetcursor.h"
 #include "dialogs/popupmenus.h"
 #include "dialogs/dialogcommands.h"
-#include "mainwindow/filewatch.h"
+#include "filewatch/filewatch.h"
 #include "mainwindow/interruptedsaves.h"
 #include "mainwindow/recoverycommands.h"
 #include "mainwindow/shortcutdispatch.h"

@@ -102,6 +102,23 @@ QList<Include> sourceIncludes()
     return includes;
 }
 
+// Where each folder stands, lowest first. A folder may use folders below it
+// and, at the features' level, another feature; nothing uses the window.
+// A new folder takes its place here and in the README's layout.
+const QMap<QString, int>& levels()
+{
+    static const QMap<QString, int> table{
+        {QStringLiteral("base"), 0},       {QStringLiteral("fileio"), 1},   {QStringLiteral("editor"), 1},
+        {QStringLiteral("recovery"), 1},   {QStringLiteral("app"), 2},      {QStringLiteral("core"), 3},
+        {QStringLiteral("view"), 4},       {QStringLiteral("dialogs"), 4},  {QStringLiteral("textcmds"), 4},
+        {QStringLiteral("search"), 4},     {QStringLiteral("printing"), 4}, {QStringLiteral("filewatch"), 4},
+        {QStringLiteral("mainwindow"), 5},
+    };
+    return table;
+}
+
+constexpr int featuresLevel = 4;
+
 TEST(Layers, EveryFolderOfTheSourceIsALayer)
 {
     const QMap<QString, QSet<QString>> layers = declaredLayers();
@@ -136,6 +153,27 @@ TEST(Layers, EveryDeclaredLayerIsUsed)
         for (const QString& dep : it.value())
             EXPECT_TRUE(used.value(it.key()).contains(dep))
                 << it.key().toStdString() << " names " << dep.toStdString() << " in its DEPS but includes nothing of it";
+}
+
+TEST(Layers, EachFolderStandsAtItsLevelAndTheFeaturesBelowTheWindow)
+{
+    const QMap<QString, QSet<QString>> layers = declaredLayers();
+    EXPECT_EQ(QSet<QString>(layers.keyBegin(), layers.keyEnd()), QSet<QString>(levels().keyBegin(), levels().keyEnd()))
+        << "the folders of src/ and their levels differ";
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+        const int level = levels().value(it.key(), -1);
+        for (const QString& dep : it.value()) {
+            const int below = levels().value(dep, -1);
+            const bool sideways = level == featuresLevel && below == featuresLevel;
+            EXPECT_TRUE(below < level || sideways) << it.key().toStdString() << " (level " << level << ") uses "
+                                                   << dep.toStdString() << " (level " << below << ")";
+        }
+        if (level == featuresLevel) {
+            EXPECT_TRUE(reachable(layers, it.key()).contains(QStringLiteral("core"))) << it.key().toStdString();
+            EXPECT_TRUE(reachable(layers, QStringLiteral("mainwindow")).contains(it.key()))
+                << "the window does not build on " << it.key().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "mainwindow/filewatch.h"
+#include "filewatch/filewatch.h"
 
 #include "app/prompts.h"
 #include "app/settings.h"

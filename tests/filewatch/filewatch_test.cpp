@@ -1,7 +1,7 @@
 // Files that other programs change while they are open: real files changed
 // by a shell process, the window's event loop running meanwhile.
-#include "filetestutil.h"
-#include "mainwindow/filewatch.h"
+#include "mainwindow/filetestutil.h"
+#include "filewatch/filewatch.h"
 
 #include <QDir>
 #include <QLabel>
