@@ -150,12 +150,15 @@ void OptionsCommands::AutoIndent1Click(Document& tab)
     ctx_.window.RefreshStatus();
 }
 
-Expected<int, ValueOutcome> OptionsCommands::askNumber(const QString& caption, const QString& label,
-                                                       const QString& section, int current, int lowest, int highest,
-                                                       bool allowDefault)
+Expected<int, ValueOutcome> OptionsCommands::askNumber(LayoutValue which, bool newFileDefault, int current)
 {
+    const ValueTexts t = newFileDefault ? defaultTexts(which) : tabTexts(which);
+    const bool isTab = which == LayoutValue::TabSize;
+    const int lowest = isTab ? 1 : 0, highest = isTab ? 40 : 20;
+    const bool allowDefault = !newFileDefault;
     QString text = QString::number(current);
-    if (!AskValue(ctx_, caption, label, section, text))
+    if (!AskValue(ctx_, QString::fromLatin1(t.caption), QString::fromLatin1(t.label), QString::fromLatin1(t.section),
+                  text))
         return Unexpected(ValueOutcome::Cancelled);
     // Blanks around the number are allowed; a number too large for 64 bits
     // is no integer at all, any other is tested for its range whole.
@@ -175,13 +178,9 @@ Expected<int, ValueOutcome> OptionsCommands::askNumber(const QString& caption, c
 
 ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
 {
-    const ValueTexts t = tabTexts(which);
-    const bool isTab = which == LayoutValue::TabSize;
     const int current = which == LayoutValue::LeftMargin ? tab.leftMargin()
                         : which == LayoutValue::RightMargin ? tab.rightMargin() : tab.tabSize();
-    const Expected<int, ValueOutcome> asked = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
-                                                        QString::fromLatin1(t.section), current, isTab ? 1 : 0,
-                                                        isTab ? 40 : 20, true);
+    const Expected<int, ValueOutcome> asked = askNumber(which, false, current);
     if (!asked)
         return asked.error();
     const int value = *asked;
@@ -197,7 +196,6 @@ ValueOutcome OptionsCommands::askTabValue(Document& tab, LayoutValue which)
 
 ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
 {
-    const ValueTexts t = defaultTexts(which);
     const bool isTab = which == LayoutValue::TabSize;
     GlobalOptions& o = ctx_.options;
     int& stored = which == LayoutValue::LeftMargin ? o.globalLeftMargin
@@ -205,9 +203,7 @@ ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
     const QString& key = which == LayoutValue::LeftMargin ? SettingsKeys::GlobalLeftMargin
                          : which == LayoutValue::RightMargin ? SettingsKeys::GlobalRightMargin
                                                              : SettingsKeys::GlobalTabSize;
-    const Expected<int, ValueOutcome> asked = askNumber(QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
-                                                        QString::fromLatin1(t.section), stored, isTab ? 1 : 0,
-                                                        isTab ? 40 : 20, false);
+    const Expected<int, ValueOutcome> asked = askNumber(which, true, stored);
     if (!asked)
         return asked.error();
     const int value = *asked;

@@ -62,11 +62,10 @@ public:
     void ClearFileInfo1Click();
 
 private:
-    // Asks with the input dialog and checks the answer: the value, or why
+    // Asks for the tab's value (-1 allowed: the default) or the new-file
+    // default with the input dialog and checks the answer: the value, or why
     // there is none (never Set).
-    [[nodiscard]] Expected<int, ValueOutcome> askNumber(const QString& caption, const QString& label,
-                                                        const QString& section, int current, int lowest,
-                                                        int highest, bool allowDefault);
+    [[nodiscard]] Expected<int, ValueOutcome> askNumber(LayoutValue which, bool newFileDefault, int current);
     void flip(bool& option, const QString& key, const char* item);
 
     AppContext& ctx_;
