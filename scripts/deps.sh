@@ -12,6 +12,7 @@ packages+=(poppler-utils)   # print tests read their PDFs back with pdftotext
 packages+=(libxcb1-dev)   # X11 tests ask the X server which window has the focus and ping the program's window; bench_feel times its answers to clipboard requests
 packages+=(weston)   # Wayland test: the program under a Weston of its own
 packages+=(fonts-noto-mono)   # font dialog tests: fontconfig's "Monospace" alias then stands for Noto Sans Mono, which Qt does not count as fixed-pitch
+packages+=(libpcre2-dev)   # regular expressions in find and replace
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
 for p in "${packages[@]}"; do

@@ -1,230 +1,64 @@
-// Find, replace and the line-start search of Go To. The text is scanned in
-// place through the control's own buffer: memmem when case matters, a scan
-// over the bytes that can start a match when it does not. Bytes that are not
-// valid UTF-8 match nothing but themselves and are never touched outside a
-// match.
+// Find, replace, the match count and list, and the line-start search of Go
+// To. The text is searched in place (editormatch.cpp); bytes that are not
+// valid UTF-8 are never touched outside a match.
 #include "editor/texteditor.h"
+#include "editor/editormatch_p.h"
 #include "editor/texteditor_p.h"
 
-#include <QChar>
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <mutex>
+#include <deque>
 #include <vector>
 
 using namespace editordetail;
 
 namespace {
 
-constexpr char32_t noCharacter = 0xFFFFFFFFu;
-
-// One character at p: its code point and length; a byte that starts no valid
-// sequence is a character of its own that matches no code point.
-char32_t decode(const unsigned char* p, long available, int& length)
+// A position in [from, to) as a Progress call.
+std::function<void(long)> ticker(const TextEditor::Progress& progress, long from, qint64 doneBefore, qint64 total)
 {
-    const unsigned char c = p[0];
-    length = 1;
-    if (c < 0x80)
-        return c;
-    int need = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1, cp = c & 0x1F, least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2, cp = c & 0x0F, least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3, cp = c & 0x07, least = 0x10000;
-    } else {
-        return noCharacter;
-    }
-    if (available < need + 1)
-        return noCharacter;
-    for (int i = 1; i <= need; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return noCharacter;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return noCharacter;
-    length = need + 1;
-    return cp;
-}
-
-char32_t fold(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
-
-// Every code point whose case fold differs from itself, by its fold.
-const std::vector<std::pair<char32_t, char32_t>>& foldedPairs()
-{
-    static std::vector<std::pair<char32_t, char32_t>> pairs;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            const char32_t f = fold(c);
-            if (f != c)
-                pairs.emplace_back(f, c);
-        }
-        std::sort(pairs.begin(), pairs.end());
-    });
-    return pairs;
-}
-
-unsigned char leadByte(char32_t c)
-{
-    if (c < 0x80)
-        return (unsigned char)c;
-    if (c < 0x800)
-        return (unsigned char)(0xC0 | (c >> 6));
-    if (c < 0x10000)
-        return (unsigned char)(0xE0 | (c >> 12));
-    return (unsigned char)(0xF0 | (c >> 18));
-}
-
-bool isDelimiterByte(char c)
-{
-    static const char delimiters[] = "\t\r\n `@',./?;:\"<>[]{}-=\\+|()%&^$#!~*";
-    return c != 0 && std::strchr(delimiters, c) != nullptr;
-}
-
-// A search text prepared once for a whole search.
-struct Pattern {
-    QByteArray bytes;
-    bool matchCase = true;
-    bool wholeWord = false;
-    std::vector<char32_t> folded;
-    std::array<bool, 256> lead{};
-
-    Pattern(QByteArray text, const TextEditor::SearchOptions& options)
-        : bytes(std::move(text)), matchCase(options.matchCase), wholeWord(options.wholeWord)
-    {
-        if (matchCase)
-            return;
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-        for (long at = 0, n = bytes.size(); at < n;) {
-            int length = 1;
-            const char32_t c = decode(p + at, n - at, length);
-            folded.push_back(c == noCharacter ? noCharacter : fold(c));
-            at += length;
-        }
-        const char32_t first = folded.front();
-        if (first == noCharacter) {
-            lead[p[0]] = true;
-            return;
-        }
-        lead[leadByte(first)] = true;
-        const auto& pairs = foldedPairs();
-        for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(first, char32_t(0)));
-             it != pairs.end() && it->first == first; ++it)
-            lead[leadByte(it->second)] = true;
-    }
-
-    // Bytes of a match at p, or 0 when none fits in the bytes available.
-    long matchAt(const unsigned char* p, long available) const
-    {
-        if (matchCase)
-            return (available >= bytes.size() && std::memcmp(p, bytes.constData(), size_t(bytes.size())) == 0)
-                       ? bytes.size() : 0;
-        long at = 0;
-        for (const char32_t want : folded) {
-            if (at >= available)
-                return 0;
-            int length = 1;
-            const char32_t c = decode(p + at, available - at, length);
-            if (want == noCharacter) {
-                // A stray byte of the search text matches only the same byte.
-                if (c != noCharacter)
-                    return 0;
-            } else if (c == noCharacter || fold(c) != want) {
-                return 0;
-            }
-            at += length;
-        }
-        return at;
-    }
-};
-
-struct Match {
-    long start = -1;
-    long length = 0;
-    bool found() const { return start >= 0; }
-};
-
-// The first match from `from` that ends by `to`. When a replacement ended at
-// `editedEnd`, originalBefore is the byte that stood there before it, so a
-// boundary is judged by the text as it was.
-Match scanFor(const TextEditor& editor, const Pattern& pattern, long from, long to, long editedEnd = -1,
-              char originalBefore = 0)
-{
-    const long n = to - from;
-    if (n <= 0 || pattern.bytes.isEmpty())
+    if (!progress)
         return {};
-    const auto* base = reinterpret_cast<const unsigned char*>(
-        editor.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, (unsigned long)from, n));
-    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    auto byteAt = [&](long pos) -> char {
-        if (pos >= from && pos < to)
-            return char(base[pos - from]);
-        return char(editor.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, (unsigned long)pos));
-    };
-    auto bounded = [&](long start, long size) {
-        if (!pattern.wholeWord)
-            return true;
-        if (start > 0) {
-            const char before = start == editedEnd ? originalBefore : byteAt(start - 1);
-            if (!isDelimiterByte(before))
-                return false;
-        }
-        const long end = start + size;
-        return end >= length || isDelimiterByte(byteAt(end));
-    };
-    if (pattern.matchCase) {
-        const auto size = size_t(pattern.bytes.size());
-        long at = 0;
-        while (at < n) {
-            const void* hit = memmem(base + at, size_t(n - at), pattern.bytes.constData(), size);
-            if (!hit)
-                return {};
-            const long offset = static_cast<const unsigned char*>(hit) - base;
-            if (bounded(from + offset, long(size)))
-                return {from + offset, long(size)};
-            at = offset + 1;
-        }
-        return {};
-    }
-    const auto& lead = pattern.lead;
-    for (long at = 0; at < n; ++at) {
-        if (!lead[base[at]])
-            continue;
-        const long size = pattern.matchAt(base + at, n - at);
-        if (size > 0 && bounded(from + at, size))
-            return {from + at, size};
-    }
-    return {};
+    return [=](long position) { progress(doneBefore + (position - from), total); };
+}
+
+TextEditor::FindResult resultOf(Scan scan)
+{
+    return scan == Scan::TooComplex ? TextEditor::FindResult::TooComplex
+         : scan == Scan::Found      ? TextEditor::FindResult::Found
+                                    : TextEditor::FindResult::NotFound;
 }
 
 }  // namespace
 
 bool TextEditor::isWordDelimiter(char c) { return isDelimiterByte(c); }
 
-TextEditor::FindResult TextEditor::findForward(const QString& text, const SearchOptions& options)
+void TextEditor::highlightFound(long start, long end)
+{
+    sci(SCI_SETSEL, (unsigned long)start, end);
+    sci(SCI_SCROLLCARET);
+    emptyMatchAt_ = start == end ? start : -1;
+}
+
+void TextEditor::highlightBytes(qint64 start, qint64 end)
+{
+    const qint64 length = sci(SCI_GETLENGTH);
+    highlightFound(long(std::clamp<qint64>(start, 0, length)), long(std::clamp<qint64>(end, 0, length)));
+}
+
+TextEditor::FindResult TextEditor::findForward(const QString& text, const SearchOptions& options,
+                                               const Progress& progress)
 {
     if (text.isEmpty())
         return FindResult::Found;
-    const Pattern pattern(withLineBreaks(text), options);
-    const Match match = scanFor(*this, pattern, sci(SCI_GETCURRENTPOS), sci(SCI_GETLENGTH));
-    if (!match.found())
-        return FindResult::NotFound;
-    sci(SCI_SETSEL, (unsigned long)match.start, match.start + match.length);
-    sci(SCI_SCROLLCARET);
-    return FindResult::Found;
+    const auto matcher = makeMatcher(*this, text, {}, options);
+    if (!matcher)
+        return FindResult::BadPattern;
+    const long caret = sci(SCI_GETCURRENTPOS), length = sci(SCI_GETLENGTH);
+    Found m;
+    const Scan scan = matcher->next(caret, length, caret == emptyMatchAt_, m, ticker(progress, caret, 0, length - caret));
+    if (scan == Scan::Found)
+        highlightFound(m.start, m.end);
+    return resultOf(scan);
 }
 
 TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QString& with,
@@ -236,57 +70,60 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         result.value = 0;
         return result;
     }
-    const Pattern pattern(withLineBreaks(text), options);
-    const QByteArray replacement = withLineBreaks(with);
+    const auto matcher = makeMatcher(*this, text, with, options);
+    if (!matcher) {
+        result.badPattern = true;
+        return result;
+    }
     const qint64 limit = byteLimit_ > 0 ? byteLimit_ : maxFileBytes();
     const bool canEdit = !isReadOnly();
+    const long caret = sci(SCI_GETCURRENTPOS), length = sci(SCI_GETLENGTH);
     const long selStart = sci(SCI_GETSELECTIONSTART), selEnd = sci(SCI_GETSELECTIONEND);
-    // Whether the highlight is an occurrence of the text under the options.
-    const bool onMatch = selEnd > selStart && [&] {
-        const Match m = scanFor(*this, pattern, selStart, selEnd);
-        return m.start == selStart && m.length == selEnd - selStart;
-    }();
-    auto highlight = [this](const Match& m) {
-        sci(SCI_SETSEL, (unsigned long)m.start, m.start + m.length);
-        sci(SCI_SCROLLCARET);
+    // Whether the highlight is an occurrence under the options; an empty one
+    // only when it is the empty match just found.
+    const bool onMatch = (selEnd > selStart || selStart == emptyMatchAt_) && matcher->isMatchAt(selStart, selEnd);
+    auto replaceAt = [this](long start, long end, const QByteArray& bytes) {
+        sci(SCI_SETTARGETRANGE, (unsigned long)start, end);
+        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
     };
-    auto replaceAt = [this, &replacement](long start, long length) {
-        sci(SCI_SETTARGETRANGE, (unsigned long)start, start + length);
-        SendScintilla(SCI_REPLACETARGET, (unsigned long)replacement.size(), replacement.constData());
+    // The next occurrence from the caret becomes the highlight.
+    auto highlightNext = [&](qint64 value) {
+        Found m;
+        const Scan scan = matcher->next(caret, length, caret == emptyMatchAt_, m);
+        result.tooComplex = scan == Scan::TooComplex;
+        if (scan == Scan::Found) {
+            highlightFound(m.start, m.end);
+            result.value = value;
+        }
+        return result;
     };
 
     switch (step) {
-    case ReplaceStep::FindNext: {
-        const Match m = scanFor(*this, pattern, sci(SCI_GETCURRENTPOS), sci(SCI_GETLENGTH));
-        if (m.found()) {
-            highlight(m);
-            result.value = 0;
-        }
-        return result;
-    }
+    case ReplaceStep::FindNext:
+        return highlightNext(0);
     case ReplaceStep::ReplaceCurrent: {
-        long from = sci(SCI_GETCURRENTPOS);
-        long editedEnd = -1;
-        char before = 0;
-        qint64 replaced = 0;
-        if (onMatch && canEdit) {
-            if (sci(SCI_GETLENGTH) - (selEnd - selStart) + replacement.size() > limit) {
-                result.tooLarge = true;
-                return result;
-            }
-            before = char(sci(SCI_GETCHARAT, (unsigned long)(selEnd - 1)));
-            {
-                UndoGroup group(*this);
-                replaceAt(selStart, selEnd - selStart);
-            }
-            from = editedEnd = selStart + replacement.size();
-            sci(SCI_GOTOPOS, (unsigned long)from);
-            replaced = 1;
+        if (!onMatch || !canEdit)
+            return highlightNext(0);
+        QByteArray replacement;
+        matcher->appendReplacement(replacement);
+        if (length - (selEnd - selStart) + replacement.size() > limit) {
+            result.tooLarge = true;
+            return result;
         }
-        const Match m = scanFor(*this, pattern, from, sci(SCI_GETLENGTH), editedEnd, before);
-        if (m.found()) {
-            highlight(m);
-            result.value = replaced;
+        // The next one is found before this one is replaced, in the text as it was.
+        Found next;
+        const Scan scan = matcher->next(selEnd, length, selStart == selEnd, next);
+        {
+            UndoGroup group(*this);
+            replaceAt(selStart, selEnd, replacement);
+        }
+        const long shift = long(replacement.size()) - (selEnd - selStart);
+        sci(SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
+        emptyMatchAt_ = -1;
+        result.tooComplex = scan == Scan::TooComplex;
+        if (scan == Scan::Found) {
+            highlightFound(next.start + shift, next.end + shift);
+            result.value = 1;
         }
         return result;
     }
@@ -296,61 +133,191 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
 
     if (!canEdit)
         return result;
-    const long start = onMatch ? selStart : sci(SCI_GETCURRENTPOS);
+    const long start = onMatch ? selStart : caret;
+    const bool notEmptyAtStart = !onMatch && caret == emptyMatchAt_;
     // Progress runs over both passes: the count is the first half of the work.
-    const qint64 total = 2 * qint64(sci(SCI_GETLENGTH) - start);
+    const qint64 total = 2 * qint64(length - start);
     // Counted first, so that a text that would grow too large is refused whole.
     qint64 count = 0;
     qint64 growth = 0;
-    {
-        const long length = sci(SCI_GETLENGTH);
-        long at = start;
-        long editedEnd = -1;
-        char before = 0;
-        while (at < length) {
+    const Scan counted = eachMatch(
+        *matcher, start, length, notEmptyAtStart,
+        [&](const Found& m) {
             if (progress && count % 256 == 0)
-                progress(at - start, total);
-            const Match m = scanFor(*this, pattern, at, length, editedEnd, before);
-            if (!m.found())
-                break;
+                progress(m.start - start, total);
             ++count;
-            growth += replacement.size() - m.length;
-            // The next occurrence is judged as if this one had been replaced.
-            at = m.start + m.length;
-            editedEnd = at;
-            before = char(sci(SCI_GETCHARAT, (unsigned long)(at - 1)));
-        }
-        if (count == 0)
-            return result;
-        if (length + growth > limit) {
-            result.tooLarge = true;
-            return result;
-        }
+            growth += matcher->replacementSize() - (m.end - m.start);
+            return true;
+        },
+        ticker(progress, start, 0, total));
+    if (counted == Scan::TooComplex) {
+        result.tooComplex = true;
+        return result;
+    }
+    if (count == 0)
+        return result;
+    if (length + growth > limit) {
+        result.tooLarge = true;
+        return result;
     }
     UndoGroup group(*this);
     PaintingSuspended quiet(*this);
+    // Each replacement waits until the search has gone `reach` bytes past
+    // it, so that every occurrence is judged by the text as it was.
+    struct Pending {
+        long start, end;   // less `shift`
+        QByteArray with;
+    };
+    std::deque<Pending> pending;
+    long shift = 0;        // how far the replacements made so far moved the text after them
     long at = start;
-    long editedEnd = -1;
-    char before = 0;
+    long caretAt = start;
     qint64 replaced = 0;
-    for (; replaced < count; ++replaced) {
-        if (progress && replaced % 256 == 0)
-            progress(total / 2 + qMin<qint64>(at - start, total / 2), total);
-        const Match m = scanFor(*this, pattern, at, sci(SCI_GETLENGTH), editedEnd, before);
-        if (!m.found())
-            break;
-        before = char(sci(SCI_GETCHARAT, (unsigned long)(m.start + m.length - 1)));
-        replaceAt(m.start, m.length);
-        at = editedEnd = m.start + replacement.size();
+    const long reach = matcher->reach();
+    auto applyFirst = [&] {
+        const Pending p = std::move(pending.front());
+        pending.pop_front();
+        const long from = p.start + shift, to = p.end + shift;
+        replaceAt(from, to, p.with);
+        const long moved = long(p.with.size()) - (to - from);
+        shift += moved;
+        at += moved;
+        caretAt = from + long(p.with.size());
         // The caret goes along: a change far from the caret costs the control
         // time that grows with the text (0.3 s here became over a minute).
-        sci(SCI_SETEMPTYSELECTION, (unsigned long)at);
+        sci(SCI_SETEMPTYSELECTION, (unsigned long)caretAt);
+        if (progress && ++replaced % 256 == 0)
+            progress(total / 2 + qMin<qint64>(at - shift - start, total / 2), total);
+    };
+    bool notEmpty = notEmptyAtStart;
+    qint64 found = 0;
+    while (found < count) {
+        Found m;
+        const Scan scan = matcher->next(at, sci(SCI_GETLENGTH), notEmpty, m);
+        if (scan != Scan::Found) {
+            result.tooComplex = scan == Scan::TooComplex;
+            break;
+        }
+        ++found;
+        // m lies in the text as it was: every replacement made so far ends more than reach before it.
+        Pending p{m.start - shift, m.end - shift, {}};
+        matcher->appendReplacement(p.with);
+        pending.push_back(std::move(p));
+        at = m.end;
+        notEmpty = m.empty();
+        while (!pending.empty() && pending.front().end + shift + reach <= at)
+            applyFirst();
     }
-    sci(SCI_GOTOPOS, (unsigned long)at);
+    while (!pending.empty())
+        applyFirst();
+    sci(SCI_GOTOPOS, (unsigned long)caretAt);
+    emptyMatchAt_ = -1;
     if (progress)
         progress(total, total);
-    result.value = replaced;
+    result.value = found;
     return result;
+}
+
+TextEditor::MatchCount TextEditor::countMatches(const QString& text, const SearchOptions& options, qint64 start,
+                                                const Progress& progress)
+{
+    MatchCount count;
+    const auto matcher = makeMatcher(*this, text, {}, options);
+    if (!matcher) {
+        count.result = text.isEmpty() ? FindResult::NotFound : FindResult::BadPattern;
+        return count;
+    }
+    const long length = sci(SCI_GETLENGTH);
+    const Scan scan = eachMatch(
+        *matcher, 0, length, false,
+        [&](const Found& m) {
+            if (progress && count.total % 256 == 0)
+                progress(m.start, length);
+            ++count.total;
+            if (m.start == start)
+                count.ordinal = count.total;
+            return true;
+        },
+        ticker(progress, 0, 0, length));
+    if (scan == Scan::TooComplex)
+        count.result = FindResult::TooComplex;
+    return count;
+}
+
+namespace {
+
+// Characters of a paragraph's text shown before a match, and in all.
+constexpr int snippetBefore = 40;
+constexpr int snippetLength = 200;
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+TextEditor::MatchList TextEditor::listMatches(const QString& text, const SearchOptions& options, int limit,
+                                              const Progress& progress)
+{
+    MatchList list;
+    const auto matcher = makeMatcher(*this, text, {}, options);
+    if (!matcher) {
+        list.result = text.isEmpty() ? FindResult::NotFound : FindResult::BadPattern;
+        return list;
+    }
+    const long length = sci(SCI_GETLENGTH);
+    const int tab = tabSize();
+    // Columns are counted on from the last match of the same paragraph, so
+    // that many matches in one long line cost that line once.
+    long line = -1, lineStart = 0, counted = 0;
+    int column = 1, displayColumn = 1;
+    const Scan scan = eachMatch(
+        *matcher, 0, length, false,
+        [&](const Found& m) {
+            if (int(list.places.size()) >= limit) {
+                list.more = true;
+                return false;
+            }
+            if (progress && list.places.size() % 256 == 0)
+                progress(m.start, length);
+            const long at = sci(SCI_LINEFROMPOSITION, (unsigned long)m.start);
+            if (at != line) {
+                line = at;
+                lineStart = counted = sci(SCI_POSITIONFROMLINE, (unsigned long)at);
+                column = displayColumn = 1;
+            }
+            const char* bytes = rangePointer(counted, m.start - counted);
+            for (long i = 0; i < m.start - counted; ++i) {
+                if (bytes[i] == '\t')
+                    displayColumn = ((displayColumn - 1) / tab + 1) * tab + 1;
+                else if (!isContinuation(bytes[i]))
+                    ++displayColumn;
+                if (!isContinuation(bytes[i]))
+                    ++column;
+            }
+            counted = m.start;
+            const long lineEnd = sci(SCI_GETLINEENDPOSITION, (unsigned long)at);
+            long from = lineStart;
+            if (m.start - lineStart > 2 * snippetBefore) {
+                from = m.start - snippetBefore;
+                while (from < m.start && isContinuation(char(sci(SCI_GETCHARAT, (unsigned long)from))))
+                    ++from;
+            }
+            long to = std::min(lineEnd, from + 4 * snippetLength);
+            QString shown = QString::fromUtf8(rangePointer(from, to - from), to - from);
+            const bool cut = shown.size() > snippetLength || to < lineEnd;
+            shown.truncate(snippetLength);
+            if (from > lineStart)
+                shown.prepend(QChar(0x2026));
+            if (cut)
+                shown.append(QChar(0x2026));
+            list.places.push_back({m.start, m.end, int(at) + 1, column, displayColumn, shown});
+            return true;
+        },
+        ticker(progress, 0, 0, length));
+    if (scan == Scan::TooComplex)
+        list.result = FindResult::TooComplex;
+    else if (list.places.empty())
+        list.result = FindResult::NotFound;
+    return list;
 }
 
 int TextEditor::caretLine() const

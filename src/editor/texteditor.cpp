@@ -376,16 +376,21 @@ int TextEditor::displayColumn(const TextPos& pos) const
     return int(sci(SCI_GETCOLUMN, (unsigned long)position)) + 1 + beyond;
 }
 
-QByteArray TextEditor::withLineBreaks(const QString& text) const
+QByteArray editordetail::withLineBreaks(const QString& text, LineBreaks breaks)
 {
     QByteArray bytes = text.toUtf8();
-    if (!bytes.contains('\r') && (lineBreaks_ == LineBreaks::LF || !bytes.contains('\n')))
+    if (!bytes.contains('\r') && (breaks == LineBreaks::LF || !bytes.contains('\n')))
         return bytes;
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
-    if (lineBreaks_ == LineBreaks::CRLF)
+    if (breaks == LineBreaks::CRLF)
         bytes.replace("\n", "\r\n");
     return bytes;
+}
+
+QByteArray TextEditor::withLineBreaks(const QString& text) const
+{
+    return editordetail::withLineBreaks(text, lineBreaks_);
 }
 
 bool TextEditor::appendParagraph(const QString& text)

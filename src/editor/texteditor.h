@@ -20,6 +20,7 @@ class QIODevice;
 class QTimer;
 namespace editordetail {
 class CharWidths;
+struct MatchMarks;
 class WrapIndex;
 struct TextPiece;
 struct WrapKey;
@@ -252,11 +253,26 @@ public:
     struct SearchOptions {
         bool matchCase = false;
         bool wholeWord = false;   // the neighbours are word delimiters or line ends
+        bool regex = false;       // the text is a regular expression (PCRE2)
     };
-    enum class FindResult { Found, NotFound };
+    // Why a regular expression cannot be used: the character (from 1) where it
+    // goes wrong, whether that is past its end, and what is wrong, in the
+    // library's words.
+    struct PatternProblem {
+        int position = 1;
+        bool atEnd = false;
+        QString reason;
+    };
+    static std::optional<PatternProblem> patternProblem(const QString& pattern);
+    // BadPattern: a regular expression that does not compile; TooComplex: one
+    // that backtracked past the match limit, so the search was given up.
+    enum class FindResult { Found, NotFound, BadPattern, TooComplex };
     // From the caret to the end, never around; a match becomes the highlight
-    // with the caret at its end. An empty text counts as found and changes nothing.
-    [[nodiscard]] FindResult findForward(const QString& text, const SearchOptions& options);
+    // with the caret at its end (an empty one only the caret, and the next
+    // search from there passes it). An empty text counts as found and changes
+    // nothing. A long search of a regular expression reports how far it got.
+    [[nodiscard]] FindResult findForward(const QString& text, const SearchOptions& options,
+                                         const Progress& progress = {});
     enum class ReplaceStep {
         FindNext,         // highlight the next occurrence from the caret
         ReplaceCurrent,   // replace the highlight if it is one, then highlight the next
@@ -267,11 +283,53 @@ public:
         // (ReplaceCurrent), nothing replaced (ReplaceAll); else how many were replaced.
         qint64 value = -1;
         bool tooLarge = false;    // refused whole: the text would outgrow the byte limit
+        bool badPattern = false;  // the regular expression does not compile; nothing done
+        bool tooComplex = false;  // the regular expression backtracked past the limit; the search stopped
     };
-    // Text inserted by a replacement is not searched again. Replace All reports
-    // how far it got through progress(done, total) now and then.
+    // Every occurrence is judged by the text as it was before any replacement,
+    // and text inserted by a replacement is not searched again. Replace All
+    // reports how far it got through progress(done, total) now and then.
     ReplaceResult replaceText(const QString& text, const QString& with, const SearchOptions& options,
                               ReplaceStep step, const Progress& progress = {});
+    // The occurrences in the whole text, as Replace All from the top finds
+    // them; ordinal: the place (from 1) of the one that starts at byte
+    // `start`, 0 when none does.
+    struct MatchCount {
+        qint64 total = 0;
+        qint64 ordinal = 0;
+        FindResult result = FindResult::Found;   // or BadPattern, TooComplex
+    };
+    [[nodiscard]] MatchCount countMatches(const QString& text, const SearchOptions& options, qint64 start,
+                                          const Progress& progress = {});
+    // The first `limit` occurrences from the top, each with its paragraph,
+    // its column (characters, and on the screen with tabs expanded, both from
+    // 1) and its paragraph's text around it (cut, with "…" where it is).
+    struct MatchPlace {
+        qint64 start = 0;   // bytes
+        qint64 end = 0;
+        int paragraph = 1;
+        int column = 1;
+        int displayColumn = 1;
+        QString text;
+    };
+    struct MatchList {
+        std::vector<MatchPlace> places;
+        bool more = false;   // there are occurrences beyond the limit
+        FindResult result = FindResult::Found;
+    };
+    [[nodiscard]] MatchList listMatches(const QString& text, const SearchOptions& options, int limit,
+                                        const Progress& progress = {});
+    // Bytes [start, end) become the highlight, the caret at the end, in view.
+    void highlightBytes(qint64 start, qint64 end);
+    // Every occurrence in the lines in view is marked (an indicator under the
+    // text), and the marks follow scrolling and edits; only the text in view
+    // is searched, so a huge file costs no more than a small one. An empty
+    // text takes the marks away.
+    void setMatchMarks(const QString& text, const SearchOptions& options);
+    bool hasMatchMarks() const;
+    // The marked byte ranges now.
+    std::vector<std::pair<qint64, qint64>> matchMarks() const;
+    static constexpr int matchIndicator = 8;
     static bool isWordDelimiter(char c);
     int caretLine() const;               // screen line
     void gotoLine(int line);             // caret to column 1 of a screen line
@@ -376,6 +434,8 @@ private:
     };
     void adoptDocument(Load& load);
     QByteArray withLineBreaks(const QString& text) const;
+    void highlightFound(long start, long end);
+    void refreshMatchMarks();
 
     int tag_ = 0;
     QString fileName_;
@@ -411,6 +471,11 @@ private:
     QPointer<QTimer> idleTimer_;   // the control's, for its idle work
     bool inPaint_ = false;
     quint64 paints_ = 0;
+    long emptyMatchAt_ = -1;       // an empty match found last, where the caret stays
+    struct MarksDeleter {
+        void operator()(editordetail::MatchMarks* marks) const;
+    };
+    std::unique_ptr<editordetail::MatchMarks, MarksDeleter> marks_;
     mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
     mutable bool statusAfterPaint_ = false;
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far

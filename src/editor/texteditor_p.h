@@ -1,10 +1,15 @@
 #pragma once
 // Helpers shared by the editor's source files; not part of its interface.
+#include "editor/texteditor.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstddef>
 
 namespace editordetail {
+
+// A text's line breaks, typed in any convention, as the file's own.
+QByteArray withLineBreaks(const QString& text, LineBreaks breaks);
 
 // The text area's margins, in pixels.
 constexpr int leftPixelMargin = 12;

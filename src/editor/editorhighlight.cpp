@@ -1,0 +1,146 @@
+// Marks on every occurrence of the last search in the lines in view. Only the
+// text in view (and a little around it) is searched, again whenever the view
+// scrolls or the text changes, so the marks cost the same in a huge file as
+// in a small one.
+#include "editor/texteditor.h"
+#include "editor/editormatch_p.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace editordetail {
+
+struct MatchMarks {
+    std::unique_ptr<Matcher> matcher;
+    // What the marks were made for: the view and the text as they were.
+    struct View {
+        long firstLine = -1, rows = 0, xOffset = 0, width = 0, changes = -1;
+        bool wrap = false;
+        bool operator==(const View&) const = default;
+    };
+    View shown;
+    long changes = 0;   // edits of the text so far
+    bool marked = false;
+    bool connected = false;
+};
+
+}  // namespace editordetail
+
+using namespace editordetail;
+
+namespace {
+
+// Bytes searched beyond the edges of the view, for occurrences cut by them.
+constexpr long margin = 512;
+// A line longer than this is searched only where it is in view.
+constexpr long longLine = 4096;
+
+}  // namespace
+
+void TextEditor::MarksDeleter::operator()(MatchMarks* marks) const { delete marks; }
+
+void TextEditor::setMatchMarks(const QString& text, const SearchOptions& options)
+{
+    if (!marks_) {
+        if (text.isEmpty())
+            return;
+        marks_.reset(new MatchMarks);
+    }
+    MatchMarks& m = *marks_;
+    if (!m.connected) {
+        m.connected = true;
+        connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int, int type, const char*, int length, int, int, int, int, int, int) {
+                    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+                        ++marks_->changes;
+                });
+        connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshMatchMarks(); });
+        connect(this, &QsciScintillaBase::SCN_PAINTED, this, [this] { refreshMatchMarks(); });
+    }
+    sci(SCI_SETINDICATORCURRENT, matchIndicator);
+    if (m.marked)
+        sci(SCI_INDICATORCLEARRANGE, 0, sci(SCI_GETLENGTH));
+    m.marked = false;
+    m.shown = {};
+    m.matcher = makeMatcher(*this, text, {}, options);
+    if (!m.matcher)
+        return;
+    // Under the text, in the desktop's highlight colour, lighter than the highlight itself.
+    sci(SCI_INDICSETSTYLE, matchIndicator, INDIC_STRAIGHTBOX);
+    sci(SCI_INDICSETUNDER, matchIndicator, 1);
+    SendScintilla(SCI_INDICSETFORE, matchIndicator, palette().color(QPalette::Highlight));
+    sci(SCI_INDICSETALPHA, matchIndicator, 90);
+    sci(SCI_INDICSETOUTLINEALPHA, matchIndicator, 200);
+    refreshMatchMarks();
+}
+
+bool TextEditor::hasMatchMarks() const { return marks_ && marks_->matcher; }
+
+std::vector<std::pair<qint64, qint64>> TextEditor::matchMarks() const
+{
+    std::vector<std::pair<qint64, qint64>> out;
+    const long length = sci(SCI_GETLENGTH);
+    for (long at = 0; at < length;) {
+        const long end = sci(SCI_INDICATOREND, matchIndicator, at);
+        if (sci(SCI_INDICATORVALUEAT, matchIndicator, at) != 0)
+            out.emplace_back(at, end);
+        if (end <= at)
+            break;
+        at = end;
+    }
+    return out;
+}
+
+void TextEditor::refreshMatchMarks()
+{
+    if (!marks_ || !marks_->matcher)
+        return;
+    MatchMarks& m = *marks_;
+    const MatchMarks::View view{sci(SCI_GETFIRSTVISIBLELINE), sci(SCI_LINESONSCREEN) + 1, sci(SCI_GETXOFFSET),
+                                width(), m.changes, wordWrap_};
+    if (view == m.shown)
+        return;
+    m.shown = view;
+    const long length = sci(SCI_GETLENGTH);
+    // The byte ranges in view, joined where they meet.
+    std::vector<std::pair<long, long>> ranges;
+    auto add = [&](long from, long to) {
+        from = std::max(0L, from);
+        to = std::min(length, to);
+        if (!ranges.empty() && from <= ranges.back().second + 2)
+            ranges.back().second = std::max(ranges.back().second, to);
+        else if (from < to)
+            ranges.emplace_back(from, to);
+    };
+    const long right = viewport()->width();
+    if (wordWrap_) {
+        add(sci(SCI_POSITIONFROMPOINT, 0, 0) - margin, sci(SCI_POSITIONFROMPOINT, right, viewport()->height()) + margin);
+    } else {
+        const long lines = sci(SCI_GETLINECOUNT);
+        for (long row = 0; row < view.rows; ++row) {
+            const long line = sci(SCI_DOCLINEFROMVISIBLE, view.firstLine + row);
+            if (line >= lines)
+                break;
+            const long start = sci(SCI_POSITIONFROMLINE, line), end = sci(SCI_GETLINEENDPOSITION, line);
+            if (end - start <= longLine) {
+                add(start, end + 2);
+                continue;
+            }
+            const long y = sci(SCI_TEXTHEIGHT, line) * row;
+            add(std::max(start, sci(SCI_POSITIONFROMPOINT, 0, y) - margin),
+                std::min(end, sci(SCI_POSITIONFROMPOINT, right, y) + margin));
+        }
+    }
+    sci(SCI_SETINDICATORCURRENT, matchIndicator);
+    if (m.marked)
+        sci(SCI_INDICATORCLEARRANGE, 0, length);
+    m.marked = false;
+    for (const auto& [from, to] : ranges)
+        (void)eachMatch(*m.matcher, from, to, false, [&](const Found& f) {
+            if (!f.empty()) {
+                sci(SCI_INDICATORFILLRANGE, f.start, f.end - f.start);
+                m.marked = true;
+            }
+            return true;
+        });
+}
