@@ -64,6 +64,7 @@ GlobalOptions readGlobalOptions(IniFile& ini)
         {K::GlobalRightMargin, &G::globalRightMargin},
         {K::GlobalTabSize, &G::globalTabSize},
         {K::LineNumbers, &G::lineNumbers},
+        {K::HighlightMatches, &G::highlightMatches},
     };
     const QString& s = K::Section;
     GlobalOptions o;

@@ -41,6 +41,7 @@ struct GlobalOptions {
     int globalTabSize = 8;
     int filterDefault = 1;  // read later than the rest, after the first run
     bool lineNumbers = false;
+    bool highlightMatches = false;   // marks and counts the matches of a find
 };
 
 // Reads every key but "FilterDefault" in start-up order.

@@ -20,6 +20,7 @@ inline const QString EditWindow = QStringLiteral("Edit");
 inline const QString MacroEditWindow = QStringLiteral("MacroEdit");
 inline const QString NotesWindow = QStringLiteral("Notes");
 inline const QString AskerWindow = QStringLiteral("Asker");
+inline const QString FindResultsWindow = QStringLiteral("Find Results");
 
 // Keys of [Settings].
 inline const QString Installed = QStringLiteral("Installed");
@@ -44,6 +45,7 @@ inline const QString GlobalRightMargin = QStringLiteral("GlobalRightMargin");
 inline const QString GlobalTabSize = QStringLiteral("GlobalTabSize");
 inline const QString FilterDefault = QStringLiteral("FilterDefault");
 inline const QString LineNumbers = QStringLiteral("LineNumbers");   // off unless chosen
+inline const QString HighlightMatches = QStringLiteral("HighlightMatches");   // off unless chosen
 
 // Keys of other sections.
 inline const QString LastTab = QStringLiteral("LastTab");   // [PrevStatus]

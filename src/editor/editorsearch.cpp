@@ -218,9 +218,10 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     return result;
 }
 
-TextEditor::MatchCount TextEditor::countMatches(const QString& text, const SearchOptions& options, qint64 start,
+TextEditor::MatchCount TextEditor::countMatches(const QString& text, const SearchOptions& options,
                                                 const Progress& progress)
 {
+    const long start = sci(SCI_GETSELECTIONSTART);
     MatchCount count;
     const auto matcher = makeMatcher(*this, text, {}, options);
     if (!matcher) {

@@ -469,7 +469,11 @@ const char* TextEditor::rangePointer(long pos, long length) const
 
 TextPos TextEditor::caretPos() const { return textPosOf(sci(SCI_GETCURRENTPOS)); }
 
-void TextEditor::setCaretPos(const TextPos& pos) { sci(SCI_GOTOPOS, (unsigned long)positionOf(pos)); }
+void TextEditor::setCaretPos(const TextPos& pos)
+{
+    emptyMatchAt_ = -1;
+    sci(SCI_GOTOPOS, (unsigned long)positionOf(pos));
+}
 
 
 int TextEditor::visibleRows() const { return int(sci(SCI_LINESONSCREEN)); }
@@ -483,6 +487,7 @@ TextSpan TextEditor::highlightBounds() const
 
 void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd)
 {
+    emptyMatchAt_ = -1;
     const long from = positionOf(start), to = positionOf(end);
     if (caretAtEnd)
         sci(SCI_SETSEL, (unsigned long)from, to);

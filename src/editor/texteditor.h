@@ -292,14 +292,14 @@ public:
     ReplaceResult replaceText(const QString& text, const QString& with, const SearchOptions& options,
                               ReplaceStep step, const Progress& progress = {});
     // The occurrences in the whole text, as Replace All from the top finds
-    // them; ordinal: the place (from 1) of the one that starts at byte
-    // `start`, 0 when none does.
+    // them; ordinal: the place (from 1) of the one that starts where the
+    // highlight (or the caret) does, 0 when none does.
     struct MatchCount {
         qint64 total = 0;
         qint64 ordinal = 0;
         FindResult result = FindResult::Found;   // or BadPattern, TooComplex
     };
-    [[nodiscard]] MatchCount countMatches(const QString& text, const SearchOptions& options, qint64 start,
+    [[nodiscard]] MatchCount countMatches(const QString& text, const SearchOptions& options,
                                           const Progress& progress = {});
     // The first `limit` occurrences from the top, each with its paragraph,
     // its column (characters, and on the screen with tabs expanded, both from

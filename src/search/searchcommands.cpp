@@ -11,7 +11,9 @@
 #include "core/historylist.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
+#include "search/searchwork.h"
 #include "search/tfrfrm.h"
+#include "search/tresultsfrm.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +47,7 @@ SearchCommands::SearchCommands(AppContext& context) : ctx_(context)
         {"GoTo1Click", &SearchCommands::GoTo},
         {"goto2Click", &SearchCommands::goToKey},
         {"GoToNext1Click", &SearchCommands::GoToNext},
+        {"FindInAllTabs1Click", &SearchCommands::FindInAllTabs},
     });
 }
 
@@ -53,6 +56,13 @@ void SearchCommands::goToKey(Document& tab)
 {
     if (tab.editor().lineCount() > 1)
         (void)GoTo(tab);
+}
+
+// The results window is the main window's child; an open one keeps its place.
+SearchCommands::~SearchCommands()
+{
+    if (results_ && results_->isVisible())
+        results_->close();
 }
 
 QString SearchCommands::initialFindText(const Document& tab)
@@ -75,11 +85,30 @@ void SearchCommands::tooLarge()
                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
 }
 
-std::optional<QString> SearchCommands::askFindText(const Document& tab, bool replace)
+void SearchCommands::tooComplex(const QString& text)
 {
-    LastFindText = initialFindText(tab);
-    TFRfrm dialog(ctx_.ini, replace ? TFRfrm::Mode::Replace : TFRfrm::Mode::Find, LastFindText,
-                  ctx_.window.mainWidget());
+    ctx_.prompts.message(tr("The search for \"%1\" was stopped: the regular expression needs too much "
+                            "backtracking (nested repeats such as (a+)+ cause this).")
+                             .arg(text),
+                         Prompts::Icon::Warning, Prompts::Buttons::Ok);
+}
+
+bool SearchCommands::usable(const QString& text, const TextEditor::SearchOptions& options)
+{
+    if (!options.regex)
+        return true;
+    const std::optional<TextEditor::PatternProblem> problem = TextEditor::patternProblem(text);
+    if (!problem)
+        return true;
+    const QString where = problem->atEnd ? tr("at its end") : tr("at character %1").arg(problem->position);
+    ctx_.prompts.message(tr("\"%1\" is not a valid regular expression: %2 %3.").arg(text, problem->reason, where),
+                         Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    return false;
+}
+
+std::optional<QString> SearchCommands::askFindText(const QString& initial, int mode)
+{
+    TFRfrm dialog(ctx_.ini, TFRfrm::Mode(mode), initial, ctx_.window.mainWidget());
     CentreOver(dialog, *ctx_.window.mainWidget());
     const int result = ctx_.prompts.showDialog(dialog);
     dialog.FormClose();
@@ -88,76 +117,128 @@ std::optional<QString> SearchCommands::askFindText(const Document& tab, bool rep
     LastFindText = dialog.findText();
     LastMatchCase = dialog.matchCase();
     LastWholeWord = dialog.wholeWord();
+    LastRegex = dialog.regex();
     return dialog.replaceText();
+}
+
+void SearchCommands::showMatches(Document& tab, bool count)
+{
+    if (!ctx_.options.highlightMatches)
+        return;
+    for (TextEditor* editor : ctx_.tabs.editors())
+        if (editor != &tab.editor())
+            editor->setMatchMarks({}, {});
+    TextEditor& editor = tab.editor();
+    editor.setMatchMarks(LastFindText, lastOptions());
+    if (!count)
+        return;
+    TextEditor::MatchCount counted;
+    {
+        SearchWork work(ctx_.window, tr("Counting"));
+        counted = editor.countMatches(LastFindText, lastOptions(), std::ref(work.progress));
+    }
+    if (counted.result != TextEditor::FindResult::Found || counted.total == 0)
+        return;
+    const QString all = counted.total == 1 ? tr("1 match") : tr("%1 matches").arg(counted.total);
+    ctx_.window.showNotice(counted.ordinal > 0 ? tr("Match %1 of %2").arg(counted.ordinal).arg(counted.total) : all);
 }
 
 SearchOutcome SearchCommands::Find(Document& tab)
 {
-    if (!askFindText(tab, false))
+    LastFindText = initialFindText(tab);
+    if (!askFindText(LastFindText, int(TFRfrm::Mode::Find)))
         return SearchOutcome::Cancelled;
     return FindNext(tab);
 }
 
 SearchOutcome SearchCommands::FindNext(Document& tab)
 {
-    const TextEditor::SearchOptions options{LastMatchCase, LastWholeWord};
-    if (tab.editor().findForward(LastFindText, options) == TextEditor::FindResult::Found)
+    const TextEditor::SearchOptions options = lastOptions();
+    if (!usable(LastFindText, options))
+        return SearchOutcome::BadPattern;
+    TextEditor::FindResult result;
+    if (options.regex) {
+        SearchWork work(ctx_.window, tr("Searching"));
+        result = tab.editor().findForward(LastFindText, options, std::ref(work.progress));
+    } else {
+        result = tab.editor().findForward(LastFindText, options);
+    }
+    switch (result) {
+    case TextEditor::FindResult::Found:
+        showMatches(tab, true);
         return SearchOutcome::Found;
+    case TextEditor::FindResult::TooComplex:
+        tooComplex(LastFindText);
+        return SearchOutcome::TooComplex;
+    case TextEditor::FindResult::NotFound:
+    case TextEditor::FindResult::BadPattern:
+        break;
+    }
     notFound(LastFindText);
+    showMatches(tab, false);
     return SearchOutcome::NotFound;
 }
 
 SearchOutcome SearchCommands::Replace(Document& tab)
 {
-    const std::optional<QString> replacement = askFindText(tab, true);
+    LastFindText = initialFindText(tab);
+    const std::optional<QString> replacement = askFindText(LastFindText, int(TFRfrm::Mode::Replace));
     if (!replacement)
         return SearchOutcome::Cancelled;
     const QString find = LastFindText;
     const QString with = *replacement;
-    const TextEditor::SearchOptions options{LastMatchCase, LastWholeWord};
+    const TextEditor::SearchOptions options = lastOptions();
+    if (!usable(find, options))
+        return SearchOutcome::BadPattern;
+    showMatches(tab, false);
     TextEditor& editor = tab.editor();
     using Step = TextEditor::ReplaceStep;
-    if (editor.replaceText(find, with, options, Step::FindNext).value == -1) {
+    const TextEditor::ReplaceResult first = editor.replaceText(find, with, options, Step::FindNext);
+    if (first.tooComplex) {
+        tooComplex(find);
+        return SearchOutcome::TooComplex;
+    }
+    if (first.value == -1) {
         notFound(find);
         return SearchOutcome::NotFound;
     }
     TFRAskfrm ask(ctx_.ini, ctx_.window.mainWidget());
     SearchOutcome outcome = SearchOutcome::NotFound;
     for (qint64 next = 0; next != -1;) {
+        TextEditor::ReplaceResult r;
         switch (ctx_.prompts.showDialog(ask)) {
-        case TFRAskfrm::YesResult: {
-            const TextEditor::ReplaceResult r = editor.replaceText(find, with, options, Step::ReplaceCurrent);
+        case TFRAskfrm::YesResult:
+            r = editor.replaceText(find, with, options, Step::ReplaceCurrent);
             next = r.value;
-            if (r.tooLarge)
-                outcome = SearchOutcome::TooLarge;
             break;
-        }
         case TFRAskfrm::AllResult: {
-            // A long Replace All shows how far it got and lets the window repaint;
-            // whatever could change a document meanwhile waits.
-            WaitCursor hourglass;
-            DocumentsBusy busy;
-            ProgressDisplay shown(ctx_.window, QStringLiteral("Replacing"));
-            const TextEditor::ReplaceResult r =
-                editor.replaceText(find, with, options, Step::ReplaceAll, std::ref(shown));
-            outcome = r.tooLarge ? SearchOutcome::TooLarge : SearchOutcome::Stopped;
+            SearchWork work(ctx_.window, QStringLiteral("Replacing"));
+            r = editor.replaceText(find, with, options, Step::ReplaceAll, std::ref(work.progress));
+            outcome = SearchOutcome::Stopped;
             next = -1;
             break;
         }
         case TFRAskfrm::NoResult:
-            next = editor.replaceText(find, with, options, Step::FindNext).value;
+            r = editor.replaceText(find, with, options, Step::FindNext);
+            next = r.value;
             break;
         default:
             outcome = SearchOutcome::Stopped;
             next = -1;
             break;
         }
-        if (outcome == SearchOutcome::TooLarge)
+        if (r.tooLarge)
+            outcome = SearchOutcome::TooLarge;
+        else if (r.tooComplex)
+            outcome = SearchOutcome::TooComplex;
+        if (outcome == SearchOutcome::TooLarge || outcome == SearchOutcome::TooComplex)
             next = -1;
     }
     ask.savePosition();
     if (outcome == SearchOutcome::TooLarge)
         tooLarge();
+    else if (outcome == SearchOutcome::TooComplex)
+        tooComplex(find);
     else if (outcome == SearchOutcome::NotFound)
         notFound(find);
     return outcome;

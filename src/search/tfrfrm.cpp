@@ -71,6 +71,9 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
     CheckBox1 = new QCheckBox(QStringLiteral("Match &case"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->move(10, 100);
+    CheckBox3 = new QCheckBox(tr("Regular e&xpression"), this);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->move(138, 64);
     OKbtn = new QPushButton(QStringLiteral("OK"), this);
     OKbtn->setObjectName(QStringLiteral("OKbtn"));
     OKbtn->setGeometry(138, 89, 90, 25);
@@ -89,8 +92,21 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
 
 void TFRfrm::FormShow()
 {
-    const bool replace = mode_ == Mode::Replace;
-    setWindowTitle(replace ? QStringLiteral("Find And Replace Text") : QStringLiteral("Find Text"));
+    const bool replace = mode_ == Mode::Replace || mode_ == Mode::ReplaceInAllTabs;
+    switch (mode_) {
+    case Mode::Find:
+        setWindowTitle(QStringLiteral("Find Text"));
+        break;
+    case Mode::Replace:
+        setWindowTitle(QStringLiteral("Find And Replace Text"));
+        break;
+    case Mode::FindInAllTabs:
+        setWindowTitle(tr("Find in All Tabs"));
+        break;
+    case Mode::ReplaceInAllTabs:
+        setWindowTitle(tr("Replace in All Tabs"));
+        break;
+    }
     ComboBox2->setEditText(ComboBox2->count() > 0 ? ComboBox2->itemText(0) : QString());
     Label2->setVisible(replace);
     ComboBox2->setVisible(replace);
@@ -122,6 +138,8 @@ QString TFRfrm::replaceText() const { return ComboBox2->currentText(); }
 bool TFRfrm::matchCase() const { return CheckBox1->isChecked(); }
 
 bool TFRfrm::wholeWord() const { return CheckBox2->isChecked(); }
+
+bool TFRfrm::regex() const { return CheckBox3->isChecked(); }
 
 void TFRfrm::FormClose()
 {

@@ -13,7 +13,8 @@ class QPushButton;
 class TFRfrm : public QDialog {
     Q_OBJECT
 public:
-    enum class Mode { Find, Replace };
+    // The last two search every tab.
+    enum class Mode { Find, Replace, FindInAllTabs, ReplaceInAllTabs };
     static inline const QString findHistory = QStringLiteral("Finder History");
     static inline const QString replaceHistory = QStringLiteral("Replacer History");
 
@@ -23,6 +24,7 @@ public:
     QString replaceText() const;
     bool matchCase() const;
     bool wholeWord() const;
+    bool regex() const;
     bool cancelled() const { return cancelled_; }
     // Saves both histories unless the dialog was cancelled.
     void FormClose();
@@ -44,6 +46,7 @@ private:
     QComboBox* ComboBox2;
     QCheckBox* CheckBox2;
     QCheckBox* CheckBox1;
+    QCheckBox* CheckBox3;   // regular expression
     QPushButton* OKbtn;
     QPushButton* Cancelbtn;
 };

@@ -104,6 +104,7 @@ OptionsCommands::OptionsCommands(AppContext& context, ViewCommands& view, FontCo
         {"TrimLineEnds1Click", &OptionsCommands::TrimLineEnds1Click},
         {"AllDocumentsUseDefaultFont1Click", &OptionsCommands::AllDocumentsUseDefaultFont1Click},
         {"Workspace1Click", &OptionsCommands::Workspace1Click},
+        {"HighlightMatches1Click", &OptionsCommands::HighlightMatches1Click},
         {"DefaultSaveAs1Click", &OptionsCommands::DefaultSaveAs1Click},
         {"ClearFileInfo1Click", &OptionsCommands::ClearFileInfo1Click},
     });
@@ -229,6 +230,7 @@ void OptionsCommands::Global1Click()
         {"ToolBar1", o.toolbar},     {"StatBar1", o.statusbar},          {"LargeButtons1", o.largeButtons},
         {"HelpHints1", o.displayHints}, {"LazyKeys1", o.lazyKeys},       {"RealTabs1", o.realTabs},
         {"TrimLineEnds1", o.trimEnds}, {"AllDocumentsUseDefaultFont1", o.ownFont}, {"Workspace1", o.workspace},
+        {"HighlightMatches1", o.highlightMatches},
     };
     for (const auto& [name, on] : marks)
         if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(name)))
@@ -276,6 +278,15 @@ void OptionsCommands::AllDocumentsUseDefaultFont1Click()
 }
 
 void OptionsCommands::Workspace1Click() { flip(ctx_.options.workspace, SettingsKeys::Workspace, "Workspace1"); }
+
+void OptionsCommands::HighlightMatches1Click()
+{
+    flip(ctx_.options.highlightMatches, SettingsKeys::HighlightMatches, "HighlightMatches1");
+    // Marks show from the next find on; off, they go at once.
+    if (!ctx_.options.highlightMatches)
+        for (TextEditor* editor : ctx_.tabs.editors())
+            editor->setMatchMarks({}, {});
+}
 
 SaveAsOutcome OptionsCommands::DefaultSaveAs1Click()
 {

@@ -58,6 +58,7 @@ public:
     void TrimLineEnds1Click();
     void AllDocumentsUseDefaultFont1Click();
     void Workspace1Click();
+    void HighlightMatches1Click();
     [[nodiscard]] SaveAsOutcome DefaultSaveAs1Click();
     void ClearFileInfo1Click();
 

@@ -67,7 +67,8 @@ TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
               (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                            "&Paste\tCtrl+V", "&Delete\tDel", "-", "Select &All\tCtrl+A", "&Macro...\tF9", "Spi&ke",
                            "&Insert", "Ca&se", "&Lines", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
-                           "R&eplace...\tCtrl+H", "-", "&Go To...\tCtrl+G", "G&o To Next\tAlt+F3"}));
+                           "R&eplace...\tCtrl+H", "Find in All Ta&bs...\tCtrl+Shift+F", "-", "&Go To...\tCtrl+G",
+                           "G&o To Next\tAlt+F3"}));
     EXPECT_EQ(entries(window->menus().menu("Shift1")),
               (QStringList{"Shift &Left\tCtrl+Shift+[", "Shift &Right\tCtrl+Shift+]", "Use &Tabs", "&Amount [1]...",
                            "-", "&Sort\tCtrl+Shift+S", "&Join\tCtrl+Shift+J"}));
