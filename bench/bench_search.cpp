@@ -3,7 +3,13 @@
 //      same bytes in the same run: at most 3x, without regard to case at most 6x;
 //  (b) Replace All of 100,000 occurrences in at most 1 s, as one undo step,
 //      with peak memory growing by no more than the file's size;
-//  (c) Go To Next over 1,000,000 lines that do not match in at most 0.5 s.
+//  (c) Go To Next over 1,000,000 lines that do not match in at most 0.5 s;
+//  (d) a regular expression that finds nothing against the same memmem scan:
+//      at most 3x, without regard to case at most 6x;
+//  (e) Replace All of 100,000 regular expression matches with a group in at
+//      most 1 s, as one undo step;
+//  (f) typing at the end of the file while the matches in view are marked
+//      costs at most 1.5x the same in a file of a hundred lines.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "benchsupport.h"
 #include "editor/texteditor.h"
@@ -143,5 +149,73 @@ int main(int argc, char** argv)
         ok = false;
     }
     ok &= report("Go To Next over 1,000,000 lines that do not match", gotoSeconds, 0.5, "s");
+
+    // (d) A regular expression that finds nothing: the whole text is scanned.
+    const QString absentPattern = QStringLiteral("Zeta\\s+Omega");
+    const auto regexNothing = [&](bool matchCase) {
+        return bestSeconds(5, [&] {
+            ed.setCaretPos({1, 1});
+            if (ed.findForward(absentPattern, {matchCase, false, true}) != TextEditor::FindResult::NotFound)
+                std::fprintf(stderr, "the regular expression found what is not there\n");
+        });
+    };
+    const double regexExact = regexNothing(true);
+    const double regexAnyCase = regexNothing(false);
+    std::printf("Regular expression %s, match case: %.4f s; without case: %.4f s\n", qPrintable(absentPattern),
+                regexExact, regexAnyCase);
+    ok &= report("Regex finding nothing, match case (x memmem)", regexExact / scan, 3.0, "x");
+    ok &= report("Regex finding nothing, without case (x memmem)", regexAnyCase / scan, 6.0, "x");
+
+    // (e) Replace All of 100,000 regular expression matches, with a group.
+    ed.setCaretPos({1, 1});
+    clock.restart();
+    const TextEditor::ReplaceResult regexReplaced = ed.replaceText(
+        QStringLiteral("\\bt(arg)et\\b"), QStringLiteral("<\\1>"), {true, false, true}, TextEditor::ReplaceStep::ReplaceAll);
+    const double regexReplaceSeconds = clock.nsecsElapsed() / 1e9;
+    std::printf("Regex Replace All: %lld replaced in %.3f s\n", (long long)regexReplaced.value, regexReplaceSeconds);
+    if (regexReplaced.value != occurrences) {
+        std::printf("Regex Replace All replaced %lld, not %d  FAIL\n", (long long)regexReplaced.value, occurrences);
+        ok = false;
+    }
+    ok &= report("Regex Replace All of 100,000 matches", regexReplaceSeconds, 1.0, "s");
+    const bool regexChanged = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore - occurrences;
+    ed.undoEdit();
+    const bool regexOneStep = regexChanged && ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore
+                              && !ed.canUndo();
+    ok &= reportCheck("Regex Replace All undone in one step", regexOneStep);
+
+    // (f) Typing at the end with every "a" in view marked, against the same
+    // in a file of a hundred of the same lines (more than the view shows).
+    const auto markedTyping = [](TextEditor& editor) {
+        caretToEnd(editor);
+        editor.setMatchMarks(QStringLiteral("a"), {false, false, false});
+        settle();
+        Typing typing;
+        typing.eventsEvery = 1;
+        const double nanos = typingNanos(editor, typing);
+        const bool shown = !editor.matchMarks().empty();
+        editor.setMatchMarks(QString(), {});
+        return shown ? nanos : -1.0;
+    };
+    TextEditor small;
+    small.resize(800, 600);
+    small.setTrimEnds(false);
+    small.show();
+    const QString smallPath = dir.filePath(QStringLiteral("small.txt"));
+    const qsizetype tail = text.lastIndexOf('\n', text.size() - 2);
+    const qsizetype head = text.lastIndexOf('\n', tail - 1);
+    QByteArray hundredLines;
+    for (int i = 0; i < 100; ++i)
+        hundredLines += text.mid(head + 1, tail - head);
+    if (!writeBytes(smallPath, hundredLines) || !small.loadFile(smallPath)) {
+        std::fprintf(stderr, "cannot load the small file\n");
+        return 2;
+    }
+    const double markedBig = markedTyping(ed), markedSmall = markedTyping(small);
+    std::printf("Typing with every \"a\" in view marked: %.1f us a key pair at the end of the big file, "
+                "%.1f us in a hundred lines\n",
+                markedBig / 1000, markedSmall / 1000);
+    ok &= reportCheck("Marks shown in view", markedBig > 0 && markedSmall > 0);
+    ok &= report("Typing with marks, big file (x 100 lines)", markedBig / markedSmall, 1.5, "x");
     return finish(ok);
 }

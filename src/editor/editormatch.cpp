@@ -365,14 +365,14 @@ std::unique_ptr<Matcher> makeMatcher(const TextEditor& editor, const QString& te
             *problem = *wrong;
         return nullptr;
     }
-    const QByteArray pattern = regexLineBreaks(text.toUtf8(), breaks == LineBreaks::CRLF);
-    std::unique_ptr<Regex> regex = Regex::compile(pattern, options.matchCase, nullptr);
+    const bool crlf = breaks == LineBreaks::CRLF;
+    std::unique_ptr<Regex> regex = Regex::compile(regexLineBreaks(text.toUtf8(), crlf), options.matchCase, crlf, nullptr);
     if (!regex) {
         if (problem)
             *problem = {1, false, QStringLiteral("it cannot be compiled")};
         return nullptr;
     }
-    Replacement replacement(with.toUtf8(), breaks == LineBreaks::CRLF ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"));
+    Replacement replacement(with.toUtf8(), crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"));
     return std::make_unique<RegexMatcher>(editor, std::move(regex), std::move(replacement), options.wholeWord);
 }
 
@@ -383,7 +383,7 @@ std::optional<TextEditor::PatternProblem> TextEditor::patternProblem(const QStri
     using editordetail::Regex;
     const QByteArray bytes = pattern.toUtf8();
     Regex::Problem problem;
-    if (Regex::compile(bytes, true, &problem))
+    if (Regex::compile(bytes, true, false, &problem))
         return std::nullopt;
     const QString before = QString::fromUtf8(bytes.left(problem.offset));
     return PatternProblem{int(before.size()) + 1, problem.offset >= bytes.size(), problem.reason};

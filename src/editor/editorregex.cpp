@@ -41,11 +41,10 @@ QString errorText(int code)
 
 }  // namespace
 
-std::unique_ptr<Regex> Regex::compile(const QByteArray& pattern, bool matchCase, Problem* problem)
+std::unique_ptr<Regex> Regex::compile(const QByteArray& pattern, bool matchCase, bool crlf, Problem* problem)
 {
     CompileContext compiling;
-    // ^, $ and . know CR, LF and CR LF as line ends, whatever the file uses.
-    pcre2_set_newline(compiling.context, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_newline(compiling.context, crlf ? PCRE2_NEWLINE_CRLF : PCRE2_NEWLINE_LF);
     uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (!matchCase)
         options |= PCRE2_CASELESS;

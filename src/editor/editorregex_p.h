@@ -23,7 +23,9 @@ public:
     enum class Result { Match, NoMatch, TooComplex };
 
     // nullptr with the problem filled in when the pattern cannot be compiled.
-    static std::unique_ptr<Regex> compile(const QByteArray& pattern, bool matchCase, Problem* problem);
+    // ^, $ and . know the file's line break: CR LF in a file of CR LF breaks
+    // (where a lone CR or LF is a character like any other), else LF.
+    static std::unique_ptr<Regex> compile(const QByteArray& pattern, bool matchCase, bool crlf, Problem* problem);
     ~Regex();
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;

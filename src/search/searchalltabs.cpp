@@ -11,6 +11,8 @@
 #include "search/tfrfrm.h"
 #include "search/tresultsfrm.h"
 
+#include <QTimer>
+
 namespace {
 
 QString tabName(const Document& tab)
@@ -166,7 +168,10 @@ SearchOutcome SearchCommands::ReplaceInAllTabs()
     if (changedTabs > 0)
         ctx_.window.showNotice(changedTabs == 1 ? tr("%1 replaced in 1 tab").arg(replaced)
                                                 : tr("%1 replaced in %2 tabs").arg(replaced).arg(changedTabs));
+    // The list is made again once the editors have told of their
+    // replacements (they do so from the event loop), so that it is not
+    // found out of date by them.
     if (results_ && results_->isVisible())
-        (void)listAllTabs();
+        QTimer::singleShot(0, results_, [this] { asCommand([this] { (void)listAllTabs(); }); });
     return outcome;
 }

@@ -24,21 +24,25 @@ protected:
     SearchCommands& search() { return window->searchCommands(); }
 
     // Loads bytes as they are (no trimming) and puts the caret at the start.
-    void load(const QByteArray& bytes)
+    void load(const QByteArray& bytes, int slot = 1)
     {
         static int n = 0;
         const QString file = testenv::writeFile(testenv::freshDir(QStringLiteral("search"))
                                                     + QStringLiteral("/text%1.txt").arg(++n),
                                                 bytes);
-        ed().setTrimEnds(false);
-        ASSERT_TRUE(ed().loadFile(file));
-        ed().setCaretPos({1, 1});
+        TextEditor& e = *editor(slot);
+        e.setTrimEnds(false);
+        ASSERT_TRUE(tabs().document(slot).load(file).done());
+        tabs().document(slot).setName(file);
+        e.setCaretPos({1, 1});
     }
     // The text as held, without the final line break the save rule adds.
     QByteArray bytes()
     {
         QByteArray out = savedBytes(ed());
-        if (out.endsWith('\n'))
+        if (ed().lineBreaks() == LineBreaks::CRLF && out.endsWith("\r\n"))
+            out.chop(2);
+        else if (out.endsWith('\n'))
             out.chop(1);
         return out;
     }
@@ -47,7 +51,8 @@ protected:
 
     // Fills the find (and replace) fields and presses OK.
     static std::function<void(QDialog&)> answer(const QString& find, bool wholeWord = false, bool matchCase = false,
-                                                const std::optional<QString>& replace = std::nullopt)
+                                                const std::optional<QString>& replace = std::nullopt,
+                                                bool regex = false)
     {
         return [=](QDialog& d) {
             d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(find);
@@ -55,6 +60,7 @@ protected:
                 d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setEditText(*replace);
             d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(wholeWord);
             d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(matchCase);
+            d.findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->setChecked(regex);
             d.findChild<QPushButton*>(QStringLiteral("OKbtn"))->click();
         };
     }

@@ -79,4 +79,48 @@ TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
     EXPECT_EQ(saved, QByteArray("alpha beta\nMACRO gamma\n"));
 }
 
+// Find in All Tabs with a regular expression: Shift+Ctrl+F, the box ticked
+// with its access key, Enter in the results window goes to the match, which
+// the typed text then replaces.
+TEST(SearchKeys, ShiftCtrlFListsARegexAndEnterGoesToTheMatchInItsTab)
+{
+    if (!x11env::available())
+        GTEST_SKIP() << x11env::skipReason;
+    if (xdotool().isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    const QString folder = testenv::freshDir(QStringLiteral("searchkeys"));
+    const QString first = testenv::writeFile(folder + QStringLiteral("/one.txt"), "nothing here\n");
+    const QString second = testenv::writeFile(folder + QStringLiteral("/two.txt"), "alpha beta\nbeta gamma\n");
+    QProcess program;
+    program.start(QStringLiteral(TABQUILL_BINARY), {first, second});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto findWindow = [](const QString& name) {
+        return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), name})
+            .section(QLatin1Char('\n'), 0, 0);
+    };
+    const QString window = findWindow(QStringLiteral("Tabquill"));
+    ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QTest::qWait(300);
+    keys({QStringLiteral("ctrl+shift+f")});
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("b"), QStringLiteral("period"), QStringLiteral("t"),
+          QStringLiteral("a"), QStringLiteral("dollar"), QStringLiteral("alt+x"), QStringLiteral("Return")});
+    // "b.ta$" is only the beta at the end of the first line of two.txt.
+    ASSERT_FALSE(findWindow(QStringLiteral("Find Results")).isEmpty()) << "no results window";
+    keys({QStringLiteral("Return")});
+    keys({QStringLiteral("Z"), QStringLiteral("ctrl+s")});
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray saved;
+    while (clock.elapsed() < 5000 && (saved = testenv::readFile(second)) == "alpha beta\nbeta gamma\n")
+        QTest::qWait(100);
+    program.terminate();
+    if (!program.waitForFinished(3000))
+        program.kill();
+    program.waitForFinished(1000);
+    EXPECT_EQ(saved, QByteArray("alpha Z\nbeta gamma\n"));
+    EXPECT_EQ(testenv::readFile(first), QByteArray("nothing here\n"));
+}
+
 }  // namespace
