@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     const auto regexNothing = [&](bool matchCase) {
         return bestSeconds(5, [&] {
             ed.setCaretPos({1, 1});
-            if (ed.findForward(absentPattern, {matchCase, false, true}) != TextEditor::FindResult::NotFound)
+            if (ed.findForward(absentPattern, {.matchCase = matchCase, .regex = true}) != TextEditor::FindResult::NotFound)
                 std::fprintf(stderr, "the regular expression found what is not there\n");
         });
     };
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     ed.setCaretPos({1, 1});
     clock.restart();
     const TextEditor::ReplaceResult regexReplaced = ed.replaceText(
-        QStringLiteral("\\bt(arg)et\\b"), QStringLiteral("<\\1>"), {true, false, true}, TextEditor::ReplaceStep::ReplaceAll);
+        QStringLiteral("\\bt(arg)et\\b"), QStringLiteral("<\\1>"), {.matchCase = true, .regex = true}, TextEditor::ReplaceStep::ReplaceAll);
     const double regexReplaceSeconds = clock.nsecsElapsed() / 1e9;
     std::printf("Regex Replace All: %lld replaced in %.3f s\n", (long long)regexReplaced.value, regexReplaceSeconds);
     if (regexReplaced.value != occurrences) {
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     // in a file of a hundred of the same lines (more than the view shows).
     const auto markedTyping = [](TextEditor& editor) {
         caretToEnd(editor);
-        editor.setMatchMarks(QStringLiteral("a"), {false, false, false});
+        editor.setMatchMarks(QStringLiteral("a"), {});
         settle();
         Typing typing;
         typing.eventsEvery = 1;

@@ -218,15 +218,17 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     return result;
 }
 
-TextEditor::MatchCount TextEditor::countMatches(const QString& text, const SearchOptions& options,
-                                                const Progress& progress)
+Expected<TextEditor::MatchCount, TextEditor::SearchProblem> TextEditor::countMatches(const QString& text,
+                                                                                     const SearchOptions& options,
+                                                                                     const Progress& progress)
 {
     const long start = sci(SCI_GETSELECTIONSTART);
     MatchCount count;
     const auto matcher = makeMatcher(*this, text, {}, options);
     if (!matcher) {
-        count.result = text.isEmpty() ? FindResult::NotFound : FindResult::BadPattern;
-        return count;
+        if (text.isEmpty())
+            return count;
+        return Unexpected(SearchProblem::BadPattern);
     }
     const long length = sci(SCI_GETLENGTH);
     const Scan scan = eachMatch(
@@ -241,7 +243,7 @@ TextEditor::MatchCount TextEditor::countMatches(const QString& text, const Searc
         },
         ticker(progress, 0, 0, length));
     if (scan == Scan::TooComplex)
-        count.result = FindResult::TooComplex;
+        return Unexpected(SearchProblem::TooComplex);
     return count;
 }
 
@@ -255,14 +257,16 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 
 }  // namespace
 
-TextEditor::MatchList TextEditor::listMatches(const QString& text, const SearchOptions& options, int limit,
-                                              const Progress& progress)
+Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatches(const QString& text,
+                                                                                   const SearchOptions& options,
+                                                                                   int limit, const Progress& progress)
 {
     MatchList list;
     const auto matcher = makeMatcher(*this, text, {}, options);
     if (!matcher) {
-        list.result = text.isEmpty() ? FindResult::NotFound : FindResult::BadPattern;
-        return list;
+        if (text.isEmpty())
+            return list;
+        return Unexpected(SearchProblem::BadPattern);
     }
     const long length = sci(SCI_GETLENGTH);
     const int tab = tabSize();
@@ -315,9 +319,7 @@ TextEditor::MatchList TextEditor::listMatches(const QString& text, const SearchO
         },
         ticker(progress, 0, 0, length));
     if (scan == Scan::TooComplex)
-        list.result = FindResult::TooComplex;
-    else if (list.places.empty())
-        list.result = FindResult::NotFound;
+        return Unexpected(SearchProblem::TooComplex);
     return list;
 }
 

@@ -291,16 +291,17 @@ public:
     // reports how far it got through progress(done, total) now and then.
     ReplaceResult replaceText(const QString& text, const QString& with, const SearchOptions& options,
                               ReplaceStep step, const Progress& progress = {});
+    // Why a count or a list has no answer.
+    enum class SearchProblem { BadPattern, TooComplex };
     // The occurrences in the whole text, as Replace All from the top finds
     // them; ordinal: the place (from 1) of the one that starts where the
     // highlight (or the caret) does, 0 when none does.
     struct MatchCount {
         qint64 total = 0;
         qint64 ordinal = 0;
-        FindResult result = FindResult::Found;   // or BadPattern, TooComplex
     };
-    [[nodiscard]] MatchCount countMatches(const QString& text, const SearchOptions& options,
-                                          const Progress& progress = {});
+    [[nodiscard]] Expected<MatchCount, SearchProblem> countMatches(const QString& text, const SearchOptions& options,
+                                                                   const Progress& progress = {});
     // The first `limit` occurrences from the top, each with its paragraph,
     // its column (characters, and on the screen with tabs expanded, both from
     // 1) and its paragraph's text around it (cut, with "…" where it is).
@@ -315,10 +316,9 @@ public:
     struct MatchList {
         std::vector<MatchPlace> places;
         bool more = false;   // there are occurrences beyond the limit
-        FindResult result = FindResult::Found;
     };
-    [[nodiscard]] MatchList listMatches(const QString& text, const SearchOptions& options, int limit,
-                                        const Progress& progress = {});
+    [[nodiscard]] Expected<MatchList, SearchProblem> listMatches(const QString& text, const SearchOptions& options,
+                                                                 int limit, const Progress& progress = {});
     // Bytes [start, end) become the highlight, the caret at the end, in view.
     void highlightBytes(qint64 start, qint64 end);
     // Every occurrence in the lines in view is marked (an indicator under the

@@ -59,11 +59,14 @@ SearchOutcome SearchCommands::listAllTabs()
                 editor.setMatchMarks(LastFindText, options);
             if (editor.isEmpty())
                 continue;
-            TextEditor::MatchList list = editor.listMatches(LastFindText, options, maxListed - int(matches.size()),
-                                                            std::ref(work.progress));
-            complex = list.result == TextEditor::FindResult::TooComplex;
-            more = list.more;
-            for (TextEditor::MatchPlace& place : list.places)
+            auto list = editor.listMatches(LastFindText, options, maxListed - int(matches.size()),
+                                           std::ref(work.progress));
+            if (!list) {
+                complex = true;   // the pattern compiles: checked above
+                break;
+            }
+            more = list->more;
+            for (TextEditor::MatchPlace& place : list->places)
                 matches.push_back({slot, std::move(place)});
         }
     }
@@ -118,24 +121,23 @@ SearchOutcome SearchCommands::ReplaceInAllTabs()
         TextEditor& editor = tab.editor();
         if (editor.isEmpty())
             continue;
-        TextEditor::MatchCount count;
-        {
+        const auto count = [&] {
             SearchWork work(ctx_.window, tr("Counting"));
-            count = editor.countMatches(find, options, std::ref(work.progress));
-        }
-        if (count.result == TextEditor::FindResult::TooComplex) {
-            outcome = SearchOutcome::TooComplex;
+            return editor.countMatches(find, options, std::ref(work.progress));
+        }();
+        if (!count) {
+            outcome = SearchOutcome::TooComplex;   // the pattern compiles: checked above
             break;
         }
-        if (count.total == 0)
+        if (count->total == 0)
             continue;
         outcome = SearchOutcome::Found;
         // The tab asked about is the one shown.
         ctx_.tabs.SelectTab(slot);
-        const QString question = count.total == 1
+        const QString question = count->total == 1
                                      ? tr("Replace the occurrence of \"%1\" in this file?").arg(find)
                                      : tr("Replace the %1 occurrences of \"%2\" in this file?")
-                                           .arg(QString::number(count.total), find);
+                                           .arg(QString::number(count->total), find);
         const Prompts::Answer answer =
             ctx_.prompts.question(tabName(tab), question, Prompts::Icon::Confirmation, Prompts::Buttons::YesNoCancel);
         if (answer == Prompts::Answer::Cancel) {

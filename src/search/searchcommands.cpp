@@ -132,15 +132,15 @@ void SearchCommands::showMatches(Document& tab, bool count)
     editor.setMatchMarks(LastFindText, lastOptions());
     if (!count)
         return;
-    TextEditor::MatchCount counted;
-    {
+    const auto counted = [&] {
         SearchWork work(ctx_.window, tr("Counting"));
-        counted = editor.countMatches(LastFindText, lastOptions(), std::ref(work.progress));
-    }
-    if (counted.result != TextEditor::FindResult::Found || counted.total == 0)
+        return editor.countMatches(LastFindText, lastOptions(), std::ref(work.progress));
+    }();
+    if (!counted || counted->total == 0)
         return;
-    const QString all = counted.total == 1 ? tr("1 match") : tr("%1 matches").arg(counted.total);
-    ctx_.window.showNotice(counted.ordinal > 0 ? tr("Match %1 of %2").arg(counted.ordinal).arg(counted.total) : all);
+    const QString all = counted->total == 1 ? tr("1 match") : tr("%1 matches").arg(counted->total);
+    ctx_.window.showNotice(counted->ordinal > 0 ? tr("Match %1 of %2").arg(counted->ordinal).arg(counted->total)
+                                                : all);
 }
 
 SearchOutcome SearchCommands::Find(Document& tab)

@@ -55,7 +55,10 @@ public:
     // At most this many matches are listed.
     static constexpr int maxListed = 10000;
 
-    TextEditor::SearchOptions lastOptions() const { return {LastMatchCase, LastWholeWord, LastRegex}; }
+    TextEditor::SearchOptions lastOptions() const
+    {
+        return {.matchCase = LastMatchCase, .wholeWord = LastWholeWord, .regex = LastRegex};
+    }
 
     QString LastFindText;
     bool LastMatchCase = false;

@@ -32,7 +32,7 @@ protected:
                                                 bytes);
         TextEditor& e = *editor(slot);
         e.setTrimEnds(false);
-        ASSERT_TRUE(tabs().document(slot).load(file).done());
+        ASSERT_TRUE(tabs().document(slot).load(file).ok());
         tabs().document(slot).setName(file);
         e.setCaretPos({1, 1});
     }
