@@ -7,7 +7,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/printcommands.h"
-#include "mainwindow/quickcommands.h"
+#include "quick/quickcommands.h"
 #include "mainwindow/tabsetcursor.h"
 #include "dialogs/popupmenus.h"
 #include "dialogs/dialogcommands.h"

@@ -3,6 +3,7 @@
 // routine names the document it works on and returns what came of it; the
 // visible tab changes only where the user is meant to see it.
 #include "app/commandline.h"
+#include "core/documentfiles.h"
 
 #include <QList>
 #include <QString>
@@ -14,22 +15,6 @@ struct AppContext;
 class Document;
 class RecentFiles;
 
-// How a road into a tab opens its file.
-struct OpenOptions {
-    QString keepName;          // the tab's name when an existing file cannot be read
-    bool addToRecent = false;
-    bool reportErrors = false; // the "Unable to open" warning; else the reason goes to the status bar
-    bool print = false;        // "/P": print the file, then close it again
-};
-
-enum class OpenOutcome {
-    Loaded,
-    NewFile,       // no such file: the tab is named for it and Save creates it
-    AlreadyOpen,   // another tab holds it: that tab came forward
-    Failed,        // unreadable, refused by the editor, or a name that cannot be used
-    Busy,          // another load or save is running: nothing was touched
-};
-
 enum class SaveOutcome {
     Saved,
     Ignored,     // the write failed and the user gave up
@@ -40,17 +25,15 @@ enum class SaveOutcome {
 // (Cancel, or a Yes whose save did not happen).
 enum class Proceed { Go, Stop };
 
-class FileCommands {
+class FileCommands : public DocumentFiles {
 public:
     explicit FileCommands(AppContext& context);
     ~FileCommands();
 
-    // Opening. The chosen tab is active and reset; nullptr after the no-free-tab message.
-    [[nodiscard]] Document* ChooseTabForNewFile();
-    // Opens name into tab: the tab a file goes to, or the remembered one of the
-    // workspace; a file open elsewhere brings that tab forward instead.
-    OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options);
-    [[nodiscard]] int FindOpenTab(const QString& fullName) const;
+    // Opening.
+    [[nodiscard]] Document* ChooseTabForNewFile() override;
+    OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options) override;
+    [[nodiscard]] int FindOpenTab(const QString& fullName) const override;
     void Open1Click();
     void WMDropFiles(const QStringList& files);
     // Files of a command line, the first start's own or handed over: the tab

@@ -1,4 +1,4 @@
-#include "dialogs/quicklist.h"
+#include "quick/quicklist.h"
 
 #include "app/inifile.h"
 #include "app/settings.h"

@@ -1,38 +1,18 @@
-// The Quick menu, the System Files and the two pop-up menus, through the window.
-#include "dialogs/recentfiles.h"
-#include "mainwindow/filecommands.h"
-#include "mainwindow/quickcommands.h"
-#include "support/mainwindowfixture.h"
+// The Quick menu and the System Files, through the window.
+#include "mainwindow/filetestutil.h"
+#include "quick/quickcommands.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QProcess>
-#include <QTabBar>
-#include <QTest>
 
 namespace {
 
-class ListsTest : public MainWindowTest {
+class QuickTest : public FileTest {
 protected:
-    QString dir()
-    {
-        if (dir_.isEmpty())
-            dir_ = testenv::freshDir(QStringLiteral("lists"));
-        return dir_;
-    }
-    QString file(const QString& name, const QByteArray& bytes = "text\n")
-    {
-        return testenv::writeFile(dir() + QLatin1Char('/') + name, bytes);
-    }
-    void openInto(int slot, const QString& path)
-    {
-        tabs().SelectTab(slot);
-        Document& tab = tabs().document(slot);
-        (void)window->fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()});
-    }
+    QString file(const QString& name, const QByteArray& bytes = "text\n") { return makeFile(name, bytes); }
     QAction* item(const char* name) { return window->item(QString::fromLatin1(name)); }
     void openMenu(const char* name) { Q_EMIT window->menus().menu(QString::fromLatin1(name))->aboutToShow(); }
-    void openPopup(int n) { Q_EMIT window->popupMenu(n)->aboutToShow(); }
     QString quick(const QString& key) { return window->ini().readString(QStringLiteral("Quick"), key); }
     void addToQuick(const QString& path)
     {
@@ -40,13 +20,11 @@ protected:
         openMenu("Quick1");
         window->runCommand(QStringLiteral("QuickAdd1Click"));
     }
-
-    QString dir_;
 };
 
 }
 
-TEST_F(ListsTest, QuickAddKeepsTheListInOrderAndTheMenuShowsItAsShortenedCaptions)
+TEST_F(QuickTest, QuickAddKeepsTheListInOrderAndTheMenuShowsItAsShortenedCaptions)
 {
     start();
     openMenu("Quick1");
@@ -77,7 +55,7 @@ TEST_F(ListsTest, QuickAddKeepsTheListInOrderAndTheMenuShowsItAsShortenedCaption
     EXPECT_FALSE(item("Run4")->isVisible());
 }
 
-TEST_F(ListsTest, SystemFilesCannotBeAddedAndTwentyEntriesFillTheList)
+TEST_F(QuickTest, SystemFilesCannotBeAddedAndTwentyEntriesFillTheList)
 {
     start();
     openInto(1, QDir::homePath() + QStringLiteral("/.bashrc"));
@@ -96,7 +74,7 @@ TEST_F(ListsTest, SystemFilesCannotBeAddedAndTwentyEntriesFillTheList)
     EXPECT_TRUE(item("Run20")->isVisible());
 }
 
-TEST_F(ListsTest, StartUpLoadsHoldsAndSortsAHandWrittenList)
+TEST_F(QuickTest, StartUpLoadsHoldsAndSortsAHandWrittenList)
 {
     testenv::writeFile(testenv::configDir() + QStringLiteral("/TABQUILL.INI"),
                        "[Settings]\nInstalled=1\n[Quick]\nCount=99\nExtra1=/z.txt\nExtra2=/A.txt\nExtra3=/m.txt\n");
@@ -112,7 +90,7 @@ TEST_F(ListsTest, StartUpLoadsHoldsAndSortsAHandWrittenList)
     EXPECT_FALSE(window->item(QStringLiteral("Run4"))->isVisible());
 }
 
-TEST_F(ListsTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
+TEST_F(QuickTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
 {
     start();
     const QString a = file(QStringLiteral("a.txt"), "alpha\n"), b = file(QStringLiteral("b.txt"));
@@ -148,7 +126,7 @@ TEST_F(ListsTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
     EXPECT_FALSE(iniText().contains(QStringLiteral("[Quick]")));
 }
 
-TEST_F(ListsTest, AQuickEntryWhoseFileIsGoneOpensAsANewFileOfThatName)
+TEST_F(QuickTest, AQuickEntryWhoseFileIsGoneOpensAsANewFileOfThatName)
 {
     start();
     const QString gone = file(QStringLiteral("gone.txt"));
@@ -162,7 +140,7 @@ TEST_F(ListsTest, AQuickEntryWhoseFileIsGoneOpensAsANewFileOfThatName)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
-TEST_F(ListsTest, SystemFilesShowTheirFullNamesAndTheLastOnlyWhileItExists)
+TEST_F(QuickTest, SystemFilesShowTheirFullNamesAndTheLastOnlyWhileItExists)
 {
     start();
     openMenu("SystemFiles1");
@@ -177,7 +155,7 @@ TEST_F(ListsTest, SystemFilesShowTheirFullNamesAndTheLastOnlyWhileItExists)
     EXPECT_EQ(item("PROTOCOLINI1")->isVisible(), QFileInfo::exists(QStringLiteral("/etc/hosts")));
 }
 
-TEST_F(ListsTest, ASystemFileThatCannotBeWrittenOpensAndItsSaveFailsLosingNothing)
+TEST_F(QuickTest, ASystemFileThatCannotBeWrittenOpensAndItsSaveFailsLosingNothing)
 {
     // ~/.bashrc made read-only by a read-only bind mount over it (root only).
     const QString bashrc = QDir::homePath() + QStringLiteral("/.bashrc");
@@ -207,84 +185,4 @@ TEST_F(ListsTest, ASystemFileThatCannotBeWrittenOpensAndItsSaveFailsLosingNothin
     window.reset();
     QProcess::execute(QStringLiteral("umount"), {bashrc});
     ASSERT_TRUE(readOnly);
-}
-
-TEST_F(ListsTest, MoveToOffersOnlyUntitledTabsUnderTheirCaptionsAndNeverDropsAFile)
-{
-    start();
-    openPopup(1);
-    // An untitled active tab has no file to move.
-    EXPECT_FALSE(item("MoveTo1")->isEnabled());
-    EXPECT_FALSE(item("New2")->isEnabled());
-
-    const QString one = file(QStringLiteral("one.txt")), three = file(QStringLiteral("three.txt"));
-    openInto(3, three);
-    openInto(1, one);
-    openPopup(1);
-    EXPECT_TRUE(item("MoveTo1")->isEnabled());
-    EXPECT_TRUE(item("New2")->isEnabled());
-    for (int n = 1; n <= TabSlots::Count; ++n) {
-        QAction* target = window->item(QStringLiteral("tab") + QString::number(n));
-        EXPECT_EQ(target->text(), tabs().document(n).caption().stored) << n;
-        EXPECT_EQ(target->isEnabled(), n != 1 && n != 3) << n;
-    }
-    EXPECT_EQ(item("tab3")->text(), QStringLiteral("three.txt"));
-    EXPECT_EQ(item("Cut3")->statusTip(), item("Cut1")->statusTip());
-
-    // Even when asked directly, a tab that holds a file takes no other.
-    window->runCommand(QStringLiteral("MoveToClick"), 3);
-    EXPECT_EQ(tabs().document(1).name(), one);
-    EXPECT_EQ(tabs().document(3).name(), three);
-    EXPECT_EQ(prompts.beeps, 1);
-
-    // An untitled tab with typed text is offered (its save question comes first).
-    editor(5)->replaceHighlight(QStringLiteral("typed"));
-    for (int n = 2; n <= TabSlots::Count; ++n)
-        if (n != 3 && n != 5)
-            openInto(n, file(QStringLiteral("f%1.txt").arg(n)));
-    tabs().SelectTab(1);
-    openPopup(1);
-    EXPECT_TRUE(item("MoveTo1")->isEnabled());
-    EXPECT_TRUE(item("tab5")->isEnabled());
-    openInto(5, file(QStringLiteral("last.txt")));
-    tabs().SelectTab(1);
-    openPopup(1);
-    EXPECT_FALSE(item("MoveTo1")->isEnabled());
-}
-
-TEST_F(ListsTest, CloseInThePopupFollowsTheUntitledAndModifiedRule)
-{
-    start();
-    // The hand over a tab, the arrow beside the tabs.
-    QTabBar* tabSet = window->tabSet();
-    QTest::mouseMove(tabSet, tabSet->tabRect(2).center());
-    EXPECT_EQ(tabSet->cursor().shape(), Qt::PointingHandCursor);
-    const QPoint beside(tabSet->tabRect(TabSlots::Count - 1).right() + 10, tabSet->height() / 2);
-    ASSERT_LT(beside.x(), tabSet->width());
-    QTest::mouseMove(tabSet, beside);
-    EXPECT_EQ(tabSet->cursor().shape(), Qt::ArrowCursor);
-    openPopup(1);
-    EXPECT_FALSE(item("New2")->isEnabled());
-    editor(1)->replaceHighlight(QStringLiteral("x"));
-    openPopup(1);
-    EXPECT_TRUE(item("New2")->isEnabled());
-}
-
-TEST_F(ListsTest, ToolbarPopupFollowsTheToolbarAndStatusBar)
-{
-    start();
-    window->options().largeButtons = true;
-    window->options().toolbar = false;
-    window->options().statusbar = true;
-    openPopup(2);
-    EXPECT_TRUE(item("LargeButtons2")->isChecked());
-    EXPECT_FALSE(item("LargeButtons2")->isEnabled());
-    EXPECT_TRUE(item("HelpHints2")->isEnabled());
-    window->options().statusbar = false;
-    openPopup(2);
-    EXPECT_FALSE(item("HelpHints2")->isEnabled());
-    window->options().toolbar = true;
-    openPopup(2);
-    EXPECT_TRUE(item("LargeButtons2")->isEnabled());
-    EXPECT_TRUE(item("HelpHints2")->isEnabled());
 }

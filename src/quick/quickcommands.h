@@ -1,16 +1,16 @@
 #pragma once
 // The Quick menu: favourite files, the System Files, adding and Shift-choosing
-// to remove. Opening goes through the file commands.
-#include "dialogs/quicklist.h"
+// to remove. Opening goes through the document files.
+#include "quick/quicklist.h"
 
 #include <functional>
 
 struct AppContext;
-class FileCommands;
+class DocumentFiles;
 
 class QuickCommands {
 public:
-    QuickCommands(AppContext& context, FileCommands& files);
+    QuickCommands(AppContext& context, DocumentFiles& files);
 
     // Start-up's step: reads, sorts and saves the list.
     void LoadQuickList() { list_.Load(); }
@@ -25,6 +25,6 @@ public:
 
 private:
     AppContext& ctx_;
-    FileCommands& files_;
+    DocumentFiles& files_;
     QuickList list_;
 };

@@ -1,10 +1,10 @@
-#include "mainwindow/quickcommands.h"
+#include "quick/quickcommands.h"
 
 #include "core/appcontext.h"
 #include "core/commandtable.h"
+#include "core/documentfiles.h"
 #include "core/tabslots.h"
 #include "dialogs/recentfiles.h"
-#include "mainwindow/filecommands.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -14,7 +14,7 @@ namespace {
 QString escaped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 }
 
-QuickCommands::QuickCommands(AppContext& context, FileCommands& files)
+QuickCommands::QuickCommands(AppContext& context, DocumentFiles& files)
     : shiftDown([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); }),
       ctx_(context),
       files_(files),
