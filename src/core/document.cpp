@@ -50,6 +50,15 @@ DiskStamp StampOf(const QString& fileName)
     return stamp;
 }
 
+void FileBytes::add(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    size += bytes.size();
+    hash.add(bytes);
+    last = bytes.back();
+}
+
 Document::Document(int slot, TextEditor& editor, QObject* parent)
     : QObject(parent), slot_(slot), editor_(editor)
 {
@@ -82,6 +91,7 @@ void Document::nameSet()
         stampName_ = name_;
         stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
         matchesDisk_ = editor_.isEmpty() && stamp_.size == 0;
+        fileBytes_.reset();
         suggestedName_.clear();
     }
     // Screen readers name the editor after its file.
@@ -121,11 +131,14 @@ IoResult Document::startLoad(const QString& fileName)
     // Taken before reading, so that a change made meanwhile still shows.
     loadingStamp_ = StampOf(fileName);
     auto busy = std::make_unique<DocumentsBusy>();
-    const LoadResult started = editor_.startLoad(fileName);
+    // A file that grows while it is read is known by what was read.
+    auto reading = std::make_shared<FileBytes>();
+    const LoadResult started = editor_.startLoad(fileName, [reading](QByteArrayView piece) { reading->add(piece); });
     if (!started.ok())
         return {started.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, started.reason};
     loadingBusy_ = std::move(busy);
     loadingName_ = fileName;
+    reading_ = std::move(reading);
     return {};
 }
 
@@ -139,6 +152,7 @@ IoResult Document::finishLoad(const TextEditor::Progress& progress)
     const QString fileName = loadingName_;
     loadingName_.clear();
     loadingBusy_.reset();
+    const std::shared_ptr<FileBytes> read = std::move(reading_);
     IoResult result;
     if (!loaded.ok())
         result = {loaded.status == LoadStatus::Busy ? IoStatus::Busy : IoStatus::Failed, loaded.reason};
@@ -146,6 +160,7 @@ IoResult Document::finishLoad(const TextEditor::Progress& progress)
         stamp_ = loadingStamp_;
         stampName_ = fileName;
         matchesDisk_ = editor_.textBytes().size() == loadingStamp_.size;
+        fileBytes_ = read ? std::optional<FileBytes>(*read) : std::nullopt;
         suggestedName_.clear();
         Q_EMIT textReplaced();
     }
@@ -160,6 +175,7 @@ void Document::cancelLoad()
     editor_.cancelLoad();
     loadingName_.clear();
     loadingBusy_.reset();
+    reading_.reset();
 }
 
 IoResult Document::save(const QString& fileName, bool backup, const TextEditor::Progress& progress)
@@ -183,6 +199,7 @@ IoResult Document::save(const QString& fileName, bool backup, const TextEditor::
         stamp_ = StampOf(fileName);
         stampName_ = fileName;
         matchesDisk_ = editor_.textBytes().size() == stamp_.size;
+        fileBytes_.reset();
         setModified(false);
         Q_EMIT saved();
     }
@@ -197,6 +214,7 @@ void Document::clear()
     stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
     stampName_ = name_;
     matchesDisk_ = true;
+    fileBytes_.reset();
     suggestedName_.clear();
     Q_EMIT textReplaced();
     Q_EMIT modifiedChanged();
@@ -213,6 +231,10 @@ bool Document::changedOnDisk() const
 
 bool Document::appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp)
 {
+    if (bytes.isEmpty()) {   // only the stamp moved (a write caught before its bytes)
+        stamp_ = stamp;
+        return true;
+    }
     replacing_ = true;
     const qint64 before = editor_.textBytes().size();
     const bool appended = editor_.appendLoadedBytes(bytes);
@@ -221,6 +243,8 @@ bool Document::appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp)
         return false;
     stamp_ = stamp;
     matchesDisk_ = matchesDisk_ && editor_.textBytes().size() - before == bytes.size();
+    if (fileBytes_)
+        fileBytes_->add(bytes);
     return true;
 }
 

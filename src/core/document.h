@@ -3,11 +3,13 @@
 // the file it was read from or goes to. The tab's editor shows it; these
 // values are read and changed here only, never on the editor directly.
 #include "editor/texteditor.h"
+#include "recovery/journalformat.h"
 
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class DocumentsBusy;
 
@@ -45,6 +47,15 @@ struct DiskStamp {
 };
 // stat(2) of the name, links followed; a name that cannot be stat'ed does not exist.
 DiskStamp StampOf(const QString& fileName);
+
+// The first bytes of a file as a text was made of them: how many, their
+// XXH64 and the last of them. A file that only grew still begins with them.
+struct FileBytes {
+    qint64 size = 0;
+    journal::Xxh64 hash;
+    char last = '\n';
+    void add(QByteArrayView bytes);
+};
 
 class Document : public QObject {
     Q_OBJECT
@@ -121,16 +132,23 @@ public:
     {
         stamp_ = stamp;
         matchesDisk_ = false;
+        fileBytes_.reset();
     }
     // The file has been written, replaced or created by someone else since.
     bool changedOnDisk() const;
     // The editor holds exactly the file's bytes as of diskStamp() (nothing
     // trimmed on loading, no line break added on saving).
     bool textMatchesDisk() const { return matchesDisk_; }
+    // What the text was made of: the bytes the last load read, also when the
+    // file grew meanwhile, carried on over appendFromDisk. None after a save,
+    // a rename or accepting another version, until someone sets them.
+    const std::optional<FileBytes>& fileBytes() const { return fileBytes_; }
+    void setFileBytes(const FileBytes& bytes) { fileBytes_ = bytes; }
     // The text is being replaced whole (cleared): its edits are no user's.
     bool replacingText() const { return replacing_; }
     // Bytes the file grew by, appended as a load would read them; the tab
-    // stays unmodified and takes stamp. false when the editor refuses them.
+    // stays unmodified and takes stamp (also when there are none). false
+    // when the editor refuses them.
     [[nodiscard]] bool appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp);
     // The whole text becomes bytes, as one undo step.
     void replaceText(QByteArrayView bytes);
@@ -164,5 +182,7 @@ private:
     QString suggestedName_;
     QString loadingName_;
     DiskStamp loadingStamp_;
+    std::optional<FileBytes> fileBytes_;
+    std::shared_ptr<FileBytes> reading_;   // filled by the load's reading thread
     std::unique_ptr<DocumentsBusy> loadingBusy_;
 };

@@ -385,6 +385,7 @@ struct TextEditor::Load {
     int fd = -1;
     qint64 total = 0;
     bool trim = true;
+    ReadObserver onRead;
     size_t chunk = 0;
     QsciScintillaBase* control = nullptr;
     ILoader* loader = nullptr;   // made on the filler thread
@@ -483,6 +484,8 @@ struct TextEditor::Load {
                 break;
             block.read = n;
             readSoFar += n;
+            if (onRead)
+                onRead(QByteArrayView(block.bytes.data() + headroom, n));
             if (readSoFar > controlLimit) {   // the file grew while being read
                 fail(LoadStatus::TooLarge, *TextEditor::sizeRefusal(readSoFar, -1));
                 break;
@@ -622,7 +625,7 @@ LoadResult TextEditor::loadFile(const QString& fileName, const Progress& progres
     return finishLoad(progress);
 }
 
-LoadResult TextEditor::startLoad(const QString& fileName)
+LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
 {
     if (load_)
         return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
@@ -650,6 +653,7 @@ LoadResult TextEditor::startLoad(const QString& fileName)
     load->fileName = fileName;
     load->total = info.st_size;
     load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
+    load->onRead = std::move(onRead);
     load->chunk = size_t(chunkSize);
     load->control = this;
     try {

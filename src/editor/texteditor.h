@@ -79,7 +79,10 @@ public:
     // The same in two steps, so that the window can be built while the file
     // is read: startLoad checks and opens the file and starts reading (the
     // trim flag is taken now); finishLoad waits for the text and puts it in.
-    LoadResult startLoad(const QString& fileName);
+    // onRead sees each piece as it comes from the file, before trimming, on
+    // the reading thread.
+    using ReadObserver = std::function<void(QByteArrayView piece)>;
+    LoadResult startLoad(const QString& fileName, ReadObserver onRead = {});
     LoadResult finishLoad(const Progress& progress = {});
     bool isLoading() const { return load_ != nullptr; }
     void cancelLoad();                   // a started load is dropped, the text stays

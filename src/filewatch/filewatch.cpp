@@ -30,8 +30,14 @@ bool caretAtEnd(const TextEditor& editor)
 
 void caretToEnd(TextEditor& editor) { editor.setCaretPos({editor.paragraphCount(), INT_MAX}); }
 
-// Adds the first length bytes of file to hash; false when fewer could be read.
-bool hashFrom(QFile& file, qint64 length, journal::Xxh64& hash, char& lastByte)
+std::function<void()>& followingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Adds the next length bytes of file to bytes; false when fewer could be read.
+bool readInto(QFile& file, qint64 length, FileBytes& bytes)
 {
     // Read, not mapped: another program may cut the file short meanwhile (SIGBUS).
     QByteArray chunk(qMin(chunkBytes, length), Qt::Uninitialized);
@@ -39,13 +45,14 @@ bool hashFrom(QFile& file, qint64 length, journal::Xxh64& hash, char& lastByte)
         const qint64 n = file.read(chunk.data(), qMin<qint64>(chunk.size(), length - done));
         if (n <= 0)
             return false;
-        hash.add(QByteArrayView(chunk.constData(), n));
-        lastByte = chunk.at(n - 1);
+        bytes.add(QByteArrayView(chunk.constData(), n));
         done += n;
     }
     return true;
 }
 }
+
+void FileWatchTesting::whileFollowing(std::function<void()> hook) { followingHook() = std::move(hook); }
 
 FileWatch::FileWatch(AppContext& context, QObject* parent) : QObject(parent), ctx_(context)
 {
@@ -64,8 +71,8 @@ FileWatch::FileWatch(AppContext& context, QObject* parent) : QObject(parent), ct
         Document& tab = ctx_.tabs.document(slot);
         const auto fresh = [this, &tab] {
             state(tab) = {};
-            // A text that is not the file's bytes cannot tell later what they were.
-            if (!tab.isUntitled() && !tab.textMatchesDisk())
+            // A saved text that is not the file's bytes cannot tell later what they were.
+            if (!tab.isUntitled() && !tab.textMatchesDisk() && !tab.fileBytes())
                 QTimer::singleShot(0, this, [this, &tab] { hashFile(tab); });
             rewatch();
         };
@@ -184,34 +191,39 @@ void FileWatch::check(Document& tab)
 
 bool FileWatch::follow(Document& tab, const DiskStamp& now)
 {
-    TabState& s = state(tab);
     const DiskStamp& had = tab.diskStamp();
-    if (now.inode != had.inode || now.device != had.device || now.size <= had.size || !knowDiskBytes(tab))
+    // A modified text is no longer what the file was (Yes to the question reads it whole).
+    if (tab.modified() || now.inode != had.inode || now.device != had.device || !knowDiskBytes(tab))
         return false;
-    // A line cut short could lose its end blanks to trimming twice over.
-    if (ctx_.options.trimEnds && had.size > 0 && s.lastByte != '\n' && s.lastByte != '\r')
+    const FileBytes known = *tab.fileBytes();
+    if (now.size < known.size)
         return false;
-    // Every byte up to the old end must be the one the tab was read from: a
-    // file rewritten in place and made longer did not grow.
+    // Trimming holds back blanks at the end of what it is given: a line cut
+    // short right after them could lose them.
+    if (now.size > known.size && ctx_.options.trimEnds && (known.last == ' ' || known.last == '\t'))
+        return false;
+    // Every byte the text was made of must still be the file's: a file
+    // rewritten in place and made longer did not grow.
     QFile file(tab.name());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    journal::Xxh64 hash;
-    char last = '\n';
-    if (!hashFrom(file, had.size, hash, last) || hash.digest() != s.hash.digest())
+    FileBytes read;
+    if (!readInto(file, known.size, read) || read.hash.digest() != known.hash.digest())
         return false;
-    const QByteArray grown = file.read(now.size - had.size);
-    // Only bytes read while the file still was now count.
-    if (grown.size() != now.size - had.size || !(StampOf(tab.name()) == now))
+    if (followingHook())
+        followingHook()();
+    // A writer may go on meanwhile. The tab takes the stamp from before the
+    // reading, so whatever changed since makes the next look check every
+    // byte again, and a rewrite is still caught then.
+    const QByteArray grown = file.read(now.size - known.size);
+    if (grown.size() != now.size - known.size)
         return false;
     TextEditor& editor = tab.editor();
     const Place wanted = placeWanted(tab);
     if (!tab.appendFromDisk(grown, now))
         return false;
-    hash.add(grown);
-    s.hash = hash;
-    s.hashStamp = now;
-    s.lastByte = grown.back();
+    if (grown.isEmpty())
+        return true;
     if (wanted.atEnd) {
         caretToEnd(editor);   // the view follows the growing end
     } else if (editor.caretPos() != wanted.caret) {
@@ -304,38 +316,30 @@ void FileWatch::fileGone(Document& tab)
 
 bool FileWatch::knowDiskBytes(Document& tab)
 {
-    TabState& s = state(tab);
-    const DiskStamp& stamp = tab.diskStamp();
-    if (s.hashValid && s.hashStamp == stamp)
+    if (tab.fileBytes())
         return true;
+    const DiskStamp& stamp = tab.diskStamp();
     const QByteArrayView text = tab.editor().textBytes();
     if (!tab.textMatchesDisk() || tab.modified() || text.size() != stamp.size)
         return false;
-    s.hash = {};
-    s.hash.add(text);
-    s.lastByte = text.isEmpty() ? '\n' : text.back();
-    s.hashStamp = stamp;
-    s.hashValid = true;
+    FileBytes bytes;
+    bytes.add(text);
+    tab.setFileBytes(bytes);
     return true;
 }
 
 void FileWatch::hashFile(Document& tab)
 {
-    TabState& s = state(tab);
     const DiskStamp stamp = tab.diskStamp();
-    if (tab.isUntitled() || !stamp.exists || !stamp.regular || (s.hashValid && s.hashStamp == stamp))
+    if (tab.isUntitled() || !stamp.exists || !stamp.regular || tab.fileBytes())
         return;
     QFile file(tab.name());
-    journal::Xxh64 hash;
-    char last = '\n';
+    FileBytes bytes;
     // Only bytes read while the file still was what the tab holds count.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !hashFrom(file, stamp.size, hash, last)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !readInto(file, stamp.size, bytes)
         || !(StampOf(tab.name()) == stamp) || !(tab.diskStamp() == stamp))
         return;
-    s.hash = hash;
-    s.lastByte = last;
-    s.hashStamp = stamp;
-    s.hashValid = true;
+    tab.setFileBytes(bytes);
 }
 
 FileWatch::Place FileWatch::placeWanted(Document& tab)

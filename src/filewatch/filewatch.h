@@ -10,13 +10,19 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
-#include "recovery/journalformat.h"
 
 struct AppContext;
+
+namespace FileWatchTesting {
+// Runs when a growth's check has read the bytes the text was made of and is
+// about to read the new ones.
+void whileFollowing(std::function<void()> hook);
+}
 
 class FileWatch : public QObject {
     Q_OBJECT
@@ -52,12 +58,6 @@ private:
         std::optional<DiskStamp> noted;   // the change last reported, asked about or tried
         bool questionDue = false; // a modified tab's file changed: ask when the user is there
         bool asking = false;
-        // XXH64 of the file's bytes as of hashStamp, so that a file that only
-        // grew is told from one rewritten and made longer.
-        journal::Xxh64 hash;
-        DiskStamp hashStamp;
-        bool hashValid = false;
-        char lastByte = '\n';     // the last of those bytes
         Place place;
         // The file went away and the tab was marked modified for it, with no edit since.
         bool goneMarked = false;
@@ -70,8 +70,9 @@ private:
     [[nodiscard]] bool follow(Document& tab, const DiskStamp& now);
     void askIfDue(Document& tab);
     void fileGone(Document& tab);
-    // The hash of the bytes the tab was read from: from the text where it
-    // holds them exactly, else read from the file soon after the load.
+    // The bytes the tab's text was made of (Document::fileBytes): from its
+    // load, else from the text where it holds them exactly, else read from
+    // the file soon after the save.
     [[nodiscard]] bool knowDiskBytes(Document& tab);
     void hashFile(Document& tab);
     [[nodiscard]] Place placeWanted(Document& tab);

@@ -107,17 +107,28 @@ TEST_F(FileWatchTest, AModifiedTabAsksOnceWhenTheUserIsAtIt)
     EXPECT_EQ(testenv::readFile(file), "mine\nedit\n");
 }
 
+// Also when the file only grew: the edits go, the text is the file's.
 TEST_F(FileWatchTest, YesToTheQuestionReadsTheFileAgain)
 {
-    const QString file = makeFile(QStringLiteral("y.txt"), "mine\n");
-    startActive();
-    ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
-    type(1, QStringLiteral("edit"));
-    prompts.answers = {Prompts::Answer::Yes};
-    shell(QStringLiteral("printf 'theirs\\n' > y.txt"));
-    EXPECT_TRUE(waitForText(1, "theirs\n"));
-    EXPECT_EQ(prompts.asked.size(), 1u);
-    EXPECT_FALSE(tabs().document(1).modified());
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"printf 'theirs\\n' > y.txt", "theirs\n"},
+        {"printf 'theirs\\n' >> y.txt", "mine\ntheirs\n"},
+    };
+    for (const auto& [script, wanted] : cases) {
+        SCOPED_TRACE(script);
+        const QString file = makeFile(QStringLiteral("y.txt"), "mine\n");
+        startActive();
+        ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+        type(1, QStringLiteral("edit"));
+        prompts.answers = {Prompts::Answer::Yes};
+        shell(QString::fromLatin1(script));
+        EXPECT_TRUE(waitForText(1, wanted)) << text(1).toStdString();
+        EXPECT_EQ(prompts.asked.size(), 1u);
+        EXPECT_FALSE(tabs().document(1).modified());
+        window.reset();
+        prompts.asked.clear();
+        QDir(dir()).removeRecursively();
+    }
 }
 
 // Saving over someone else's change asks first; No writes nothing.
@@ -216,6 +227,14 @@ TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
     shell(QStringLiteral("printf 'tail\\n' >> app.log"));
     EXPECT_TRUE(waitForText(1, before + "tail\n"));
     EXPECT_EQ(editor(1)->caretPos(), (TextPos{10, 2}));
+
+    // A line written in two pieces, cut in its middle.
+    const int reloads = window->fileWatch().reloads();
+    shell(QStringLiteral("printf 'cut' >> app.log"));
+    EXPECT_TRUE(waitForText(1, before + "tail\ncut"));
+    shell(QStringLiteral("printf ' short  \\n' >> app.log"));
+    EXPECT_TRUE(waitForText(1, before + "tail\ncut short\n"));
+    EXPECT_EQ(window->fileWatch().reloads(), reloads);
 }
 
 // A log that grows by a line longer than the editor lays out quickly is not
@@ -310,6 +329,63 @@ TEST_F(FileWatchTest, AFileThatGoesAwayLeavesItsTextAsUnsavedWork)
     ASSERT_EQ(prompts.asked.size(), 2u);
     EXPECT_EQ(prompts.lastText(), file + QStringLiteral("\nhas changed; save it?"));
     EXPECT_EQ(text(1), "only copy\n");
+}
+
+} // namespace
+
+namespace {
+
+// Another program writes just after a load or while the watch reads a
+// growth. What is only an append or a new time is followed, never read
+// whole; a rewrite is read whole. Blanks are trimmed on loading, so the text
+// is not the file's bytes and only what was read tells what it was made of.
+TEST_F(FileWatchTest, AWriteMeanwhileIsFollowedWhenItOnlyAppends)
+{
+    struct Case {
+        const char* name;
+        bool whileAGrowthIsRead;   // else right after the load, before anything else runs
+        const char* script;
+        int reloads;
+    };
+    const Case cases[] = {
+        {"appended after the load", false, "echo 'late ' >> w.log", 0},
+        {"its time changed after the load", false, "touch -m -d '+1 hour' w.log", 0},
+        {"appended while a growth is read", true, "echo 'late ' >> w.log", 0},
+        {"rewritten in place and longer while a growth is read", true,
+         "sed 's/^row1 $/ROW1 /' w.log > e && echo 'more ' >> e && cat e > w.log && rm e", 1},
+    };
+    QByteArray rows;
+    for (int i = 1; i <= 400; ++i)
+        rows += "row" + QByteArray::number(i) + " \n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = makeFile(QStringLiteral("w.log"), rows);
+        startActive();
+        window->options().trimEnds = true;
+        ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
+        const int looks = window->fileWatch().checks();
+        bool written = false;
+        if (c.whileAGrowthIsRead) {
+            QCoreApplication::processEvents();
+            FileWatchTesting::whileFollowing([&] {
+                if (!std::exchange(written, true))
+                    shell(QString::fromLatin1(c.script));
+            });
+            shell(QStringLiteral("echo 'early ' >> w.log"));
+        } else {
+            shell(QString::fromLatin1(c.script));
+            written = true;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return written && window->fileWatch().checks() > looks
+                   && text(1) == testenv::readFile(file).replace(" \n", "\n");
+        }, 5000)) << text(1).right(30).toStdString();
+        EXPECT_EQ(window->fileWatch().reloads(), c.reloads);
+        EXPECT_FALSE(tabs().document(1).modified());
+        FileWatchTesting::whileFollowing({});
+        window.reset();
+        QDir(dir()).removeRecursively();
+    }
 }
 
 } // namespace
