@@ -222,13 +222,13 @@ void caretToEnd(TextEditor& editor)
     editor.setCaretPos({last, editor.paragraphLength(last) + 1});
 }
 
-bool SilentPrompts::askValue(const QString&, const QString&, const QStringList&, QString& value)
+std::optional<QString> SilentPrompts::askValue(const QString&, const QString&, const QStringList&, const QString&)
 {
     if (values.empty())
-        return false;
-    value = values.front();
+        return std::nullopt;
+    const QString value = values.front();
     values.pop_front();
-    return true;
+    return value;
 }
 
 // --- Figures ------------------------------------------------------------

@@ -113,8 +113,8 @@ public:
     Answer question(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
     FileDialogResult openFiles(const FileDialogRequest&) override { return {}; }
     FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    bool chooseFont(QFont&, bool) override { return false; }
-    bool askValue(const QString&, const QString&, const QStringList&, QString& value) override;
+    std::optional<QFont> chooseFont(const QFont&, bool) override { return std::nullopt; }
+    std::optional<QString> askValue(const QString&, const QString&, const QStringList&, const QString&) override;
     void beep() override {}
 };
 

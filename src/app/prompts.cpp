@@ -227,38 +227,36 @@ void listOnlyFixedPitchFaces(QFontDialog& dialog)
 
 bool FixedPitchFace(const QFont& font) { return QFontInfo(font).fixedPitch(); }
 
-bool QtPrompts::chooseFont(QFont& font, bool fixedPitchOnly)
+std::optional<QFont> QtPrompts::chooseFont(const QFont& current, bool fixedPitchOnly)
 {
     ArrowCursor arrow;
     // Qt's own dialog, whose list can be held to the faces the editor takes.
-    QFontDialog dialog(font, parent_);
+    QFontDialog dialog(current, parent_);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (fixedPitchOnly) {
         dialog.setOption(QFontDialog::MonospacedFonts);
         listOnlyFixedPitchFaces(dialog);
         // The dialog shows its list for these options only from here on.
-        dialog.setCurrentFont(font);
+        dialog.setCurrentFont(current);
     }
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    font = dialog.selectedFont();
-    return true;
+        return std::nullopt;
+    return dialog.selectedFont();
 }
 
-bool QtPrompts::askValue(const QString& caption, const QString& prompt, const QStringList& history,
-                         QString& value)
+std::optional<QString> QtPrompts::askValue(const QString& caption, const QString& prompt,
+                                           const QStringList& history, const QString& preset)
 {
     ArrowCursor arrow;
     TInputfrm dialog(parent_);
-    dialog.setup(caption, prompt, history, value);
+    dialog.setup(caption, prompt, history, preset);
     // Centred over the window, even where that leaves it partly off the screen.
     dialog.adjustSize();
     if (parent_)
         CentreOver(dialog, *parent_);
     if (dialog.exec() != QDialog::Accepted || !dialog.confirmed())
-        return false;
-    value = dialog.text();
-    return true;
+        return std::nullopt;
+    return dialog.text();
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
@@ -327,12 +325,12 @@ QString WithDefaultExtension(const QString& name, const Prompts::FileDialogReque
     return name + QLatin1Char('.') + request.defaultSuffix;
 }
 
-QString Prompts::chooseSaveName(FileDialogRequest request)
+std::optional<QString> Prompts::chooseSaveName(FileDialogRequest request)
 {
     for (;;) {
         const FileDialogResult result = saveFile(request);
         if (result.files.isEmpty())
-            return {};
+            return std::nullopt;
         request.selectedFilter = chosenFilter(request, result.selectedFilter);
         // The question is about the name that will really be written.
         const QString name = FullFileName(WithDefaultExtension(result.files.first(), request, request.selectedFilter));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QFont>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -39,12 +40,13 @@ public:
     // too, with no question asked. Commands use chooseOpenNames and chooseSaveName.
     virtual FileDialogResult openFiles(const FileDialogRequest& request) = 0;
     virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
-    // Returns false when cancelled; fixedPitchOnly lists only the faces the
-    // editor takes (FixedPitchFace).
-    virtual bool chooseFont(QFont& font, bool fixedPitchOnly) = 0;
-    // The input dialog with history; returns false when cancelled.
-    virtual bool askValue(const QString& caption, const QString& prompt, const QStringList& history,
-                          QString& value) = 0;
+    // The font chosen, starting from current; nothing when cancelled.
+    // fixedPitchOnly lists only the faces the editor takes (FixedPitchFace).
+    virtual std::optional<QFont> chooseFont(const QFont& current, bool fixedPitchOnly) = 0;
+    // The input dialog with history, its field holding preset: the text
+    // confirmed, nothing when cancelled.
+    virtual std::optional<QString> askValue(const QString& caption, const QString& prompt,
+                                            const QStringList& history, const QString& preset) = 0;
     virtual void beep() = 0;
     // A dialog of Tabquill's own (find and replace, the replace question, the
     // macro editor), shown modally; returns its result code. Prompts that show
@@ -54,8 +56,8 @@ public:
     // The file dialogs as every command uses them: the dialog is shown again
     // until its answer names files that can be used. saveFile's name gets the
     // default extension, a folder that does not exist is refused, an existing
-    // file is replaced only after Yes; empty when cancelled.
-    [[nodiscard]] QString chooseSaveName(FileDialogRequest request);
+    // file is replaced only after Yes; nothing when cancelled.
+    [[nodiscard]] std::optional<QString> chooseSaveName(FileDialogRequest request);
     // openFiles' names that exist, a name without extension completed with
     // one of the chosen filter's when that file exists, and a missing name
     // (with the default extension) once the user agrees to create it.
@@ -80,9 +82,9 @@ public:
     Answer question(const QString& title, const QString& text, Icon icon, Buttons buttons) override;
     FileDialogResult openFiles(const FileDialogRequest& request) override;
     FileDialogResult saveFile(const FileDialogRequest& request) override;
-    bool chooseFont(QFont& font, bool fixedPitchOnly) override;
-    bool askValue(const QString& caption, const QString& prompt, const QStringList& history,
-                  QString& value) override;
+    std::optional<QFont> chooseFont(const QFont& current, bool fixedPitchOnly) override;
+    std::optional<QString> askValue(const QString& caption, const QString& prompt, const QStringList& history,
+                                    const QString& preset) override;
     void beep() override;
     int showDialog(QDialog& dialog) override;
 

@@ -45,15 +45,15 @@ void UpdateHistory(IniFile& ini, const QString& section, const QString& text, Hi
         WriteHistory(ini, section, list);
 }
 
-bool AskValue(AppContext& ctx, const QString& caption, const QString& label, const QString& section,
-              QString& value, int maxLength)
+std::optional<QString> AskValue(AppContext& ctx, const QString& caption, const QString& label,
+                                const QString& section, const QString& preset, int maxLength)
 {
-    QString typed = value;
-    if (!ctx.prompts.askValue(caption, label, ReadHistory(ctx.ini, section), typed))
-        return false;
-    value = typed.left(maxLength);
+    const std::optional<QString> typed = ctx.prompts.askValue(caption, label, ReadHistory(ctx.ini, section), preset);
+    if (!typed)
+        return std::nullopt;
+    const QString value = typed->left(maxLength);
     UpdateHistory(ctx.ini, section, value);
-    return true;
+    return value;
 }
 
 QString TrimTyped(const QString& text)

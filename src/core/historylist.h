@@ -3,6 +3,7 @@
 // settings file, keys "1" to "24", the newest first.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class IniFile;
 struct AppContext;
@@ -25,10 +26,11 @@ enum class HistoryRewrite {
 void UpdateHistory(IniFile& ini, const QString& section, const QString& text,
                    HistoryRewrite rewrite = HistoryRewrite::Always);
 
-// The input dialog with its history: true when confirmed, value then holds the
-// field's text cut to maxLength, and the history has taken it.
-[[nodiscard]] bool AskValue(AppContext& ctx, const QString& caption, const QString& label,
-                            const QString& section, QString& value, int maxLength = 255);
+// The input dialog with its history, its field holding preset: the field's
+// text cut to maxLength when confirmed (the history has taken it), nothing
+// when cancelled.
+[[nodiscard]] std::optional<QString> AskValue(AppContext& ctx, const QString& caption, const QString& label,
+                                              const QString& section, const QString& preset, int maxLength = 255);
 
 // Characters of code 32 and below cut from both ends of a typed value; a
 // value made only of them keeps its last one.

@@ -419,11 +419,12 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     else if (!tab.suggestedName().isEmpty())
         request.fileName = tab.suggestedName();   // a recovered text, beside its changed file
     request.defaultSuffix = QStringLiteral("txt");
-    const QString chosen = ctx_.prompts.chooseSaveName(request);
-    if (chosen.isEmpty()) {
+    const std::optional<QString> asked = ctx_.prompts.chooseSaveName(request);
+    if (!asked) {
         ctx_.window.RefreshControls();
         return SaveOutcome::Cancelled;
     }
+    const QString& chosen = *asked;
     // A name the dialog could only show with U+FFFD would be written as another file.
     if (chosen.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(chosen)) {
         ctx_.prompts.message(

@@ -165,9 +165,10 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
         save.filters = request.filters;
         save.selectedFilter = request.selectedFilter;
         save.defaultSuffix = QStringLiteral("txt");
-        const QString fileName = prompts.chooseSaveName(save);
-        if (fileName.isEmpty())
+        const std::optional<QString> asked = prompts.chooseSaveName(save);
+        if (!asked)
             return PrintOutcome::Cancelled;
+        const QString& fileName = *asked;
         if (request.textFileName)
             *request.textFileName = fileName;
         busy.emplace();

@@ -249,11 +249,12 @@ SearchOutcome SearchCommands::GoTo(Document& tab)
     TextEditor& editor = tab.editor();
     const int lines = editor.lineCount();
     const int caret = editor.caretLine();
-    QString value = QString::number(caret);
-    if (!AskValue(ctx_, QStringLiteral("Go To Line"), QStringLiteral("&Number -or- Text:"),
-                  QStringLiteral("Goto History"), value, maxTyped))
+    const std::optional<QString> value =
+        AskValue(ctx_, QStringLiteral("Go To Line"), QStringLiteral("&Number -or- Text:"),
+                 QStringLiteral("Goto History"), QString::number(caret), maxTyped);
+    if (!value)
         return SearchOutcome::Cancelled;
-    const QString typed = asciiCase(TrimTyped(value), true);
+    const QString typed = asciiCase(TrimTyped(*value), true);
     bool number = false;
     const qlonglong target = typed.toLongLong(&number);
     if (number) {

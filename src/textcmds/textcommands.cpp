@@ -180,14 +180,15 @@ void TextCommands::ShiftTypeClick()
 
 void TextCommands::ShiftSizeClick()
 {
-    QString value = QString::number(ctx_.options.shiftNum);
-    if (!AskValue(ctx_, QStringLiteral("Shift Amount"), QStringLiteral("&Amount [1-8]:"),
-                  QStringLiteral("Shift History"), value))
+    const std::optional<QString> value =
+        AskValue(ctx_, QStringLiteral("Shift Amount"), QStringLiteral("&Amount [1-8]:"),
+                 QStringLiteral("Shift History"), QString::number(ctx_.options.shiftNum));
+    if (!value)
         return;
     bool isNumber = false;
-    const int amount = TrimTyped(value).toInt(&isNumber);
+    const int amount = TrimTyped(*value).toInt(&isNumber);
     if (!isNumber) {
-        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(value), Prompts::Icon::Error,
+        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(*value), Prompts::Icon::Error,
                              Prompts::Buttons::Ok);
         return;
     }

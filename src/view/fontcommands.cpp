@@ -79,8 +79,9 @@ void FontCommands::ApplyDefaultFont(bool all)
 
 void FontCommands::SetDefaultFont1Click()
 {
-    QFont font = withOwnStyleName(DefaultFont(ctx_.options));
-    if (ctx_.prompts.chooseFont(font, true)) {
+    const std::optional<QFont> chosen = ctx_.prompts.chooseFont(withOwnStyleName(DefaultFont(ctx_.options)), true);
+    if (chosen) {
+        const QFont& font = *chosen;
         const QString name = font.family().left(40);
         // A face the editor refuses is never stored: the last default stays,
         // in memory and in the settings file.
@@ -104,9 +105,10 @@ void FontCommands::SetDefaultFont1Click()
 
 void FontCommands::SetFont1Click(Document& tab)
 {
-    QFont font = withOwnStyleName(tab.font());
-    if (!ctx_.prompts.chooseFont(font, true))
+    const std::optional<QFont> chosen = ctx_.prompts.chooseFont(withOwnStyleName(tab.font()), true);
+    if (!chosen)
         return;
+    const QFont& font = *chosen;
     const QFont current = tab.font();
     QFont wanted = fontFromStyle(font.family(), wholePoints(font), styleBitsOf(font));
     if (!fontPointsAccepted(wholePoints(font)))

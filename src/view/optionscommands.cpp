@@ -157,10 +157,11 @@ Expected<int, ValueOutcome> OptionsCommands::askNumber(LayoutValue which, bool n
     const bool isTab = which == LayoutValue::TabSize;
     const int lowest = isTab ? 1 : 0, highest = isTab ? 40 : 20;
     const bool allowDefault = !newFileDefault;
-    QString text = QString::number(current);
-    if (!AskValue(ctx_, QString::fromLatin1(t.caption), QString::fromLatin1(t.label), QString::fromLatin1(t.section),
-                  text))
+    const std::optional<QString> asked = AskValue(ctx_, QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+                                                  QString::fromLatin1(t.section), QString::number(current));
+    if (!asked)
         return Unexpected(ValueOutcome::Cancelled);
+    const QString& text = *asked;
     // Blanks around the number are allowed; a number too large for 64 bits
     // is no integer at all, any other is tested for its range whole.
     bool isNumber = false;
@@ -290,11 +291,12 @@ void OptionsCommands::HighlightMatches1Click()
 
 SaveAsOutcome OptionsCommands::DefaultSaveAs1Click()
 {
-    QString answer = ctx_.options.saveAs;
-    if (!AskValue(ctx_, QStringLiteral("Save As Directory"), QStringLiteral("&Directory:"),
-                  QStringLiteral("SaveAs History"), answer))
+    const std::optional<QString> answer = AskValue(ctx_, QStringLiteral("Save As Directory"),
+                                                   QStringLiteral("&Directory:"), QStringLiteral("SaveAs History"),
+                                                   ctx_.options.saveAs);
+    if (!answer)
         return SaveAsOutcome::Cancelled;
-    const QString directory = normaliseSaveAsDirectory(answer);
+    const QString directory = normaliseSaveAsDirectory(*answer);
     if (!TrimTyped(directory).isEmpty() && !DirectoryExists(directory)) {
         ctx_.prompts.message(QLatin1Char('"') + directory + QStringLiteral("\" does not exist."),
                              Prompts::Icon::Warning, Prompts::Buttons::Ok);

@@ -152,7 +152,7 @@ TEST(FileNamesTest, SaveAsksAboutTheNameWrittenAndRefusesAFolderThatIsNotThere)
     // No, then Cancel in the dialog: no name at all.
     prompts.saveResults = {{{dir + QStringLiteral("/mynotes.txt")}, 0}};
     prompts.answers = {Prompts::Answer::No};
-    EXPECT_TRUE(prompts.chooseSaveName(request).isEmpty());
+    EXPECT_EQ(prompts.chooseSaveName(request), std::nullopt);
 }
 
 TEST(FileNamesTest, OpenCompletesFromTheFilterAndCreatesAMissingNameOnlyAfterYes)
@@ -304,9 +304,9 @@ TEST(QtPromptsTest, TheFontDialogListsOnlyFacesTheEditorTakes)
         landedOn = families->currentIndex().data().toString();
         dialog->accept();
     });
-    QFont font(QStringLiteral("Liberation Mono"), 10);
-    ASSERT_TRUE(prompts.chooseFont(font, true));
-    EXPECT_EQ(font.family(), QStringLiteral("Liberation Mono"));
+    const std::optional<QFont> font = prompts.chooseFont(QFont(QStringLiteral("Liberation Mono"), 10), true);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(landedOn, QStringLiteral("Liberation Mono"));
     EXPECT_TRUE(listed.contains(QStringLiteral("Liberation Mono")));
     for (const QString& family : listed)

@@ -176,11 +176,11 @@ TEST_F(SearchTest, HistorySectionsAreRewrittenFromKeyOneWithAtMost24)
     EXPECT_TRUE(ini.hasKey(section, QStringLiteral("30")));
 
     // AskValue cuts a long answer to its length, and the history takes the cut text.
-    QString value = QStringLiteral("7");
     prompts.values.push_back(QString(300, QLatin1Char('q')));
-    ASSERT_TRUE(AskValue(window->context(), QStringLiteral("Go To Line"), QStringLiteral("&Number -or- Text:"),
-                         section, value));
-    EXPECT_EQ(value.size(), 255);
+    const std::optional<QString> value = AskValue(window->context(), QStringLiteral("Go To Line"),
+                                                  QStringLiteral("&Number -or- Text:"), section, QStringLiteral("7"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->size(), 255);
     EXPECT_EQ(ReadHistory(ini, section).first().size(), 255);
 }
 

@@ -65,24 +65,24 @@ public:
         saveRequests.push_back(request);
         return pop(saveResults);
     }
-    bool chooseFont(QFont& font, bool fixedPitchOnly) override
+    std::optional<QFont> chooseFont(const QFont& current, bool fixedPitchOnly) override
     {
-        fontRequests.push_back({font, fixedPitchOnly});
+        fontRequests.push_back({current, fixedPitchOnly});
         if (fonts.empty())
-            return false;
-        font = fonts.front();
+            return std::nullopt;
+        const QFont font = fonts.front();
         fonts.pop_front();
-        return true;
+        return font;
     }
-    bool askValue(const QString& caption, const QString& label, const QStringList& history,
-                  QString& value) override
+    std::optional<QString> askValue(const QString& caption, const QString& label, const QStringList& history,
+                                    const QString& preset) override
     {
-        valueRequests.push_back({caption, label, history, value});
+        valueRequests.push_back({caption, label, history, preset});
         if (values.empty())
-            return false;
-        value = values.front();
+            return std::nullopt;
+        const QString value = values.front();
         values.pop_front();
-        return true;
+        return value;
     }
     void beep() override { ++beeps; }
     int showDialog(QDialog& dialog) override

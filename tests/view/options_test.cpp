@@ -149,11 +149,10 @@ TEST_F(OptionsTest, RealInputDialogShowsItsTextsAndGivesBackWhatWasTyped)
             QTest::keyClick(dialog->valueField->lineEdit(), confirm ? Qt::Key_Return : Qt::Key_Escape);
         });
     };
-    QString value = QStringLiteral("-1");
     work(QStringLiteral("1"), true);
-    ASSERT_TRUE(real.askValue(QStringLiteral("Tab Size"), QStringLiteral("&Size [1-40] (-1=Use Def):"),
-                              {QStringLiteral("10"), QStringLiteral("4")}, value));
-    EXPECT_EQ(value, "1");
+    EXPECT_EQ(real.askValue(QStringLiteral("Tab Size"), QStringLiteral("&Size [1-40] (-1=Use Def):"),
+                            {QStringLiteral("10"), QStringLiteral("4")}, QStringLiteral("-1")),
+              QStringLiteral("1"));
     EXPECT_EQ(seen.title, "Tab Size");
     EXPECT_EQ(seen.label, "&Size [1-40] (-1=Use Def):");
     EXPECT_EQ(seen.edit, "-1");
@@ -162,10 +161,9 @@ TEST_F(OptionsTest, RealInputDialogShowsItsTextsAndGivesBackWhatWasTyped)
     EXPECT_EQ(seen.cancel, "Cancel");
     EXPECT_TRUE(seen.okDefault);
 
-    value = QStringLiteral("8");
     work(QStringLiteral("12"), false);
-    EXPECT_FALSE(real.askValue(QStringLiteral("Tab Size"), QStringLiteral("&Size:"), {}, value));
-    EXPECT_EQ(value, "8");
+    EXPECT_EQ(real.askValue(QStringLiteral("Tab Size"), QStringLiteral("&Size:"), {}, QStringLiteral("8")),
+              std::nullopt);
 }
 
 TEST_F(OptionsTest, MarginAndTabSizeAnswersAreCheckedBeforeAnythingChanges)
