@@ -21,6 +21,18 @@ std::function<void(long)> ticker(const TextEditor::Progress& progress, long from
     return [=](long position) { progress(doneBefore + (position - from), total); };
 }
 
+// The matcher of a count or a list: nullptr for an empty text, which has no
+// matches; a regular expression that does not compile has no answer.
+Expected<std::unique_ptr<Matcher>, TextEditor::SearchProblem> matcherFor(const TextEditor& editor,
+                                                                        const QString& text,
+                                                                        const TextEditor::SearchOptions& options)
+{
+    std::unique_ptr<Matcher> matcher = makeMatcher(editor, text, {}, options);
+    if (!matcher && !text.isEmpty())
+        return Unexpected(TextEditor::SearchProblem::BadPattern);
+    return matcher;
+}
+
 TextEditor::FindResult resultOf(Scan scan)
 {
     return scan == Scan::TooComplex ? TextEditor::FindResult::TooComplex
@@ -224,15 +236,14 @@ Expected<TextEditor::MatchCount, TextEditor::SearchProblem> TextEditor::countMat
 {
     const long start = sci(SCI_GETSELECTIONSTART);
     MatchCount count;
-    const auto matcher = makeMatcher(*this, text, {}, options);
-    if (!matcher) {
-        if (text.isEmpty())
-            return count;
-        return Unexpected(SearchProblem::BadPattern);
-    }
+    auto matcher = matcherFor(*this, text, options);
+    if (!matcher)
+        return Unexpected(matcher.error());
+    if (!*matcher)
+        return count;
     const long length = sci(SCI_GETLENGTH);
     const Scan scan = eachMatch(
-        *matcher, 0, length, false,
+        **matcher, 0, length, false,
         [&](const Found& m) {
             if (progress && count.total % 256 == 0)
                 progress(m.start, length);
@@ -262,12 +273,11 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
                                                                                    int limit, const Progress& progress)
 {
     MatchList list;
-    const auto matcher = makeMatcher(*this, text, {}, options);
-    if (!matcher) {
-        if (text.isEmpty())
-            return list;
-        return Unexpected(SearchProblem::BadPattern);
-    }
+    auto matcher = matcherFor(*this, text, options);
+    if (!matcher)
+        return Unexpected(matcher.error());
+    if (!*matcher)
+        return list;
     const long length = sci(SCI_GETLENGTH);
     const int tab = tabSize();
     // Columns are counted on from the last match of the same paragraph, so
@@ -275,7 +285,7 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
     long line = -1, lineStart = 0, counted = 0;
     int column = 1, displayColumn = 1;
     const Scan scan = eachMatch(
-        *matcher, 0, length, false,
+        **matcher, 0, length, false,
         [&](const Found& m) {
             if (int(list.places.size()) >= limit) {
                 list.more = true;

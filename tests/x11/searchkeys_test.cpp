@@ -27,6 +27,14 @@ void keys(const QStringList& names)
     xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
 }
 
+// The first shown window of that name, once there is one.
+QString findWindow(const QString& name)
+{
+    return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), name})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
 // Gives window the focus, as a click or a window manager would, once the
 // program has caught up.
 void focus(const QString& window)
@@ -48,16 +56,12 @@ TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
     QProcess program;
     program.start(QStringLiteral(TABQUILL_BINARY), {file});
     ASSERT_TRUE(program.waitForStarted());
-    const QString window = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("Tabquill")})
-                               .section(QLatin1Char('\n'), 0, 0);
+    const QString window = findWindow(QStringLiteral("Tabquill"));
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     ASSERT_NO_FATAL_FAILURE(focus(window));
     // The dialog opens on the word at the caret; its field is replaced by "beta".
     keys({QStringLiteral("ctrl+f")});
-    const QString dialog = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("Find Text")})
-                               .section(QLatin1Char('\n'), 0, 0);
+    const QString dialog = findWindow(QStringLiteral("Find Text"));
     ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+F showed no Find dialog";
     ASSERT_TRUE(xwindow::waitForFocus(dialog.toULong(), 10000)) << "the Find dialog did not take the focus";
     keys({QStringLiteral("ctrl+a"), QStringLiteral("b"), QStringLiteral("e"), QStringLiteral("t"), QStringLiteral("a"),
@@ -80,8 +84,9 @@ TEST(SearchKeys, CtrlFEnterF3AndCtrlAltLetterInTheRunningProgram)
 }
 
 // Find in All Tabs with a regular expression: Shift+Ctrl+F, the box ticked
-// with its access key, Enter in the results window goes to the match, which
-// the typed text then replaces.
+// (by a click: its access key toggles it only after Qt's 100 ms animation),
+// Enter in the results window goes to the match, which the typed text then
+// replaces.
 TEST(SearchKeys, ShiftCtrlFListsARegexAndEnterGoesToTheMatchInItsTab)
 {
     if (!x11env::available())
@@ -94,21 +99,25 @@ TEST(SearchKeys, ShiftCtrlFListsARegexAndEnterGoesToTheMatchInItsTab)
     QProcess program;
     program.start(QStringLiteral(TABQUILL_BINARY), {first, second});
     ASSERT_TRUE(program.waitForStarted());
-    const auto findWindow = [](const QString& name) {
-        return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), name})
-            .section(QLatin1Char('\n'), 0, 0);
-    };
     const QString window = findWindow(QStringLiteral("Tabquill"));
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(focus(window));
     keys({QStringLiteral("ctrl+shift+f")});
+    const QString dialog = findWindow(QStringLiteral("Find in All Tabs"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Shift+Ctrl+F showed no dialog";
+    ASSERT_TRUE(xwindow::waitForFocus(dialog.toULong(), 10000)) << "the dialog did not take the focus";
     keys({QStringLiteral("ctrl+a"), QStringLiteral("b"), QStringLiteral("period"), QStringLiteral("t"),
-          QStringLiteral("a"), QStringLiteral("dollar"), QStringLiteral("alt+x"), QStringLiteral("Return")});
-    // "b.ta$" is only the beta at the end of the first line of two.txt.
-    ASSERT_FALSE(findWindow(QStringLiteral("Find Results")).isEmpty()) << "no results window";
+          QStringLiteral("a"), QStringLiteral("dollar")});
+    xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), dialog,
+         QStringLiteral("146"), QStringLiteral("74"), QStringLiteral("click"), QStringLiteral("1")});
     keys({QStringLiteral("Return")});
+    // "b.ta$" is only the beta at the end of the first line of two.txt.
+    const QString results = findWindow(QStringLiteral("Find Results"));
+    ASSERT_FALSE(results.isEmpty()) << "no results window";
+    ASSERT_TRUE(xwindow::waitForFocus(results.toULong(), 10000)) << "the results window did not take the focus";
+    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(xwindow::waitForFocusToLeave(results.toULong(), 10000)) << "Enter did not go to the match";
+    ASSERT_NO_FATAL_FAILURE(focus(window));
     keys({QStringLiteral("Z"), QStringLiteral("ctrl+s")});
     QElapsedTimer clock;
     clock.start();
