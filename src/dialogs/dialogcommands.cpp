@@ -97,13 +97,13 @@ DialogCommands::DialogCommands(AppContext& context) : ctx_(context)
 {
     bindCommands(ctx_, *this, {
         {"FileFilters1Click", &DialogCommands::fileFilters},
-        {"DeleteThisFileClick", &DialogCommands::DeleteThisFileClick},
-        {"Notes1Click", &DialogCommands::Notes1Click},
-        {"About1Click", &DialogCommands::About1Click},
+        {"DeleteThisFileClick", &DialogCommands::deleteFiles},
+        {"Notes1Click", &DialogCommands::showNotes},
+        {"About1Click", &DialogCommands::showAbout},
     });
 }
 
-void DialogCommands::fileFilters() { FileFilters1Click(ctx_); }
+void DialogCommands::fileFilters() { showFilterDialog(ctx_); }
 
 DialogCommands::~DialogCommands() = default;
 
@@ -115,7 +115,7 @@ TNotesFrm& DialogCommands::notes()
     return *notes_;
 }
 
-void DialogCommands::Notes1Click() { notes().showNotes(); }
+void DialogCommands::showNotes() { notes().showNotes(); }
 
 void DialogCommands::closeNotes()
 {
@@ -123,13 +123,13 @@ void DialogCommands::closeNotes()
         notes_->close();
 }
 
-void DialogCommands::About1Click()
+void DialogCommands::showAbout()
 {
     TAboutFrm about(ctx_.window.mainWidget());
     (void)ctx_.prompts.showDialog(about);
 }
 
-void DialogCommands::DeleteThisFileClick()
+void DialogCommands::deleteFiles()
 {
     Prompts::FileDialogRequest request;
     request.title = QStringLiteral("Delete file(s)");

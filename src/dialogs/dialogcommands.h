@@ -14,9 +14,9 @@ public:
     explicit DialogCommands(AppContext& context);
     ~DialogCommands();
 
-    void DeleteThisFileClick();
-    void Notes1Click();
-    void About1Click();
+    void deleteFiles();
+    void showNotes();
+    void showAbout();
     // The main window's end closes the Notes window, which keeps its place.
     void closeNotes();
     TNotesFrm& notes();

@@ -422,7 +422,7 @@ void TFilterfrm::reject()
     }
 }
 
-void FileFilters1Click(AppContext& context)
+void showFilterDialog(AppContext& context)
 {
     TFilterfrm dialog(context, context.window.mainWidget());
     CentreOver(dialog, *context.window.mainWidget());

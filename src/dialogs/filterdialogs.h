@@ -107,4 +107,4 @@ private:
 };
 
 // Options, Global Defaults, "File Open Filters...".
-void FileFilters1Click(AppContext& context);
+void showFilterDialog(AppContext& context);

@@ -10,12 +10,12 @@
 PopupMenus::PopupMenus(AppContext& context) : ctx_(context)
 {
     bindCommands(ctx_, *this, {
-        {"PopupMenu1Popup", &PopupMenus::PopupMenu1Popup},
-        {"PopupMenu2Popup", &PopupMenus::PopupMenu2Popup},
+        {"PopupMenu1Popup", &PopupMenus::updateEditorMenu},
+        {"PopupMenu2Popup", &PopupMenus::updateToolbarMenu},
     });
 }
 
-void PopupMenus::PopupMenu1Popup()
+void PopupMenus::updateEditorMenu()
 {
     const auto item = [this](const char* name) { return ctx_.window.menuItem(QString::fromLatin1(name)); };
     const TabSlots& tabs = ctx_.tabs;
@@ -49,7 +49,7 @@ void PopupMenus::PopupMenu1Popup()
         moveTo->setEnabled(freeSeen && !active.isUntitled() && moveBuilt);
 }
 
-void PopupMenus::PopupMenu2Popup()
+void PopupMenus::updateToolbarMenu()
 {
     const GlobalOptions& o = ctx_.options;
     if (QAction* large = ctx_.window.menuItem(QStringLiteral("LargeButtons2"))) {

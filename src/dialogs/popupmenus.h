@@ -6,8 +6,8 @@ class PopupMenus {
 public:
     explicit PopupMenus(AppContext& context);
 
-    void PopupMenu1Popup();
-    void PopupMenu2Popup();
+    void updateEditorMenu();
+    void updateToolbarMenu();
 
 private:
     AppContext& ctx_;

@@ -353,8 +353,8 @@ void TEditfrm::RefreshControls()
     enable("sbFont", true);
     BtnPnl->button(QStringLiteral("sbWrap"))->setChecked(t.wrapDown);
     BtnPnl->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
-    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(CommandName("sbSizeDownClick")));
-    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(CommandName("sbSizeUpClick")));
+    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(view::largerFont));
+    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(view::smallerFont));
     BtnPnl->setHint(BtnPnl->button(QStringLiteral("sbFont")), t.fontHint);
     BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
     applyItemStates(view::fileMenuStates(d));

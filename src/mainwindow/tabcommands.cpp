@@ -11,8 +11,8 @@ TabCommands::TabCommands(AppContext& context) : ctx_(context)
 {
     bindCommands(ctx_, *this, {
         {"GotoTab", &TabCommands::GotoTab},
-        {"Last1Click", &TabCommands::Last1Click},
-        {"NilClick", &TabCommands::NilClick},
+        {"Last1Click", &TabCommands::backToLastTab},
+        {"NilClick", &TabCommands::ignoreKey},
     });
 }
 
@@ -24,7 +24,7 @@ void TabCommands::GotoTab(int tag)
     ctx_.window.RefreshControls();
 }
 
-void TabCommands::Last1Click()
+void TabCommands::backToLastTab()
 {
     const int last = ctx_.tabs.LastAccessedTab;
     if (last < 1)

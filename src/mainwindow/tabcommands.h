@@ -12,8 +12,8 @@ public:
     explicit TabCommands(AppContext& context);
 
     void GotoTab(int tag);      // Alt+1..Alt+8: tab Tag + 1
-    void Last1Click();          // F6, Ctrl+Tab: back to the last accessed tab
-    void NilClick() {}          // Shift+Tab, Shift+Ctrl+Tab: taken away from the editor
+    void backToLastTab();       // F6, Ctrl+Tab: back to the last accessed tab
+    void ignoreKey() {}         // Shift+Tab, Shift+Ctrl+Tab: taken away from the editor
 
 private:
     AppContext& ctx_;

@@ -17,17 +17,17 @@ MacroCommands::MacroCommands(AppContext& context, std::function<void(const QPoin
     : ctx_(context), showPopup_(std::move(showPopup))
 {
     bindCommands(ctx_, *this, {
-        {"RunQMacroClick", &MacroCommands::RunQMacroClick},
+        {"RunQMacroClick", &MacroCommands::InsertMacro},
         {"RunMacroClick", &MacroCommands::runMacroItem},
-        {"Macro1Click", &MacroCommands::macroItem},
-        {"EditMacroDo", &MacroCommands::EditMacroDo},
-        {"PopupMenu3Popup", &MacroCommands::PopupMenu3Popup},
+        {"Macro1Click", &MacroCommands::runMacroButton},
+        {"EditMacroDo", &MacroCommands::EditMacros, 1},
+        {"PopupMenu3Popup", &MacroCommands::updateMacroMenu},
     });
 }
 
-void MacroCommands::runMacroItem(int tag) { RunMacroClick(tag, QGuiApplication::queryKeyboardModifiers()); }
+void MacroCommands::runMacroItem(int tag) { chooseMacroItem(tag, QGuiApplication::queryKeyboardModifiers()); }
 
-void MacroCommands::macroItem() { Macro1Click(QGuiApplication::queryKeyboardModifiers()); }
+void MacroCommands::runMacroButton() { pressMacroButton(QGuiApplication::queryKeyboardModifiers()); }
 
 std::optional<macros::MacroText> MacroCommands::loadMacro(int n)
 {
@@ -74,9 +74,7 @@ MacroOutcome MacroCommands::EditMacros(int n)
     return MacroOutcome::Edited;
 }
 
-void MacroCommands::RunQMacroClick(int tag) { (void)InsertMacro(ctx_.tabs.active(), tag); }
-
-void MacroCommands::RunMacroClick(int tag, Qt::KeyboardModifiers modifiers)
+void MacroCommands::chooseMacroItem(int tag, Qt::KeyboardModifiers modifiers)
 {
     if (tag == 0 || (modifiers & Qt::ShiftModifier)) {
         (void)EditMacros(tag == 0 ? 1 : tag);
@@ -88,7 +86,7 @@ void MacroCommands::RunMacroClick(int tag, Qt::KeyboardModifiers modifiers)
         (void)InsertMacro(ctx_.tabs.active(), tag);
 }
 
-void MacroCommands::Macro1Click(Qt::KeyboardModifiers modifiers)
+void MacroCommands::pressMacroButton(Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ShiftModifier)
         (void)EditMacros(1);
@@ -96,9 +94,7 @@ void MacroCommands::Macro1Click(Qt::KeyboardModifiers modifiers)
         showPopup_(QPoint(20, 20));
 }
 
-void MacroCommands::EditMacroDo() { (void)EditMacros(1); }
-
-void MacroCommands::PopupMenu3Popup()
+void MacroCommands::updateMacroMenu()
 {
     for (int n = 1; n <= macros::count; ++n) {
         QAction* item = ctx_.window.menuItem(QStringLiteral("mac") + QString::number(n));

@@ -28,18 +28,20 @@ public:
     [[nodiscard]] MacroOutcome CopyMacro(int n);
     MacroOutcome EditMacros(int n);
 
-    void RunQMacroClick(int tag);                                     // Ctrl+Alt+A..Z
-    void RunMacroClick(int tag, Qt::KeyboardModifiers modifiers);     // a pop-up item
-    void Macro1Click(Qt::KeyboardModifiers modifiers);
-    void EditMacroDo();
-    void PopupMenu3Popup();
+    // A pop-up item: Shift edits the macro (tag 0: the first), Ctrl copies it,
+    // else it goes into the text.
+    void chooseMacroItem(int tag, Qt::KeyboardModifiers modifiers);
+    // The Macro item and button: the pop-up menu, or with Shift the editor.
+    void pressMacroButton(Qt::KeyboardModifiers modifiers);
+    // The pop-up's captions as it opens.
+    void updateMacroMenu();
 
     int currentMacro() const { return current_; }
 
 private:
     // The items, with the modifier keys held as they are chosen.
     void runMacroItem(int tag);
-    void macroItem();
+    void runMacroButton();
 
     // A number out of range is refused silently; a missing or unreadable
     // file beeps. Either way nothing is returned.

@@ -25,8 +25,8 @@ TextCommands::TextCommands(AppContext& context) : ctx_(context)
         {"AddCopy1Click", &TextCommands::SpikeCopy},
         {"AddPaste1Click", &TextCommands::SpikePaste},
         {"AddClear1Click", &TextCommands::SpikeClear},
-        {"ShiftTypeClick", &TextCommands::ShiftTypeClick},
-        {"ShiftSizeClick", &TextCommands::ShiftSizeClick},
+        {"ShiftTypeClick", &TextCommands::toggleShiftTabs},
+        {"ShiftSizeClick", &TextCommands::askShiftAmount},
     });
 }
 
@@ -172,13 +172,13 @@ ToolOutcome TextCommands::SpikePaste(Document& tab)
 
 void TextCommands::SpikeClear() { spike_.clear(); }
 
-void TextCommands::ShiftTypeClick()
+void TextCommands::toggleShiftTabs()
 {
     ctx_.options.shiftTabs = !ctx_.options.shiftTabs;
     ctx_.ini.writeBool(SettingsKeys::Section, QStringLiteral("ShiftTabs"), ctx_.options.shiftTabs);
 }
 
-void TextCommands::ShiftSizeClick()
+void TextCommands::askShiftAmount()
 {
     const std::optional<QString> value =
         AskValue(ctx_, QStringLiteral("Shift Amount"), QStringLiteral("&Amount [1-8]:"),

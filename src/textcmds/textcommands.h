@@ -34,8 +34,8 @@ public:
     [[nodiscard]] ToolOutcome SpikePaste(Document& tab);
     void SpikeClear();
 
-    void ShiftTypeClick();
-    void ShiftSizeClick();
+    void toggleShiftTabs();
+    void askShiftAmount();
 
     const Spike& spike() const { return spike_; }
     // Sort's collation; the user's locale unless a test pins one.

@@ -11,6 +11,7 @@
 #include "editor/texteditor.h"
 #include "view/fonts.h"
 #include "view/optionscommands.h"
+#include "view/toolbar.h"
 
 #include <cmath>
 
@@ -27,18 +28,18 @@ int wholePoints(const QFont& font)
 }
 }
 
-FontCommands::FontCommands(AppContext& context) : ctx_(context), Memo0(std::make_unique<TextEditor>())
+FontCommands::FontCommands(AppContext& context) : ctx_(context), fontTester_(std::make_unique<TextEditor>())
 {
-    Memo0->setObjectName(QStringLiteral("Memo0"));
-    Memo0->hide();
+    fontTester_->setObjectName(QStringLiteral("Memo0"));
+    fontTester_->hide();
     bindCommands(ctx_, *this, {
-        {"SetDefaultFont1Click", &FontCommands::SetDefaultFont1Click},
-        {"SetFont1Click", &FontCommands::SetFont1Click},
-        {"bold1Click", &FontCommands::bold1Click},
-        {"italic1Click", &FontCommands::italic1Click},
-        {"ResetFont1Click", &FontCommands::ResetFont1Click},
-        {"sbSizeUpClick", &FontCommands::sbSizeUpClick},
-        {"sbSizeDownClick", &FontCommands::sbSizeDownClick},
+        {"SetDefaultFont1Click", &FontCommands::chooseDefaultFont},
+        {"SetFont1Click", &FontCommands::chooseFont},
+        {"bold1Click", &FontCommands::toggleBold},
+        {"italic1Click", &FontCommands::toggleItalic},
+        {"ResetFont1Click", &FontCommands::resetFont},
+        {view::largerFont, &FontCommands::fontSizeUp},
+        {view::smallerFont, &FontCommands::fontSizeDown},
         {"ZoomInClick", &FontCommands::zoomIn},
         {"ZoomOutClick", &FontCommands::zoomOut},
     });
@@ -60,7 +61,7 @@ void FontCommands::ApplyDefaultFont(bool all)
     if (!fontPointsAccepted(ctx_.options.defFontSize) || ctx_.options.defFontName.trimmed().isEmpty())
         fallBack();
     QFont font = DefaultFont(ctx_.options);
-    if (!Memo0->setEditorFont(font)) {
+    if (!fontTester_->setEditorFont(font)) {
         if (!starting_)
             ctx_.prompts.message(QStringLiteral("This editor requires a fixed font."), Prompts::Icon::Warning,
                                  Prompts::Buttons::Ok);
@@ -77,7 +78,7 @@ void FontCommands::ApplyDefaultFont(bool all)
     ctx_.window.RefreshStatus();
 }
 
-void FontCommands::SetDefaultFont1Click()
+void FontCommands::chooseDefaultFont()
 {
     const std::optional<QFont> chosen = ctx_.prompts.chooseFont(withOwnStyleName(DefaultFont(ctx_.options)), true);
     if (chosen) {
@@ -85,7 +86,7 @@ void FontCommands::SetDefaultFont1Click()
         const QString name = font.family().left(40);
         // A face the editor refuses is never stored: the last default stays,
         // in memory and in the settings file.
-        if (!Memo0->setEditorFont(fontFromStyle(name, wholePoints(font), styleBitsOf(font)))) {
+        if (!fontTester_->setEditorFont(fontFromStyle(name, wholePoints(font), styleBitsOf(font)))) {
             ctx_.prompts.message(QStringLiteral("This editor requires a fixed font."), Prompts::Icon::Warning,
                                  Prompts::Buttons::Ok);
         } else {
@@ -103,7 +104,7 @@ void FontCommands::SetDefaultFont1Click()
     ApplyDefaultFont(!ctx_.options.ownFont);
 }
 
-void FontCommands::SetFont1Click(Document& tab)
+void FontCommands::chooseFont(Document& tab)
 {
     const std::optional<QFont> chosen = ctx_.prompts.chooseFont(withOwnStyleName(tab.font()), true);
     if (!chosen)
@@ -135,20 +136,20 @@ void FontCommands::toggleStyle(Document& tab, bool bold)
     ApplyDefaultFont(false);
 }
 
-void FontCommands::ResetFont1Click(Document& tab)
+void FontCommands::resetFont(Document& tab)
 {
     (void)tab.setFont(DefaultFont(ctx_.options));
     fontChanged(tab);
 }
 
-void FontCommands::sbSizeUpClick(Document& tab)
+void FontCommands::fontSizeDown(Document& tab)
 {
     const int points = wholePoints(tab.font());
     if (points > smallestArrowPoints)
         resize(tab, points - 1);
 }
 
-void FontCommands::sbSizeDownClick(Document& tab)
+void FontCommands::fontSizeUp(Document& tab)
 {
     const int points = wholePoints(tab.font());
     if (points < largestArrowPoints)
@@ -160,9 +161,9 @@ void FontCommands::zoom(Document& tab, int steps)
     if (!ctx_.options.ownFont)
         return;
     for (; steps > 0; --steps)
-        sbSizeDownClick(tab);
+        fontSizeUp(tab);
     for (; steps < 0; ++steps)
-        sbSizeUpClick(tab);
+        fontSizeDown(tab);
 }
 
 void FontCommands::resize(Document& tab, int points)

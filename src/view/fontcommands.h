@@ -21,13 +21,14 @@ public:
     // From now on a refused default font gets its warning.
     void startupComplete() { starting_ = false; }
 
-    void SetDefaultFont1Click();
-    void SetFont1Click(Document& tab);
-    void bold1Click(Document& tab) { toggleStyle(tab, true); }
-    void italic1Click(Document& tab) { toggleStyle(tab, false); }
-    void ResetFont1Click(Document& tab);
-    void sbSizeUpClick(Document& tab);     // smaller, down to 5 points
-    void sbSizeDownClick(Document& tab);   // larger, up to 24 points
+    void chooseDefaultFont();
+    void chooseFont(Document& tab);
+    void toggleBold(Document& tab) { toggleStyle(tab, true); }
+    void toggleItalic(Document& tab) { toggleStyle(tab, false); }
+    void resetFont(Document& tab);
+    // The size arrows: a point larger, up to 24, or smaller, down to 5.
+    void fontSizeUp(Document& tab);
+    void fontSizeDown(Document& tab);
     // The zoom keys and Ctrl+wheel: steps of the size arrows, larger when
     // steps > 0. Nothing while every file shows the default font (Own File
     // Fonts off), as the arrows are hidden then.
@@ -45,6 +46,6 @@ private:
 
     AppContext& ctx_;
     // Hidden: tries the default font before any tab gets it.
-    std::unique_ptr<TextEditor> Memo0;
+    std::unique_ptr<TextEditor> fontTester_;
     bool starting_ = true;
 };

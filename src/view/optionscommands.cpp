@@ -89,24 +89,24 @@ OptionsCommands::OptionsCommands(AppContext& context, ViewCommands& view, FontCo
     : ctx_(context), view_(view), fonts_(fonts)
 {
     bindCommands(ctx_, *this, {
-        {"Wordwrap1Click", &OptionsCommands::Wordwrap1Click},
-        {"ColumnWrap1Click", &OptionsCommands::ColumnWrap1Click},
-        {"AutoIndent1Click", &OptionsCommands::AutoIndent1Click},
+        {"Wordwrap1Click", &OptionsCommands::toggleWordWrap},
+        {"ColumnWrap1Click", &OptionsCommands::togglePaperWrap},
+        {"AutoIndent1Click", &OptionsCommands::toggleAutoIndent},
         {"LeftMargin1Click", &OptionsCommands::askTabValue, LayoutValue::LeftMargin},
         {"RightMargin1Click", &OptionsCommands::askTabValue, LayoutValue::RightMargin},
         {"TabSize1Click", &OptionsCommands::askTabValue, LayoutValue::TabSize},
         {"DefaultLeftMargin1Click", &OptionsCommands::askDefaultValue, LayoutValue::LeftMargin},
         {"DefaultRightMargin1Click", &OptionsCommands::askDefaultValue, LayoutValue::RightMargin},
         {"DefaultTabSize1Click", &OptionsCommands::askDefaultValue, LayoutValue::TabSize},
-        {"Global1Click", &OptionsCommands::Global1Click},
-        {"LazyKeys1Click", &OptionsCommands::LazyKeys1Click},
-        {"RealTabs1Click", &OptionsCommands::RealTabs1Click},
-        {"TrimLineEnds1Click", &OptionsCommands::TrimLineEnds1Click},
-        {"AllDocumentsUseDefaultFont1Click", &OptionsCommands::AllDocumentsUseDefaultFont1Click},
-        {"Workspace1Click", &OptionsCommands::Workspace1Click},
-        {"HighlightMatches1Click", &OptionsCommands::HighlightMatches1Click},
-        {"DefaultSaveAs1Click", &OptionsCommands::DefaultSaveAs1Click},
-        {"ClearFileInfo1Click", &OptionsCommands::ClearFileInfo1Click},
+        {"Global1Click", &OptionsCommands::updateGlobalMenu},
+        {"LazyKeys1Click", &OptionsCommands::toggleLazyKeys},
+        {"RealTabs1Click", &OptionsCommands::toggleRealTabs},
+        {"TrimLineEnds1Click", &OptionsCommands::toggleTrimLineEnds},
+        {"AllDocumentsUseDefaultFont1Click", &OptionsCommands::toggleOwnFileFonts},
+        {"Workspace1Click", &OptionsCommands::toggleWorkspace},
+        {"HighlightMatches1Click", &OptionsCommands::toggleHighlightMatches},
+        {"DefaultSaveAs1Click", &OptionsCommands::askSaveAsDirectory},
+        {"ClearFileInfo1Click", &OptionsCommands::clearFileRecords},
     });
 }
 
@@ -122,7 +122,7 @@ void OptionsCommands::checkDefaults()
         o.globalTabSize = unset.globalTabSize;
 }
 
-void OptionsCommands::Wordwrap1Click(Document& tab)
+void OptionsCommands::toggleWordWrap(Document& tab)
 {
     tab.setWordWrap(!tab.wordWrap());
     ApplyWrapColumn(ctx_, tab);
@@ -130,7 +130,7 @@ void OptionsCommands::Wordwrap1Click(Document& tab)
     ctx_.window.RefreshStatus();
 }
 
-void OptionsCommands::ColumnWrap1Click(Document& tab)
+void OptionsCommands::togglePaperWrap(Document& tab)
 {
     tab.setPaperWrap(!tab.paperWrap());
     // A window wrap follows the window by itself; paper wrap needs its column,
@@ -139,13 +139,13 @@ void OptionsCommands::ColumnWrap1Click(Document& tab)
         if (tab.wordWrap())
             ApplyWrapColumn(ctx_, tab);
         else
-            Wordwrap1Click(tab);
+            toggleWordWrap(tab);
     }
     ctx_.window.RefreshControls();
     ctx_.window.RefreshStatus();
 }
 
-void OptionsCommands::AutoIndent1Click(Document& tab)
+void OptionsCommands::toggleAutoIndent(Document& tab)
 {
     tab.setAutoIndent(!tab.autoIndent());
     ctx_.window.RefreshStatus();
@@ -224,7 +224,7 @@ ValueOutcome OptionsCommands::askDefaultValue(LayoutValue which)
     return ValueOutcome::Set;
 }
 
-void OptionsCommands::Global1Click()
+void OptionsCommands::updateGlobalMenu()
 {
     const GlobalOptions& o = ctx_.options;
     const std::pair<const char*, bool> marks[] = {
@@ -250,21 +250,21 @@ void OptionsCommands::flip(bool& option, const QString& key, const char* item)
         action->setChecked(option);
 }
 
-void OptionsCommands::LazyKeys1Click() { flip(ctx_.options.lazyKeys, SettingsKeys::LazyKeys, "LazyKeys1"); }
+void OptionsCommands::toggleLazyKeys() { flip(ctx_.options.lazyKeys, SettingsKeys::LazyKeys, "LazyKeys1"); }
 
-void OptionsCommands::RealTabs1Click()
+void OptionsCommands::toggleRealTabs()
 {
     flip(ctx_.options.realTabs, SettingsKeys::RealTabs, "RealTabs1");
     ctx_.window.FormResize();
 }
 
-void OptionsCommands::TrimLineEnds1Click()
+void OptionsCommands::toggleTrimLineEnds()
 {
     flip(ctx_.options.trimEnds, SettingsKeys::TrimEnds, "TrimLineEnds1");
     ctx_.window.FormResize();
 }
 
-void OptionsCommands::AllDocumentsUseDefaultFont1Click()
+void OptionsCommands::toggleOwnFileFonts()
 {
     if (ctx_.options.ownFont
         && ctx_.prompts.message(QStringLiteral("Specific fonts for opened files will be lost.  Continue?"),
@@ -278,9 +278,9 @@ void OptionsCommands::AllDocumentsUseDefaultFont1Click()
         fonts_.ApplyDefaultFont(true);
 }
 
-void OptionsCommands::Workspace1Click() { flip(ctx_.options.workspace, SettingsKeys::Workspace, "Workspace1"); }
+void OptionsCommands::toggleWorkspace() { flip(ctx_.options.workspace, SettingsKeys::Workspace, "Workspace1"); }
 
-void OptionsCommands::HighlightMatches1Click()
+void OptionsCommands::toggleHighlightMatches()
 {
     flip(ctx_.options.highlightMatches, SettingsKeys::HighlightMatches, "HighlightMatches1");
     // Marks show from the next find on; off, they go at once.
@@ -289,7 +289,7 @@ void OptionsCommands::HighlightMatches1Click()
             editor->setMatchMarks({}, {});
 }
 
-SaveAsOutcome OptionsCommands::DefaultSaveAs1Click()
+SaveAsOutcome OptionsCommands::askSaveAsDirectory()
 {
     const std::optional<QString> answer = AskValue(ctx_, QStringLiteral("Save As Directory"),
                                                    QStringLiteral("&Directory:"), QStringLiteral("SaveAs History"),
@@ -307,7 +307,7 @@ SaveAsOutcome OptionsCommands::DefaultSaveAs1Click()
     return SaveAsOutcome::Stored;
 }
 
-void OptionsCommands::ClearFileInfo1Click()
+void OptionsCommands::clearFileRecords()
 {
     if (ctx_.prompts.message(QStringLiteral("Clear file setup information history list?"),
                              Prompts::Icon::Confirmation, Prompts::Buttons::YesNo)

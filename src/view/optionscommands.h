@@ -46,21 +46,21 @@ public:
     // count as unset (0, 0 and 8); the file keeps what is written there.
     void checkDefaults();
 
-    void Wordwrap1Click(Document& tab);
-    void ColumnWrap1Click(Document& tab);
-    void AutoIndent1Click(Document& tab);
+    void toggleWordWrap(Document& tab);
+    void togglePaperWrap(Document& tab);
+    void toggleAutoIndent(Document& tab);
     [[nodiscard]] ValueOutcome askTabValue(Document& tab, LayoutValue which);
     [[nodiscard]] ValueOutcome askDefaultValue(LayoutValue which);
 
-    void Global1Click();
-    void LazyKeys1Click();
-    void RealTabs1Click();
-    void TrimLineEnds1Click();
-    void AllDocumentsUseDefaultFont1Click();
-    void Workspace1Click();
-    void HighlightMatches1Click();
-    [[nodiscard]] SaveAsOutcome DefaultSaveAs1Click();
-    void ClearFileInfo1Click();
+    void updateGlobalMenu();
+    void toggleLazyKeys();
+    void toggleRealTabs();
+    void toggleTrimLineEnds();
+    void toggleOwnFileFonts();
+    void toggleWorkspace();
+    void toggleHighlightMatches();
+    [[nodiscard]] SaveAsOutcome askSaveAsDirectory();
+    void clearFileRecords();
 
 private:
     // Asks for the tab's value (-1 allowed: the default) or the new-file

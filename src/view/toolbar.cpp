@@ -101,8 +101,8 @@ Toolbar::Toolbar(QWidget* parent, Trigger trigger) : QWidget(parent)
             sizeDown_->setAccessibleName(tr("Smaller font"));
             column->addWidget(sizeUp_);
             column->addWidget(sizeDown_);
-            connect(sizeUp_, &QToolButton::clicked, this, [trigger] { trigger(CommandName("sbSizeDownClick").toString()); });
-            connect(sizeDown_, &QToolButton::clicked, this, [trigger] { trigger(CommandName("sbSizeUpClick").toString()); });
+            connect(sizeUp_, &QToolButton::clicked, this, [trigger] { trigger(view::largerFont.toString()); });
+            connect(sizeDown_, &QToolButton::clicked, this, [trigger] { trigger(view::smallerFont.toString()); });
             controls_[i] = spin;
             continue;
         }

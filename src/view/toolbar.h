@@ -1,5 +1,5 @@
 #pragma once
-// The toolbar panel BtnPnl: thirteen controls in six groups, hand cursor,
+// The toolbar (object name BtnPnl): thirteen controls in six groups, hand cursor,
 // pictures from the desktop's icon theme or Tabquill's own.
 #include "core/commandnames.h"
 #include "view/layout.h"
@@ -24,6 +24,10 @@ struct ToolbarControl {
     bool toggle;
 };
 const std::array<ToolbarControl, ToolbarControls>& toolbarControls();
+// The size arrows' commands. Their names are crossed: the upper arrow,
+// which makes the font larger, runs "sbSizeDownClick".
+inline constexpr CommandName largerFont{"sbSizeDownClick"};
+inline constexpr CommandName smallerFont{"sbSizeUpClick"};
 // The hint a button gets at start: its short hint, "|", the menu item's hint.
 QString buttonHint(const QString& shortHint, const QString& itemLongHint);
 

@@ -25,16 +25,16 @@ ViewCommands::ViewCommands(AppContext& context, MenuBuilder& menus, Toolbar& too
     : ctx_(context), menus_(menus), toolbar_(toolbar), status_(status)
 {
     bindCommands(ctx_, *this, {
-        {"ToolBar1Click", &ViewCommands::ToolBar1Click},
-        {"Statbar1Click", &ViewCommands::Statbar1Click},
-        {"LargeButtons1Click", &ViewCommands::LargeButtons1Click},
-        {"HelpHints1Click", &ViewCommands::HelpHints1Click},
-        {"LineNumbers1Click", &ViewCommands::LineNumbers1Click},
-        {"AlwaysOnTopClick", &ViewCommands::AlwaysOnTopClick},
+        {"ToolBar1Click", &ViewCommands::toggleToolbar},
+        {"Statbar1Click", &ViewCommands::toggleStatusBar},
+        {"LargeButtons1Click", &ViewCommands::toggleLargeButtons},
+        {"HelpHints1Click", &ViewCommands::toggleHints},
+        {"LineNumbers1Click", &ViewCommands::toggleLineNumbers},
+        {"AlwaysOnTopClick", &ViewCommands::toggleAlwaysOnTop},
     });
 }
 
-void ViewCommands::ToolBar1Click()
+void ViewCommands::toggleToolbar()
 {
     toggleOption(ctx_.options.toolbar, "Toolbar");
     ApplyToolbarVisibility();
@@ -42,7 +42,7 @@ void ViewCommands::ToolBar1Click()
     ctx_.window.RefreshControls();
 }
 
-void ViewCommands::Statbar1Click()
+void ViewCommands::toggleStatusBar()
 {
     toggleOption(ctx_.options.statusbar, "Statusbar");
     ApplyStatusBarVisibility();
@@ -50,20 +50,20 @@ void ViewCommands::Statbar1Click()
     ctx_.window.RefreshStatus();
 }
 
-void ViewCommands::LargeButtons1Click()
+void ViewCommands::toggleLargeButtons()
 {
     toggleOption(ctx_.options.largeButtons, "LargeButtons");
     SizeToolbarButtons();
     ctx_.window.FormResize();
 }
 
-void ViewCommands::HelpHints1Click()
+void ViewCommands::toggleHints()
 {
     toggleOption(ctx_.options.displayHints, "DisplayHints");
     ApplyHintSettings();
 }
 
-void ViewCommands::LineNumbers1Click()
+void ViewCommands::toggleLineNumbers()
 {
     toggleOption(ctx_.options.lineNumbers, "LineNumbers");
     ApplyLineNumbers();
@@ -77,7 +77,7 @@ void ViewCommands::ApplyLineNumbers()
     ctx_.window.RefreshStatus();
 }
 
-void ViewCommands::AlwaysOnTopClick()
+void ViewCommands::toggleAlwaysOnTop()
 {
     // The check mark is the only record; every run starts without it.
     const bool on = ctx_.window.menuItem(QStringLiteral("AlwaysOnTop1"))->isChecked();

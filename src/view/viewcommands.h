@@ -11,12 +11,12 @@ public:
     // Registers its handlers; the menus need not be built yet.
     ViewCommands(AppContext& context, MenuBuilder& menus, Toolbar& toolbar, StatusPanels& status);
 
-    void ToolBar1Click();
-    void Statbar1Click();
-    void LargeButtons1Click();
-    void HelpHints1Click();
-    void LineNumbers1Click();
-    void AlwaysOnTopClick();
+    void toggleToolbar();
+    void toggleStatusBar();
+    void toggleLargeButtons();
+    void toggleHints();
+    void toggleLineNumbers();
+    void toggleAlwaysOnTop();
 
     void SizeToolbarButtons();
     void ApplyToolbarVisibility();

@@ -56,7 +56,7 @@ protected:
     void edit(int n, std::function<void(QDialog&)> script)
     {
         prompts.dialogs.push_back(std::move(script));
-        macros().RunMacroClick(n, Qt::ShiftModifier);
+        macros().chooseMacroItem(n, Qt::ShiftModifier);
     }
     static QComboBox* nameField(QDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
     static QPlainTextEdit* memo(QDialog& d) { return d.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
@@ -121,7 +121,7 @@ TEST_F(MacroTest, AMacroIsMadeInsertedCopiedAndRemoved)
     EXPECT_EQ(text(), "line one\r\nline two");
     EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 18);   // the break as CR LF
     // Ctrl+click copies, Shift+Ctrl+click edits.
-    macros().RunMacroClick(2, Qt::ControlModifier);
+    macros().chooseMacroItem(2, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line one\nline two");
     edit(2, [](QDialog& d) { EXPECT_EQ(memo(d)->toPlainText(), "line one\nline two"); });
     EXPECT_EQ(prompts.dialogTitles.size(), 2u);
@@ -371,7 +371,7 @@ TEST_F(MacroTest, PickingALetterSavesTheShownMacroAndFollowsTheCurrentNumber)
     prompts.dialogs.push_back([&](QDialog& d) {
         shown = d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->currentIndex() + 1;
     });
-    macros().Macro1Click(Qt::ShiftModifier);
+    macros().pressMacroButton(Qt::ShiftModifier);
     EXPECT_EQ(shown, 1);
 }
 

@@ -425,6 +425,25 @@ TEST_F(OptionsTest, PaperColumnFollowsMarginsAndFontSize)
     EXPECT_EQ(tab().font().pointSize(), 6);
 }
 
+// The size arrows' command names are crossed ("sbSizeDownClick" is the upper
+// arrow's); the buttons and the members they run say which way the font goes.
+TEST_F(OptionsTest, SizeArrowsAndTheirMembersGoTheWayTheySay)
+{
+    start(QStringList{textFile("arrows.txt")});
+    (void)tab().setFont(QFont(QStringLiteral("Liberation Mono"), 10));
+    window->RefreshControls();
+    ASSERT_TRUE(button("sbSizeUp")->isEnabled());
+    button("sbSizeUp")->click();
+    EXPECT_EQ(tab().font().pointSize(), 11);
+    button("sbSizeDown")->click();
+    button("sbSizeDown")->click();
+    EXPECT_EQ(tab().font().pointSize(), 9);
+    window->fontCommands().fontSizeUp(tab());
+    EXPECT_EQ(tab().font().pointSize(), 10);
+    window->fontCommands().fontSizeDown(tab());
+    EXPECT_EQ(tab().font().pointSize(), 9);
+}
+
 // Fonts that come from a hand-edited settings file or a file's record never
 // reach the editors unchecked, and start-up says nothing about them.
 TEST_F(OptionsTest, BadDefaultFontsFallBackSilentlyAtStart)
