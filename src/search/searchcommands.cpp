@@ -111,7 +111,7 @@ std::optional<QString> SearchCommands::askFindText(const QString& initial, int m
     TFRfrm dialog(ctx_.ini, TFRfrm::Mode(mode), initial, ctx_.window.mainWidget());
     CentreOver(dialog, *ctx_.window.mainWidget());
     const int result = ctx_.prompts.showDialog(dialog);
-    dialog.FormClose();
+    dialog.saveHistories();
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFindText = dialog.findText();

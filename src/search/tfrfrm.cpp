@@ -54,43 +54,43 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
 {
     setObjectName(QStringLiteral("FRfrm"));
     setFixedSize(336, 130);
-    // FormCreate: the histories as the settings file holds them now.
-    Label1 = new QLabel(QStringLiteral("Text to &find:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(10, 20);
-    ComboBox1 = historyField(this, "ComboBox1", tr("Text to find"), ReadHistory(ini_, findHistory), 98, 10);
-    Label1->setBuddy(ComboBox1);
-    Label2 = new QLabel(QStringLiteral("&Replace with:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(10, 49);
-    ComboBox2 = historyField(this, "ComboBox2", tr("Replace with"), ReadHistory(ini_, replaceHistory), 98, 39);
-    Label2->setBuddy(ComboBox2);
-    CheckBox2 = new QCheckBox(QStringLiteral("Whole &word"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->move(10, 76);
-    CheckBox1 = new QCheckBox(QStringLiteral("Match &case"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->move(10, 100);
-    CheckBox3 = new QCheckBox(tr("Regular e&xpression"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->move(138, 64);
-    OKbtn = new QPushButton(QStringLiteral("OK"), this);
-    OKbtn->setObjectName(QStringLiteral("OKbtn"));
-    OKbtn->setGeometry(138, 89, 90, 25);
-    OKbtn->setDefault(true);
-    Cancelbtn = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancelbtn->setObjectName(QStringLiteral("Cancelbtn"));
-    Cancelbtn->setGeometry(236, 89, 90, 25);
-    connect(OKbtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancelbtn, &QPushButton::clicked, this, [this] { CancelbtnClick(); });
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
-    FormShow();
-    ComboBox1->setEditText(lastFindText.left(maxFindLength));
-    ComboBox1->lineEdit()->selectAll();   // typing replaces the offered text
-    ComboBox1Change();
+    // The histories as the settings file holds them now.
+    findLabel_ = new QLabel(QStringLiteral("Text to &find:"), this);
+    findLabel_->setObjectName(QStringLiteral("Label1"));
+    findLabel_->move(10, 20);
+    findField_ = historyField(this, "ComboBox1", tr("Text to find"), ReadHistory(ini_, findHistory), 98, 10);
+    findLabel_->setBuddy(findField_);
+    replaceLabel_ = new QLabel(QStringLiteral("&Replace with:"), this);
+    replaceLabel_->setObjectName(QStringLiteral("Label2"));
+    replaceLabel_->move(10, 49);
+    replaceField_ = historyField(this, "ComboBox2", tr("Replace with"), ReadHistory(ini_, replaceHistory), 98, 39);
+    replaceLabel_->setBuddy(replaceField_);
+    wholeWordBox_ = new QCheckBox(QStringLiteral("Whole &word"), this);
+    wholeWordBox_->setObjectName(QStringLiteral("CheckBox2"));
+    wholeWordBox_->move(10, 76);
+    matchCaseBox_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCaseBox_->setObjectName(QStringLiteral("CheckBox1"));
+    matchCaseBox_->move(10, 100);
+    regexBox_ = new QCheckBox(tr("Regular e&xpression"), this);
+    regexBox_->setObjectName(QStringLiteral("CheckBox3"));
+    regexBox_->move(138, 64);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("OKbtn"));
+    okButton_->setGeometry(138, 89, 90, 25);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("Cancelbtn"));
+    cancelButton_->setGeometry(236, 89, 90, 25);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(findField_, &QComboBox::editTextChanged, this, [this] { updateOk(); });
+    showMode();
+    findField_->setEditText(lastFindText.left(maxFindLength));
+    findField_->lineEdit()->selectAll();   // typing replaces the offered text
+    updateOk();
 }
 
-void TFRfrm::FormShow()
+void TFRfrm::showMode()
 {
     const bool replace = mode_ == Mode::Replace || mode_ == Mode::ReplaceInAllTabs;
     switch (mode_) {
@@ -107,15 +107,15 @@ void TFRfrm::FormShow()
         setWindowTitle(tr("Replace in All Tabs"));
         break;
     }
-    ComboBox2->setEditText(ComboBox2->count() > 0 ? ComboBox2->itemText(0) : QString());
-    Label2->setVisible(replace);
-    ComboBox2->setVisible(replace);
-    ComboBox1->setFocus();
+    replaceField_->setEditText(replaceField_->count() > 0 ? replaceField_->itemText(0) : QString());
+    replaceLabel_->setVisible(replace);
+    replaceField_->setVisible(replace);
+    findField_->setFocus();
 }
 
-void TFRfrm::ComboBox1Change() { OKbtn->setEnabled(!ComboBox1->currentText().isEmpty()); }
+void TFRfrm::updateOk() { okButton_->setEnabled(!findField_->currentText().isEmpty()); }
 
-void TFRfrm::CancelbtnClick()
+void TFRfrm::cancel()
 {
     cancelled_ = true;
     reject();
@@ -125,30 +125,30 @@ void TFRfrm::keyPressEvent(QKeyEvent* event)
 {
     // Esc is the Cancel button; the close box is not.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CancelbtnClick();
+        cancel();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-QString TFRfrm::findText() const { return ComboBox1->currentText(); }
+QString TFRfrm::findText() const { return findField_->currentText(); }
 
-QString TFRfrm::replaceText() const { return ComboBox2->currentText(); }
+QString TFRfrm::replaceText() const { return replaceField_->currentText(); }
 
-bool TFRfrm::matchCase() const { return CheckBox1->isChecked(); }
+bool TFRfrm::matchCase() const { return matchCaseBox_->isChecked(); }
 
-bool TFRfrm::wholeWord() const { return CheckBox2->isChecked(); }
+bool TFRfrm::wholeWord() const { return wholeWordBox_->isChecked(); }
 
-bool TFRfrm::regex() const { return CheckBox3->isChecked(); }
+bool TFRfrm::regex() const { return regexBox_->isChecked(); }
 
-void TFRfrm::FormClose()
+void TFRfrm::saveHistories()
 {
     if (cancelled_)
         return;
     IniFile::Batch batch(ini_);
     // Both fields, also in find mode, where the hidden one holds the newest replacement.
-    saveField(ini_, findHistory, ComboBox1);
-    saveField(ini_, replaceHistory, ComboBox2);
+    saveField(ini_, findHistory, findField_);
+    saveField(ini_, replaceHistory, replaceField_);
     batch.commit();
 }
 
@@ -159,10 +159,10 @@ TFRAskfrm::TFRAskfrm(IniFile& ini, QWidget* parent) : QDialog(parent), ini_(ini)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Replace Text"));
     setFixedSize(267, 87);
-    Label1 = new QLabel(QStringLiteral("Replace this occurence?"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 14, 267, 20);
+    question_ = new QLabel(QStringLiteral("Replace this occurence?"), this);
+    question_->setObjectName(QStringLiteral("Label1"));
+    question_->setAlignment(Qt::AlignCenter);
+    question_->setGeometry(0, 14, 267, 20);
     const auto button = [this](const char* name, const char* caption, int x, int result) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
@@ -170,11 +170,11 @@ TFRAskfrm::TFRAskfrm(IniFile& ini, QWidget* parent) : QDialog(parent), ini_(ini)
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
         return b;
     };
-    Yesbtn = button("Yesbtn", "&Yes", 4, YesResult);
-    Allbtn = button("Allbtn", "&All", 69, AllResult);
-    Nobtn = button("Nobtn", "&No", 134, NoResult);
-    Cancelbtn = button("Cancelbtn", "Cancel", 199, CancelResult);
-    Yesbtn->setDefault(true);
+    yesButton_ = button("Yesbtn", "&Yes", 4, YesResult);
+    allButton_ = button("Allbtn", "&All", 69, AllResult);
+    noButton_ = button("Nobtn", "&No", 134, NoResult);
+    cancelButton_ = button("Cancelbtn", "Cancel", 199, CancelResult);
+    yesButton_->setDefault(true);
     RestoreWindowPosition(*this, ini_, positionSection, PositionDefaults{-1, -1, 267, 87});
 }
 
@@ -182,7 +182,7 @@ void TFRAskfrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     KeepOnScreen(*this);
-    Yesbtn->setFocus();
+    yesButton_->setFocus();
 }
 
 void TFRAskfrm::savePosition() { SaveWindowPosition(*this, ini_, positionSection); }

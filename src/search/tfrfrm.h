@@ -1,7 +1,7 @@
 #pragma once
 // The find and replace dialog. Its two fields offer their histories; the
 // histories take the typed texts when the dialog closes any way but by
-// Cancel or Esc (FormClose, run by the command once the dialog is closed).
+// Cancel or Esc (saveHistories, run by the command once the dialog is closed).
 #include <QDialog>
 
 class IniFile;
@@ -27,28 +27,29 @@ public:
     bool regex() const;
     bool cancelled() const { return cancelled_; }
     // Saves both histories unless the dialog was cancelled.
-    void FormClose();
+    void saveHistories();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormShow();
-    void ComboBox1Change();
-    void CancelbtnClick();
+    // The title and the replace field as the mode wants them.
+    void showMode();
+    void updateOk();
+    void cancel();
 
     IniFile& ini_;
     Mode mode_;
     bool cancelled_ = false;
-    QLabel* Label1;
-    QComboBox* ComboBox1;
-    QLabel* Label2;
-    QComboBox* ComboBox2;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox3;   // regular expression
-    QPushButton* OKbtn;
-    QPushButton* Cancelbtn;
+    QLabel* findLabel_;
+    QComboBox* findField_;
+    QLabel* replaceLabel_;
+    QComboBox* replaceField_;
+    QCheckBox* wholeWordBox_;
+    QCheckBox* matchCaseBox_;
+    QCheckBox* regexBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // The question for each occurrence of a replace.
@@ -67,9 +68,9 @@ protected:
 
 private:
     IniFile& ini_;
-    QLabel* Label1;
-    QPushButton* Yesbtn;
-    QPushButton* Allbtn;
-    QPushButton* Nobtn;
-    QPushButton* Cancelbtn;
+    QLabel* question_;
+    QPushButton* yesButton_;
+    QPushButton* allButton_;
+    QPushButton* noButton_;
+    QPushButton* cancelButton_;
 };

@@ -30,50 +30,50 @@ TResultsfrm::TResultsfrm(IniFile& ini, TabSlots& tabs, QWidget* parent)
 {
     setObjectName(QStringLiteral("Resultsfrm"));
     setWindowTitle(tr("Find Results"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(tr("Matches"));
-    ListView1->setHeaderLabels({tr("File"), tr("Line"), tr("Column"), tr("Text")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->header()->setStretchLastSection(true);
-    Label1->setBuddy(ListView1);
-    Againbtn = new QPushButton(tr("&Search Again"), this);
-    Againbtn->setObjectName(QStringLiteral("Againbtn"));
-    Replacebtn = new QPushButton(tr("&Replace..."), this);
-    Replacebtn->setObjectName(QStringLiteral("Replacebtn"));
-    Closebtn = new QPushButton(tr("Close"), this);
-    Closebtn->setObjectName(QStringLiteral("Closebtn"));
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("Label1"));
+    summaryLabel->setWordWrap(true);
+    matchList = new QTreeWidget(this);
+    matchList->setObjectName(QStringLiteral("ListView1"));
+    matchList->setAccessibleName(tr("Matches"));
+    matchList->setHeaderLabels({tr("File"), tr("Line"), tr("Column"), tr("Text")});
+    matchList->setRootIsDecorated(false);
+    matchList->setUniformRowHeights(true);
+    matchList->setAllColumnsShowFocus(true);
+    matchList->header()->setStretchLastSection(true);
+    summaryLabel->setBuddy(matchList);
+    againButton = new QPushButton(tr("&Search Again"), this);
+    againButton->setObjectName(QStringLiteral("Againbtn"));
+    replaceButton = new QPushButton(tr("&Replace..."), this);
+    replaceButton->setObjectName(QStringLiteral("Replacebtn"));
+    closeButton = new QPushButton(tr("Close"), this);
+    closeButton->setObjectName(QStringLiteral("Closebtn"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Againbtn);
-    buttons->addWidget(Replacebtn);
+    buttons->addWidget(againButton);
+    buttons->addWidget(replaceButton);
     buttons->addStretch(1);
-    buttons->addWidget(Closebtn);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(Label1);
-    layout->addWidget(ListView1, 1);
+    layout->addWidget(summaryLabel);
+    layout->addWidget(matchList, 1);
     layout->addLayout(buttons);
 
     // Enter and a double-click (or a single click where the desktop says so).
-    connect(ListView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    connect(matchList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const qsizetype i = item->data(0, Qt::UserRole).toLongLong();
         if (goTo && i >= 0 && i < qsizetype(matches_.size()))
             goTo(matches_[size_t(i)]);
     });
-    connect(Againbtn, &QPushButton::clicked, this, [this] {
+    connect(againButton, &QPushButton::clicked, this, [this] {
         if (searchAgain)
             searchAgain();
     });
-    connect(Replacebtn, &QPushButton::clicked, this, [this] {
+    connect(replaceButton, &QPushButton::clicked, this, [this] {
         if (replace)
             replace();
     });
-    connect(Closebtn, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     // Any change to any tab's text can add or take away matches.
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Document& tab = tabs_.document(slot);
@@ -98,7 +98,7 @@ void TResultsfrm::showResults(const QString& text, std::vector<TabMatch> matches
     matches_ = std::move(matches);
     more_ = more;
     outOfDate_ = false;
-    ListView1->clear();
+    matchList->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(qsizetype(matches_.size()));
     for (size_t i = 0; i < matches_.size(); ++i) {
@@ -113,20 +113,20 @@ void TResultsfrm::showResults(const QString& text, std::vector<TabMatch> matches
         row->setTextAlignment(2, Qt::AlignRight);
         rows.append(row);
     }
-    ListView1->addTopLevelItems(rows);
+    matchList->addTopLevelItems(rows);
     for (int column = 0; column < 3; ++column)
-        ListView1->resizeColumnToContents(column);
+        matchList->resizeColumnToContents(column);
     if (!rows.isEmpty())
-        ListView1->setCurrentItem(rows.first());
+        matchList->setCurrentItem(rows.first());
     showSummary();
     show();
     KeepOnScreen(*this);
     raise();
     activateWindow();
-    ListView1->setFocus();
+    matchList->setFocus();
 }
 
-QString TResultsfrm::summary() const { return Label1->text(); }
+QString TResultsfrm::summary() const { return summaryLabel->text(); }
 
 void TResultsfrm::showSummary()
 {
@@ -147,7 +147,7 @@ void TResultsfrm::showSummary()
     if (outOfDate_)
         text = tr("Out of date: a tab has changed since this search (Search Again lists it anew).") + QLatin1Char(' ')
                + text;
-    Label1->setText(text);
+    summaryLabel->setText(text);
 }
 
 void TResultsfrm::markOutOfDate()

@@ -37,11 +37,11 @@ public:
     std::function<void()> searchAgain;
     std::function<void()> replace;
 
-    QLabel* Label1;
-    QTreeWidget* ListView1;
-    QPushButton* Againbtn;
-    QPushButton* Replacebtn;
-    QPushButton* Closebtn;
+    QLabel* summaryLabel;
+    QTreeWidget* matchList;
+    QPushButton* againButton;
+    QPushButton* replaceButton;
+    QPushButton* closeButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

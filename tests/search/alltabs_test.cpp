@@ -21,7 +21,7 @@ protected:
     }
     QStringList row(int n)
     {
-        const QTreeWidgetItem* item = results().ListView1->topLevelItem(n);
+        const QTreeWidgetItem* item = results().matchList->topLevelItem(n);
         QStringList cells;
         for (int c = 0; c < 4; ++c)
             cells << item->text(c);
@@ -80,21 +80,21 @@ TEST_F(AllTabsTest, EightTabsAreListedAndEnterOrADoubleClickGoesToTheMatch)
         {fileOf(7), "1", "502", ellipsis + QString(39, QLatin1Char('y')) + " needle " + QString(153, QLatin1Char('z')) + ellipsis},
         {fileOf(8), "1", "1", "NEEDLE"},
     };
-    ASSERT_EQ(r.ListView1->topLevelItemCount(), int(std::size(expected)));
+    ASSERT_EQ(r.matchList->topLevelItemCount(), int(std::size(expected)));
     for (int i = 0; i < int(std::size(expected)); ++i)
         EXPECT_EQ(row(i), expected[i]) << "row " << i;
     EXPECT_EQ(r.summary(), "8 matches of \"needle\" in 6 tabs.");
-    EXPECT_EQ(r.ListView1->headerItem()->text(0), "File");
+    EXPECT_EQ(r.matchList->headerItem()->text(0), "File");
 
     // Enter on a row: its tab comes to the front with the match highlighted.
-    r.ListView1->setCurrentItem(r.ListView1->topLevelItem(2));
-    QTest::keyClick(r.ListView1, Qt::Key_Return);
+    r.matchList->setCurrentItem(r.matchList->topLevelItem(2));
+    QTest::keyClick(r.matchList, Qt::Key_Return);
     EXPECT_EQ(tabs().activeSlot(), 1);
     EXPECT_EQ(selStart(1), 21);
     EXPECT_EQ(editor(1)->highlightedText(), "needle");
     // A double-click on another.
-    QTreeWidgetItem* crlf = r.ListView1->topLevelItem(3);
-    doubleClick(r.ListView1->viewport(), r.ListView1->visualItemRect(crlf).center());
+    QTreeWidgetItem* crlf = r.matchList->topLevelItem(3);
+    doubleClick(r.matchList->viewport(), r.matchList->visualItemRect(crlf).center());
     EXPECT_EQ(tabs().activeSlot(), 2);
     EXPECT_EQ(editor(2)->caretPos(), (TextPos{2, 11}));
     EXPECT_EQ(editor(2)->highlightedText(), "needle");
@@ -106,21 +106,21 @@ TEST_F(AllTabsTest, EightTabsAreListedAndEnterOrADoubleClickGoesToTheMatch)
     EXPECT_TRUE(r.summary().startsWith("Out of date:"));
     editor(1)->setCaretPos({1, 1});
     QTest::keyClicks(editor(1), "xx");
-    r.ListView1->setCurrentItem(r.ListView1->topLevelItem(0));
-    QTest::keyClick(r.ListView1, Qt::Key_Return);
+    r.matchList->setCurrentItem(r.matchList->topLevelItem(0));
+    QTest::keyClick(r.matchList, Qt::Key_Return);
     EXPECT_EQ(tabs().activeSlot(), 1);
     EXPECT_EQ(editor(1)->caretPos(), (TextPos{1, 1}));
-    r.Againbtn->click();
+    r.againButton->click();
     EXPECT_FALSE(r.outOfDate());
-    EXPECT_EQ(r.ListView1->topLevelItemCount(), 9);
+    EXPECT_EQ(r.matchList->topLevelItemCount(), 9);
     EXPECT_EQ(row(0), (QStringList{fileOf(1), "1", "3", "xxneedle one"}));
     EXPECT_EQ(r.summary(), "9 matches of \"needle\" in 7 tabs.");
 
     // Nothing found is said in the list; Esc hides it.
     findInAllTabs(QStringLiteral("absent"));
-    EXPECT_EQ(r.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(r.matchList->topLevelItemCount(), 0);
     EXPECT_EQ(r.summary(), "\"absent\" not found in any tab.");
-    QTest::keyClick(r.ListView1, Qt::Key_Escape);
+    QTest::keyClick(r.matchList, Qt::Key_Escape);
     EXPECT_FALSE(r.isVisible());
 }
 
@@ -132,7 +132,7 @@ TEST_F(AllTabsTest, TheListStopsAtItsLimitAndABadOrRunawayRegexIsSaid)
     load(many, 1);
     load("ab", 2);
     findInAllTabs(QStringLiteral("b$"), true);
-    EXPECT_EQ(results().ListView1->topLevelItemCount(), SearchCommands::maxListed);
+    EXPECT_EQ(results().matchList->topLevelItemCount(), SearchCommands::maxListed);
     EXPECT_EQ(results().summary(), "10000 matches of \"b$\" in 1 tab. Only the first 10000 are listed.");
     prompts.asked.clear();
     findInAllTabs(QStringLiteral("b("), true);
@@ -159,7 +159,7 @@ TEST_F(AllTabsTest, ReplaceAsksOncePerTabAndEachTabIsOneUndoStep)
     });
     prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Yes};
     prompts.asked.clear();
-    r.Replacebtn->click();
+    r.replaceButton->click();
     ASSERT_EQ(prompts.asked.size(), 3u);
     EXPECT_EQ(prompts.asked[0].title, tabs().document(1).name());
     EXPECT_EQ(prompts.asked[0].text, "Replace the 2 occurrences of \"cat\" in this file?");
@@ -171,7 +171,7 @@ TEST_F(AllTabsTest, ReplaceAsksOncePerTabAndEachTabIsOneUndoStep)
     EXPECT_EQ(editor(4)->paragraphText(3), "dog");
     EXPECT_EQ(window->statusPanel(6)->text(), " 5 replaced in 2 tabs");
     // The list is searched again, after the editors have told of the edits: only tab 3's is left.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return r.ListView1->topLevelItemCount() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.matchList->topLevelItemCount() == 1; }));
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(r.outOfDate());
     for (int slot : {1, 4}) {
@@ -185,7 +185,7 @@ TEST_F(AllTabsTest, ReplaceAsksOncePerTabAndEachTabIsOneUndoStep)
     prompts.dialogs.push_back(answer(QStringLiteral("cat"), false, false, QStringLiteral("cow")));
     prompts.answers = {Prompts::Answer::Cancel};
     prompts.asked.clear();
-    r.Replacebtn->click();
+    r.replaceButton->click();
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(editor(1)->paragraphText(1), "cat cat");
     EXPECT_EQ(tabs().activeSlot(), 1);
