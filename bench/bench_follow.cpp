@@ -18,7 +18,7 @@
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
 #include "filewatch/filewatch.h"
-#include "mainwindow/recoverycommands.h"
+#include "crashrecovery/recoverycommands.h"
 #include "core/tabslots.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/recoverycommands.h"
+#include "crashrecovery/recoverycommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"

@@ -112,7 +112,7 @@ const QMap<QString, int>& levels()
         {QStringLiteral("recovery"), 1},   {QStringLiteral("app"), 2},      {QStringLiteral("core"), 3},
         {QStringLiteral("view"), 4},       {QStringLiteral("dialogs"), 4},  {QStringLiteral("textcmds"), 4},
         {QStringLiteral("search"), 4},     {QStringLiteral("printing"), 4}, {QStringLiteral("filewatch"), 4},
-        {QStringLiteral("quick"), 4},      {QStringLiteral("mainwindow"), 5},
+        {QStringLiteral("quick"), 4},      {QStringLiteral("crashrecovery"), 4}, {QStringLiteral("mainwindow"), 5},
     };
     return table;
 }

@@ -4,7 +4,6 @@
 
 #include "mainwindow/filestate.h"
 #include "fileio/safesave.h"
-#include "support/killedsave.h"
 
 #include <QBuffer>
 #include <sys/stat.h>
@@ -371,32 +370,4 @@ TEST_F(FileSaveTest, SaveAsRefusesAFolderThatIsNotThereAndTheTabKeepsItsName)
     EXPECT_TRUE(editor(1)->modified());
     EXPECT_TRUE(files().recent().entry(1).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir() + QStringLiteral("/nosuchdir")));
-}
-
-// A save killed while it rewrote a hard-linked file in place: the next start
-// says that the file may be damaged, names the copy of its old text and opens
-// it on Yes; the start after that says nothing.
-TEST_F(FileSaveTest, AStartAfterAnInPlaceSaveWasKilledOffersTheOldText)
-{
-    const QString file = makeFile(QStringLiteral("Linked.txt"), "old text\n");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(file + QStringLiteral(".twin")).constData()), 0);
-    killMidRewrite(file, true);
-
-    prompts.answers.push_back(Prompts::Answer::Yes);
-    start();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    const QStringList lines = prompts.asked[0].text.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 4) << prompts.asked[0].text.toStdString();
-    EXPECT_EQ(lines[0], file);
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("may be damaged"))) << lines[1].toStdString();
-    const QString copy = lines[2];
-    EXPECT_EQ(testenv::readFile(copy), QByteArray("old text\n"));
-    EXPECT_EQ(name(tabs().activeSlot()), copy);
-    EXPECT_EQ(editor(tabs().activeSlot())->textBytes(), QByteArrayView("old text\n"));
-
-    window.reset();
-    prompts.asked.clear();
-    start();
-    EXPECT_TRUE(prompts.asked.empty()) << prompts.lastText().toStdString();
-    EXPECT_TRUE(QFile::exists(copy));
 }

@@ -1,7 +1,7 @@
 // Crash recovery through the real window: a window process is killed after
 // typing, and the next start asks about each journal it left.
-#include "filetestutil.h"
-#include "mainwindow/recoverycommands.h"
+#include "mainwindow/filetestutil.h"
+#include "crashrecovery/recoverycommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"

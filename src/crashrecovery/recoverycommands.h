@@ -10,7 +10,7 @@
 
 struct AppContext;
 class Document;
-class FileCommands;
+class DocumentFiles;
 class JournalWriter;
 
 class TabJournal : public QObject {
@@ -64,7 +64,7 @@ struct [[nodiscard]] RecoveryOutcome {
 
 class RecoveryCommands {
 public:
-    RecoveryCommands(AppContext& context, FileCommands& files, QObject* parent);
+    RecoveryCommands(AppContext& context, DocumentFiles& files, QObject* parent);
     ~RecoveryCommands();
 
     TabJournal& journal(int slot) const;
@@ -79,7 +79,7 @@ private:
     [[nodiscard]] bool recoverOne(const QString& path);
 
     AppContext& ctx_;
-    FileCommands& files_;
+    DocumentFiles& files_;
     std::array<TabJournal*, 8> journals_{};
     bool unprotectedTold_ = false;
 };

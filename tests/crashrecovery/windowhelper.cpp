@@ -3,7 +3,7 @@
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/recoverycommands.h"
+#include "crashrecovery/recoverycommands.h"
 #include "core/tabslots.h"
 #include "recovery/journalwriter.h"
 #include "support/scriptedprompts.h"

@@ -1,4 +1,4 @@
-// Entry of the main window tests. With TABQUILL_TEST_HELPER set the
+// Entry of the crash recovery tests. With TABQUILL_TEST_HELPER set the
 // executable plays a window process that a test kills (see windowhelper.h).
 #include "support/testmain.h"
 #include "windowhelper.h"

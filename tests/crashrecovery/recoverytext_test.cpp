@@ -2,8 +2,8 @@
 // tab showed when the journal was last flushed: after undo back to the saved
 // text, after deletions large enough to compact the journal, and after any
 // mix of typing, selections, undo, redo, large pastes and saves.
-#include "filetestutil.h"
-#include "mainwindow/recoverycommands.h"
+#include "mainwindow/filetestutil.h"
+#include "crashrecovery/recoverycommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"

@@ -1,12 +1,12 @@
-#include "mainwindow/recoverycommands.h"
+#include "crashrecovery/recoverycommands.h"
 
 #include "app/prompts.h"
 #include "core/appcontext.h"
 #include "core/commandtable.h"
 #include "core/document.h"
+#include "core/documentfiles.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
-#include "mainwindow/filecommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"
@@ -211,7 +211,7 @@ bool TabJournal::journalWholeText()
 
 // --- Start-up --------------------------------------------------------------
 
-RecoveryCommands::RecoveryCommands(AppContext& context, FileCommands& files, QObject* parent)
+RecoveryCommands::RecoveryCommands(AppContext& context, DocumentFiles& files, QObject* parent)
     : ctx_(context), files_(files)
 {
     for (int slot = 1; slot <= TabSlots::Count; ++slot)

@@ -1,14 +1,14 @@
-#include "mainwindow/interruptedsaves.h"
+#include "crashrecovery/interruptedsaves.h"
 
 #include "app/prompts.h"
 #include "core/appcontext.h"
 #include "core/document.h"
+#include "core/documentfiles.h"
 #include "fileio/safesave.h"
-#include "mainwindow/filecommands.h"
 
 #include <QCoreApplication>
 
-int OfferInterruptedSaves(AppContext& ctx, FileCommands& files)
+int OfferInterruptedSaves(AppContext& ctx, DocumentFiles& files)
 {
     int opened = 0;
     for (const InterruptedRewrite& rewrite : FindInterruptedRewrites()) {
