@@ -103,6 +103,8 @@ void Document::setModified(bool modified)
 {
     editor_.setModifiedFlag(modified);
     Q_EMIT modifiedChanged();
+    if (modified)
+        Q_EMIT markedModified();
 }
 
 void Document::setTabSize(int own, int defaultSize)

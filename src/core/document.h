@@ -78,6 +78,8 @@ public:
     const TabCaption& caption() const { return caption_; }
 
     bool modified() const { return editor_.modified(); }
+    // Marking a text modified with no edit makes it unsaved work of its own
+    // (its file went away, a recovered text): markedModified() says so.
     void setModified(bool modified);
 
     LineBreaks lineBreaks() const { return editor_.lineBreaks(); }
@@ -160,6 +162,7 @@ Q_SIGNALS:
     void nameChanged();
     // The modified flag may have changed (typing, undo, save, load, clearing).
     void modifiedChanged();
+    void markedModified();
     // The text was replaced by a load or cleared, or written by a save: it is
     // the file's (or empty) again.
     void textReplaced();

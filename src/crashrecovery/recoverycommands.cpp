@@ -46,6 +46,12 @@ TabJournal::TabJournal(AppContext& context, Document& document, bool& unprotecte
         if (!document_.modified())
             discard();
     });
+    // A text that became the only copy with no edit (its file went away)
+    // would otherwise have no journal until the first key.
+    connect(&document_, &Document::markedModified, this, [this] {
+        if (document_.modified() && !writer_->isOpen())
+            (void)ensureStarted(true);
+    });
     // The journal names its file: another name needs a journal of its own.
     connect(&document_, &Document::nameChanged, this, [this] {
         discard();

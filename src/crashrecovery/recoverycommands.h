@@ -1,7 +1,8 @@
 #pragma once
 // The recovery journal of each tab, and what start-up does with the journals
 // a crashed run left. A tab's journal starts at its first change after it
-// was loaded, saved or emptied, and goes when the tab is saved, emptied,
+// was loaded, saved or emptied (or when its text becomes unsaved work with
+// no change, its file gone), and goes when the tab is saved, emptied,
 // loaded again or back at its saved text, and at a normal Exit.
 #include <QObject>
 #include <QString>

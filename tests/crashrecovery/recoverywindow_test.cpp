@@ -33,9 +33,13 @@ protected:
     // Returns the journal records the child saw on disk before it died.
     qint64 typeAndKill(const QString& file, const QString& text, const QString& untitled = {}, int typeOnUs = -1)
     {
+        return runAndKill(windowhelper::environment(file, text, untitled, typeOnUs >= 0), typeOnUs);
+    }
+    qint64 runAndKill(const QProcessEnvironment& environment, int typeOnUs = -1)
+    {
         qint64 flushed = 0;
         QProcess child;
-        child.setProcessEnvironment(windowhelper::environment(file, text, untitled, typeOnUs >= 0));
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         if (!child.waitForStarted(10000)) {
             ADD_FAILURE() << "the window process did not start";
@@ -102,6 +106,28 @@ TEST_F(RecoveryWindowTest, YesReplaysTheEditsOntoTheUnchangedFileAndSavingRemove
     EXPECT_EQ(files().Save(tabs().document(fileTab)), SaveOutcome::Saved);
     EXPECT_EQ(testenv::readFile(file), "one\ntwo\nthree\n");
     EXPECT_EQ(journals().size(), 1);
+}
+
+// Deleted by another program, the file leaves its tab's text as the only
+// copy: a crash before any edit still offers it at the next start.
+TEST_F(RecoveryWindowTest, AFileDeletedOutsideIsOfferedAfterACrashWithNoEdit)
+{
+    const QString file = makeFile(QStringLiteral("gone.txt"), "only copy\n");
+    QProcessEnvironment environment = windowhelper::environment(file, {});
+    environment.insert(QStringLiteral("TQ_DELETE"), QStringLiteral("1"));
+    runAndKill(environment);
+    ASSERT_FALSE(QFile::exists(file));
+    ASSERT_EQ(journals().size(), 1);
+
+    prompts.answers = {Prompts::Answer::Yes};
+    start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(file)) << prompts.asked[0].text.toStdString();
+    const int recovered = tabHolding("only copy\n");
+    ASSERT_NE(recovered, 0);
+    EXPECT_TRUE(tabs().document(recovered).modified());
+    EXPECT_EQ(files().Save(tabs().document(recovered)), SaveOutcome::Saved);
+    EXPECT_EQ(testenv::readFile(file), "only copy\n");
 }
 
 TEST_F(RecoveryWindowTest, AFileChangedSinceOpensInItsOwnTabThatSaveAsPutsBesideIt)

@@ -9,6 +9,8 @@
 #include "support/scriptedprompts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
 #include <csignal>
@@ -41,11 +43,19 @@ int run()
         Document& tab = tabs.document(1);
         if (window.fileCommands().OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
             return 2;
-        typeAtEnd(tab.editor(), text);
         JournalWriter& writer = window.recoveryCommands().journal(1).writer();
-        writer.waitForBaseCopy();
-        if (!writer.flush().ok())
-            return 3;
+        if (qEnvironmentVariableIsSet("TQ_DELETE")) {
+            QFile::remove(file);
+            QElapsedTimer waited;
+            waited.start();
+            while (writer.durableRecords() == 0 && waited.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        } else {
+            typeAtEnd(tab.editor(), text);
+            writer.waitForBaseCopy();
+            if (!writer.flush().ok())
+                return 3;
+        }
     }
     if (!untitled.isEmpty()) {
         typeAtEnd(tabs.document(2).editor(), untitled);

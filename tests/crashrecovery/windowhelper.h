@@ -4,7 +4,9 @@
 // given) into tab 1, types TQ_TEXT at its end and TQ_UNTITLED into tab 2,
 // waits until both journals are on disk, prints "ready" and waits to be killed;
 // with keepTyping it types on into tab 1 ('a' to 'z' over and over), printing
-// "flushed N" whenever N records of its journal are on disk.
+// "flushed N" whenever N records of its journal are on disk. With TQ_DELETE
+// set it types nothing but deletes TQ_FILE and waits (at most 10 s) until the
+// tab's journal is on disk by itself.
 #include <QProcessEnvironment>
 #include <QString>
 
