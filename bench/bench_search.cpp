@@ -125,14 +125,14 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     const TextEditor::ReplaceResult replaced =
-        ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"), {true, true},
+        ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"), {.matchCase = true, .wholeWord = true},
                        TextEditor::ReplaceStep::ReplaceAll);
     const double replaceSeconds = clock.nsecsElapsed() / 1e9;
     const qint64 peakGrowth = statusBytes("VmHWM:") - residentBefore;
-    std::printf("Replace All: %lld replaced in %.3f s, peak memory +%.1f MB\n", (long long)replaced.value,
+    std::printf("Replace All: %lld replaced in %.3f s, peak memory +%.1f MB\n", (long long)replaced.replaced,
                 replaceSeconds, peakGrowth / 1048576.0);
-    if (replaced.value != occurrences) {
-        std::printf("Replace All replaced %lld, not %d  FAIL\n", (long long)replaced.value, occurrences);
+    if (replaced.replaced != occurrences) {
+        std::printf("Replace All replaced %lld, not %d  FAIL\n", (long long)replaced.replaced, occurrences);
         ok = false;
     }
     ok &= report("Replace All of 100,000 occurrences", replaceSeconds, 1.0, "s");
@@ -172,9 +172,9 @@ int main(int argc, char** argv)
     const TextEditor::ReplaceResult regexReplaced = ed.replaceText(
         QStringLiteral("\\bt(arg)et\\b"), QStringLiteral("<\\1>"), {.matchCase = true, .regex = true}, TextEditor::ReplaceStep::ReplaceAll);
     const double regexReplaceSeconds = clock.nsecsElapsed() / 1e9;
-    std::printf("Regex Replace All: %lld replaced in %.3f s\n", (long long)regexReplaced.value, regexReplaceSeconds);
-    if (regexReplaced.value != occurrences) {
-        std::printf("Regex Replace All replaced %lld, not %d  FAIL\n", (long long)regexReplaced.value, occurrences);
+    std::printf("Regex Replace All: %lld replaced in %.3f s\n", (long long)regexReplaced.replaced, regexReplaceSeconds);
+    if (regexReplaced.replaced != occurrences) {
+        std::printf("Regex Replace All replaced %lld, not %d  FAIL\n", (long long)regexReplaced.replaced, occurrences);
         ok = false;
     }
     ok &= report("Regex Replace All of 100,000 matches", regexReplaceSeconds, 1.0, "s");

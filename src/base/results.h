@@ -19,7 +19,7 @@ enum class BasicStatus { Ok, Failed };
 template <class Status = BasicStatus>
 struct [[nodiscard]] Result {
     Status status = Status::Ok;
-    QString reason;   // why not, in words the user can read; empty when ok
+    QString reason;   // why not, in words the user can read (where the operation has them); empty when ok
     bool ok() const { return status == Status::Ok; }
     explicit operator bool() const { return ok(); }
 };

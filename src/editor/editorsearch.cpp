@@ -79,12 +79,12 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
 {
     ReplaceResult result;
     if (text.isEmpty()) {
-        result.value = 0;
+        result.found = true;
         return result;
     }
     const auto matcher = makeMatcher(*this, text, with, options);
     if (!matcher) {
-        result.badPattern = true;
+        result.status = ReplaceStatus::BadPattern;
         return result;
     }
     const qint64 limit = byteLimit_ > 0 ? byteLimit_ : maxFileBytes();
@@ -99,27 +99,31 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
     };
     // The next occurrence from the caret becomes the highlight.
-    auto highlightNext = [&](qint64 value) {
+    const auto stoppedIf = [&result](Scan scan) {
+        if (scan == Scan::TooComplex)
+            result.status = ReplaceStatus::TooComplex;
+    };
+    auto highlightNext = [&] {
         Found m;
         const Scan scan = matcher->next(caret, length, caret == emptyMatchAt_, m);
-        result.tooComplex = scan == Scan::TooComplex;
+        stoppedIf(scan);
         if (scan == Scan::Found) {
             highlightFound(m.start, m.end);
-            result.value = value;
+            result.found = true;
         }
         return result;
     };
 
     switch (step) {
     case ReplaceStep::FindNext:
-        return highlightNext(0);
+        return highlightNext();
     case ReplaceStep::ReplaceCurrent: {
         if (!onMatch || !canEdit)
-            return highlightNext(0);
+            return highlightNext();
         QByteArray replacement;
         matcher->appendReplacement(replacement);
         if (length - (selEnd - selStart) + replacement.size() > limit) {
-            result.tooLarge = true;
+            result.status = ReplaceStatus::TooLarge;
             return result;
         }
         // The next one is found before this one is replaced, in the text as it was.
@@ -132,10 +136,11 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         const long shift = long(replacement.size()) - (selEnd - selStart);
         sci(SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
         emptyMatchAt_ = -1;
-        result.tooComplex = scan == Scan::TooComplex;
+        result.replaced = 1;
+        stoppedIf(scan);
         if (scan == Scan::Found) {
             highlightFound(next.start + shift, next.end + shift);
-            result.value = 1;
+            result.found = true;
         }
         return result;
     }
@@ -163,13 +168,14 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         },
         ticker(progress, start, 0, total));
     if (counted == Scan::TooComplex) {
-        result.tooComplex = true;
+        result.status = ReplaceStatus::TooComplex;
         return result;
     }
     if (count == 0)
         return result;
+    result.found = true;
     if (length + growth > limit) {
-        result.tooLarge = true;
+        result.status = ReplaceStatus::TooLarge;
         return result;
     }
     UndoGroup group(*this);
@@ -207,7 +213,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         Found m;
         const Scan scan = matcher->next(at, sci(SCI_GETLENGTH), notEmpty, m);
         if (scan != Scan::Found) {
-            result.tooComplex = scan == Scan::TooComplex;
+            stoppedIf(scan);
             break;
         }
         ++found;
@@ -226,7 +232,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     emptyMatchAt_ = -1;
     if (progress)
         progress(total, total);
-    result.value = found;
+    result.replaced = found;
     return result;
 }
 

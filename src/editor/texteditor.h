@@ -281,13 +281,18 @@ public:
         ReplaceCurrent,   // replace the highlight if it is one, then highlight the next
         ReplaceAll,       // the highlighted occurrence and every later one, one undo step
     };
-    struct [[nodiscard]] ReplaceResult {
-        // -1: nothing found (FindNext), no occurrence highlighted afterwards
-        // (ReplaceCurrent), nothing replaced (ReplaceAll); else how many were replaced.
-        qint64 value = -1;
-        bool tooLarge = false;    // refused whole: the text would outgrow the byte limit
-        bool badPattern = false;  // the regular expression does not compile; nothing done
-        bool tooComplex = false;  // the regular expression backtracked past the limit; the search stopped
+    enum class ReplaceStatus {
+        Ok,
+        TooLarge,     // refused whole: the text would outgrow the byte limit
+        BadPattern,   // the regular expression does not compile; nothing done
+        TooComplex,   // the regular expression backtracked past the limit; the search stopped
+    };
+    // The caller words the failures: the reason stays empty.
+    struct [[nodiscard]] ReplaceResult : Result<ReplaceStatus> {
+        // An occurrence was found: for FindNext and ReplaceCurrent the next
+        // one, which is now the highlight. An empty text counts as found.
+        bool found = false;
+        qint64 replaced = 0;   // also those before a search that stopped
     };
     // Every occurrence is judged by the text as it was before any replacement,
     // and text inserted by a replacement is not searched again. Replace All

@@ -152,13 +152,13 @@ SearchOutcome SearchCommands::ReplaceInAllTabs()
             SearchWork work(ctx_.window, QStringLiteral("Replacing"));
             r = editor.replaceText(find, *with, options, TextEditor::ReplaceStep::ReplaceAll, std::ref(work.progress));
         }
-        if (r.value > 0) {
-            replaced += r.value;
+        if (r.replaced > 0) {
+            replaced += r.replaced;
             ++changedTabs;
         }
-        if (r.tooLarge)
+        if (r.status == TextEditor::ReplaceStatus::TooLarge)
             tooLarge();
-        if (r.tooComplex) {
+        if (r.status == TextEditor::ReplaceStatus::TooComplex) {
             outcome = SearchOutcome::TooComplex;
             break;
         }

@@ -194,45 +194,45 @@ SearchOutcome SearchCommands::Replace(Document& tab)
     TextEditor& editor = tab.editor();
     using Step = TextEditor::ReplaceStep;
     const TextEditor::ReplaceResult first = editor.replaceText(find, with, options, Step::FindNext);
-    if (first.tooComplex) {
+    if (first.status == TextEditor::ReplaceStatus::TooComplex) {
         tooComplex(find);
         return SearchOutcome::TooComplex;
     }
-    if (first.value == -1) {
+    if (!first.found) {
         notFound(find);
         return SearchOutcome::NotFound;
     }
     TFRAskfrm ask(ctx_.ini, ctx_.window.mainWidget());
     SearchOutcome outcome = SearchOutcome::NotFound;
-    for (qint64 next = 0; next != -1;) {
+    for (bool more = true; more;) {
         TextEditor::ReplaceResult r;
         switch (ctx_.prompts.showDialog(ask)) {
         case TFRAskfrm::YesResult:
             r = editor.replaceText(find, with, options, Step::ReplaceCurrent);
-            next = r.value;
+            more = r.found;
             break;
         case TFRAskfrm::AllResult: {
             SearchWork work(ctx_.window, QStringLiteral("Replacing"));
             r = editor.replaceText(find, with, options, Step::ReplaceAll, std::ref(work.progress));
             outcome = SearchOutcome::Stopped;
-            next = -1;
+            more = false;
             break;
         }
         case TFRAskfrm::NoResult:
             r = editor.replaceText(find, with, options, Step::FindNext);
-            next = r.value;
+            more = r.found;
             break;
         default:
             outcome = SearchOutcome::Stopped;
-            next = -1;
+            more = false;
             break;
         }
-        if (r.tooLarge)
+        if (r.status == TextEditor::ReplaceStatus::TooLarge)
             outcome = SearchOutcome::TooLarge;
-        else if (r.tooComplex)
+        else if (r.status == TextEditor::ReplaceStatus::TooComplex)
             outcome = SearchOutcome::TooComplex;
         if (outcome == SearchOutcome::TooLarge || outcome == SearchOutcome::TooComplex)
-            next = -1;
+            more = false;
     }
     ask.savePosition();
     if (outcome == SearchOutcome::TooLarge)

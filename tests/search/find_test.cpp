@@ -28,18 +28,18 @@ TEST_F(SearchTest, FindForwardMatchesByTheDesignsRules)
         const char* expected;  // the highlighted text
     };
     const Case cases[] = {
-        {"plain, no case", "xx ABC abc", "abc", {false, false}, 0, 3, "ABC"},
-        {"match case passes the other case", "xx ABC abc", "abc", {true, false}, 0, 7, "abc"},
-        {"whole word not inside abc or xab", "abc xab ab, ab", "ab", {false, true}, 0, 8, "ab"},
-        {"whole word before a comma, then at a line end", "abc ab,\nxab ab\nab_", "ab", {false, true}, 1, 12, "ab"},
-        {"underscore is a word character", "ab_ x", "ab", {false, true}, 0, -1, ""},
-        {"accented letters without case", "Une ÉCOLE", "école", {false, false}, 0, 4, "ÉCOLE"},
-        {"Greek final sigma folds like sigma", "ΣΊΣΥΦΟΣ", "σίσυφος", {false, false}, 0, 0, "ΣΊΣΥΦΟΣ"},
-        {"Kelvin sign is a k", "\xE2\x84\xAAilo", "kilo", {false, false}, 0, 0, "\xE2\x84\xAAilo"},
-        {"past bytes that are not UTF-8", "a\xFF\xFE" "b foo\xC3", "foo", {false, false}, 0, 5, "foo"},
-        {"a letter after a cut sequence", "\xE2\x82" "abc", "ABC", {false, false}, 0, 2, "abc"},
-        {"no wrap-around", "abc", "zzz", {false, false}, 0, -1, ""},
-        {"blanks only", "a   b", "  ", {false, false}, 0, 1, "  "},
+        {"plain, no case", "xx ABC abc", "abc", {}, 0, 3, "ABC"},
+        {"match case passes the other case", "xx ABC abc", "abc", {.matchCase = true}, 0, 7, "abc"},
+        {"whole word not inside abc or xab", "abc xab ab, ab", "ab", {.wholeWord = true}, 0, 8, "ab"},
+        {"whole word before a comma, then at a line end", "abc ab,\nxab ab\nab_", "ab", {.wholeWord = true}, 1, 12, "ab"},
+        {"underscore is a word character", "ab_ x", "ab", {.wholeWord = true}, 0, -1, ""},
+        {"accented letters without case", "Une ÉCOLE", "école", {}, 0, 4, "ÉCOLE"},
+        {"Greek final sigma folds like sigma", "ΣΊΣΥΦΟΣ", "σίσυφος", {}, 0, 0, "ΣΊΣΥΦΟΣ"},
+        {"Kelvin sign is a k", "\xE2\x84\xAAilo", "kilo", {}, 0, 0, "\xE2\x84\xAAilo"},
+        {"past bytes that are not UTF-8", "a\xFF\xFE" "b foo\xC3", "foo", {}, 0, 5, "foo"},
+        {"a letter after a cut sequence", "\xE2\x82" "abc", "ABC", {}, 0, 2, "abc"},
+        {"no wrap-around", "abc", "zzz", {}, 0, -1, ""},
+        {"blanks only", "a   b", "  ", {}, 0, 1, "  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,13 +287,28 @@ TEST_F(SearchTest, ReplaceNotFoundAndEmptyTextsChangeNothing)
     EXPECT_EQ(prompts.lastText(), "\"zz\" not found.");
     EXPECT_EQ(prompts.dialogTitles.size(), 1u);   // no question
     EXPECT_EQ(bytes(), "abc");
-    // The editor's rules: an empty text counts as found; -1 when nothing was replaced.
-    EXPECT_EQ(ed().replaceText(QString(), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceAll).value, 0);
-    EXPECT_EQ(ed().replaceText(QStringLiteral("q"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceAll).value, -1);
-    EXPECT_EQ(ed().replaceText(QStringLiteral("b"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceCurrent).value, 0);
-    EXPECT_EQ(bytes(), "abc");   // the highlight was no match: only found
-    EXPECT_EQ(ed().replaceText(QStringLiteral("b"), QStringLiteral("x"), {}, TextEditor::ReplaceStep::ReplaceCurrent).value, -1);
-    EXPECT_EQ(bytes(), "axc");
+    // The editor's rules: an empty text counts as found and replaces nothing.
+    using Step = TextEditor::ReplaceStep;
+    const struct {
+        const char* text;
+        Step step;
+        bool found;
+        qint64 replaced;
+        QByteArray after;
+    } steps[] = {
+        {"", Step::ReplaceAll, true, 0, "abc"},
+        {"q", Step::ReplaceAll, false, 0, "abc"},
+        {"b", Step::ReplaceCurrent, true, 0, "abc"},    // the highlight was no match: only found
+        {"b", Step::ReplaceCurrent, false, 1, "axc"},   // replaced, and no next one
+    };
+    for (const auto& s : steps) {
+        const TextEditor::ReplaceResult r =
+            ed().replaceText(QString::fromUtf8(s.text), QStringLiteral("x"), {}, s.step);
+        EXPECT_TRUE(r.ok()) << s.text;
+        EXPECT_EQ(r.found, s.found) << s.text;
+        EXPECT_EQ(r.replaced, s.replaced) << s.text;
+        EXPECT_EQ(bytes(), s.after) << s.text;
+    }
 }
 
 TEST_F(SearchTest, AReplacementThatWouldOutgrowTheByteLimitIsRefusedWhole)
@@ -320,8 +335,8 @@ TEST_F(SearchTest, WholeWordReplaceAllJudgesNeighboursByTheTextAsItWas)
     // "-a" at 3 follows "a" (no delimiter) and is no whole word; replacing the
     // first occurrence by "," must not make it one.
     load(" -a-a ");
-    EXPECT_EQ(ed().replaceText(QStringLiteral("-a"), QStringLiteral(","), {false, true},
-                               TextEditor::ReplaceStep::ReplaceAll).value, 1);
+    EXPECT_EQ(ed().replaceText(QStringLiteral("-a"), QStringLiteral(","), {.wholeWord = true},
+                               TextEditor::ReplaceStep::ReplaceAll).replaced, 1);
     EXPECT_EQ(bytes(), " ,-a ");
 }
 
