@@ -8,10 +8,12 @@
 //  (c) for information: hashing the file, the first keystroke (which starts
 //      the base copy), and reading and replaying a long session's journal;
 //  (d) the first key after opening 64 MB in the window, at the end and at the
-//      start of the file, as read and with line ends trimmed on loading: the
-//      journal starts there, with the file's hash and copy or with the whole
-//      text, and neither the key nor the event loop after it may stall over
-//      16 ms; the journal must give back the text exactly.
+//      start of the file, as read, with line ends trimmed on loading, and
+//      with the file changed on disk since it was read: the journal starts
+//      there, from the file's hash and copy (trimmed again on recovery) or,
+//      for the changed file, from the whole text read from the editor piece
+//      by piece, and neither the key nor the event loop after it may stall
+//      over 16 ms; the journal must give back the text exactly.
 // Prints the figures and PASS or FAIL for each target; exits 1 on a failure.
 #include "benchsupport.h"
 #include "core/tabslots.h"
@@ -24,7 +26,9 @@
 #include "recovery/recovery.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -98,8 +102,11 @@ struct FirstKey {
     bool exact = false;     // the journal replays to the text shown
 };
 
-FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEnd)
+enum class Base { AsRead, Trimmed, ChangedOnDisk };
+
+FirstKey firstKey(TEditfrm& window, const QString& file, Base base, bool atEnd)
 {
+    const bool trimmed = base == Base::Trimmed;
     FirstKey r;
     window.options().trimEnds = trimmed;
     window.FormResize();   // the editors' trim flag follows the option
@@ -111,6 +118,12 @@ FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEn
     TextEditor& editor = tab.editor();
     editor.setCaretPos(atEnd ? TextPos {editor.paragraphCount(), 1} : TextPos {1, 1});
     settle();
+    if (base == Base::ChangedOnDisk) {   // touched by another program: no longer the text's base
+        QFile touched(file);
+        if (!touched.open(QIODevice::ReadWrite)
+            || !touched.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime))
+            return r;
+    }
     QElapsedTimer pulse;
     qint64 longestGap = 0;
     QTimer ticker;
@@ -135,7 +148,8 @@ FirstKey firstKey(TEditfrm& window, const QString& file, bool trimmed, bool atEn
     if (journal.isOpen() && journal.writer().flush().ok()) {
         journal.writer().waitForBaseCopy();
         const RecoveredText back = Recover(ReadJournal(journal.writer().path()));
-        r.exact = back.kind == RecoveryKind::IntoFile && back.text == editor.textBytes();
+        const RecoveryKind kind = base == Base::ChangedOnDisk ? RecoveryKind::OwnTab : RecoveryKind::IntoFile;
+        r.exact = back.kind == kind && back.text == editor.textBytes();
     }
     return r;
 }
@@ -275,15 +289,16 @@ int main(int argc, char** argv)
         window.resize(800, 600);
         window.show();
         settle();
-        for (const bool trimmed : {false, true}) {
+        for (const Base base : {Base::AsRead, Base::Trimmed, Base::ChangedOnDisk}) {
+            const char* how = base == Base::AsRead ? "as read" : base == Base::Trimmed ? "trimmed" : "changed on disk";
             for (const bool atEnd : {true, false}) {
-                const FirstKey k = firstKey(window, trimmed ? trimmedFile : bigFile, trimmed, atEnd);
+                const FirstKey k = firstKey(window, base == Base::Trimmed ? trimmedFile : bigFile, base, atEnd);
                 std::printf("first key %s of 64 MB %s: key %.1f ms, then stalls up to %.0f ms; CPU in that second "
                             "%.0f ms; replayed exactly: %s\n",
-                            atEnd ? "at the end" : "at the start", trimmed ? "trimmed on loading" : "as read", k.keyMs,
-                            k.stallMs, k.cpuMs, k.exact ? "yes" : "NO");
+                            atEnd ? "at the end" : "at the start", how, k.keyMs, k.stallMs, k.cpuMs,
+                            k.exact ? "yes" : "NO");
                 const QByteArray what = QByteArray("(d) first key ") + (atEnd ? "at the end, " : "at the start, ")
-                                        + (trimmed ? "trimmed" : "as read") + ": longest stall";
+                                        + how + ": longest stall";
                 ok &= report(what.constData(), qMax(k.keyMs, k.stallMs), 16.0, "ms");
                 ok &= reportCheck("(d) ... and its journal gives back the text shown", k.exact);
             }

@@ -1,8 +1,10 @@
 // Memory of the real program on Xvfb with a big file open: its peak (VmHWM) and its
 // steady resident size (VmRSS once it is idle), against the file's size and
 // the empty window's own. Files of 64 MB (1,000,000 lines) and 1 GB (16
-// copies of it), each also after its first typed key; and the 64 MB file with
-// blanks at the ends of lines that the load trims away.
+// copies of it), each also after its first typed key; the 64 MB file with
+// blanks at the ends of lines that the load trims away; and the 64 MB file
+// deleted while it is open before the key is typed (its text is then the
+// only copy, and the recovery journal starts from it).
 //
 //   build/bench/bench_memory [path/to/tabquill] [64mb|1gb]...
 //
@@ -21,6 +23,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 
 using namespace bench;
 
@@ -57,8 +60,10 @@ QString xdo(const QProcessEnvironment& env, const QStringList& arguments)
 }
 
 // Starts the program on `file` (none: the empty window), waits until it has
-// been idle for a second and reads its memory.
-Memory measure(const QString& binary, const QProcessEnvironment& env, const QString& file)
+// been idle for a second and reads its memory; then types a key, after
+// beforeKey when given, and reads it again.
+Memory measure(const QString& binary, const QProcessEnvironment& env, const QString& file,
+               const std::function<void()>& beforeKey = {})
 {
     QProcess program;
     program.setProcessEnvironment(env);
@@ -78,6 +83,10 @@ Memory measure(const QString& binary, const QProcessEnvironment& env, const QStr
                                          QStringLiteral("Tabquill")})
                                    .section(QLatin1Char('\n'), 0, 0);
         xdo(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        if (beforeKey) {
+            beforeKey();
+            waitIdle(pid, program);
+        }
         xdo(env, {QStringLiteral("type"), QStringLiteral("x")});
         waitIdle(pid, program);
         m.editedPeak = statusOf(pid, "VmHWM:");
@@ -150,10 +159,19 @@ int main(int argc, char** argv)
     }
     std::printf("empty window: peak %.1f MiB, steady %.1f MiB\n", empty.peak / mib, empty.steady / mib);
     bool ok = true;
-    for (const char* key : {"64mb", "64mb-trimmed", "1gb"}) {
+    for (const char* key : {"64mb", "64mb-trimmed", "64mb-deleted", "1gb"}) {
         if (!arguments.isEmpty() && !arguments.contains(QString::fromLatin1(key)))
             continue;
         QString file = qstrcmp(key, "64mb-trimmed") == 0 ? trimmed : small;
+        std::function<void()> beforeKey;
+        if (qstrcmp(key, "64mb-deleted") == 0) {
+            file = dir.filePath(QStringLiteral("64mb-deleted.txt"));
+            if (!QFile::copy(small, file)) {
+                std::printf("cannot copy the 64 MB file\n");
+                return 2;
+            }
+            beforeKey = [file] { QFile::remove(file); };
+        }
         if (qstrcmp(key, "1gb") == 0) {
             file = dir.filePath(QStringLiteral("1gb.txt"));
             QFile out(file);
@@ -171,7 +189,7 @@ int main(int argc, char** argv)
         }
         const qint64 size = QFileInfo(file).size();
         readThrough(file);
-        const Memory m = measure(binary, freshEnv(), file);
+        const Memory m = measure(binary, freshEnv(), file, beforeKey);
         if (m.steady < 0) {
             std::printf("%s: the program did not start\n", key);
             return 2;

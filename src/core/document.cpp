@@ -91,6 +91,7 @@ void Document::nameSet()
         stampName_ = name_;
         stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
         matchesDisk_ = editor_.isEmpty() && stamp_.size == 0;
+        trimmedDisk_ = false;
         fileBytes_.reset();
         suggestedName_.clear();
     }
@@ -161,7 +162,9 @@ IoResult Document::finishLoad(const TextEditor::Progress& progress)
     if (result.ok()) {
         stamp_ = loadingStamp_;
         stampName_ = fileName;
-        matchesDisk_ = editor_.textBytes().size() == loadingStamp_.size;
+        matchesDisk_ = editor_.byteLength() == loadingStamp_.size;
+        // Trimmed from the bytes of the stamp: not from a file that grew while it was read.
+        trimmedDisk_ = !matchesDisk_ && editor_.lastLoadTrimmed() && read && read->size == loadingStamp_.size;
         fileBytes_ = read ? std::optional<FileBytes>(*read) : std::nullopt;
         suggestedName_.clear();
         Q_EMIT textReplaced();
@@ -200,7 +203,8 @@ IoResult Document::save(const QString& fileName, bool backup, const TextEditor::
     if (result.ok()) {
         stamp_ = StampOf(fileName);
         stampName_ = fileName;
-        matchesDisk_ = editor_.textBytes().size() == stamp_.size;
+        matchesDisk_ = editor_.byteLength() == stamp_.size;
+        trimmedDisk_ = false;
         fileBytes_.reset();
         setModified(false);
         Q_EMIT saved();
@@ -216,6 +220,7 @@ void Document::clear()
     stamp_ = isUntitled() ? DiskStamp{} : StampOf(name_);
     stampName_ = name_;
     matchesDisk_ = true;
+    trimmedDisk_ = false;
     fileBytes_.reset();
     suggestedName_.clear();
     Q_EMIT textReplaced();
@@ -245,6 +250,10 @@ bool Document::appendFromDisk(QByteArrayView bytes, const DiskStamp& stamp)
         return false;
     stamp_ = stamp;
     matchesDisk_ = matchesDisk_ && editor_.textBytes().size() - before == bytes.size();
+    // Blanks at the end of the old bytes were trimmed before the new ones came
+    // to tell whether a line break follows them: the text may not be the
+    // whole file trimmed any more.
+    trimmedDisk_ = false;
     if (fileBytes_)
         fileBytes_->add(bytes);
     return true;

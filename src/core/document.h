@@ -133,7 +133,7 @@ public:
     void acceptDiskStamp(const DiskStamp& stamp)
     {
         stamp_ = stamp;
-        matchesDisk_ = false;
+        matchesDisk_ = trimmedDisk_ = false;
         fileBytes_.reset();
     }
     // The file has been written, replaced or created by someone else since.
@@ -146,6 +146,10 @@ public:
     // a rename or accepting another version, until someone sets them.
     const std::optional<FileBytes>& fileBytes() const { return fileBytes_; }
     void setFileBytes(const FileBytes& bytes) { fileBytes_ = bytes; }
+    // The editor holds the file's bytes as of diskStamp() as the load trimmed
+    // them (TrimLineEnds), which took some blanks away: the same bytes give
+    // the same text again.
+    bool textIsTrimmedDisk() const { return trimmedDisk_; }
     // The text is being replaced whole (cleared): its edits are no user's.
     bool replacingText() const { return replacing_; }
     // Bytes the file grew by, appended as a load would read them; the tab
@@ -181,6 +185,7 @@ private:
     DiskStamp stamp_;
     QString stampName_;
     bool matchesDisk_ = true;
+    bool trimmedDisk_ = false;
     bool replacing_ = false;
     QString suggestedName_;
     QString loadingName_;

@@ -18,9 +18,6 @@
 namespace {
 // A journal past twice its text and this much is rewritten as the text alone.
 constexpr qint64 compactSlack = 1 << 20;
-// A text up to this size is copied at once; the memory for a larger copy is
-// taken in off the GUI thread first, where its page faults stall nobody.
-constexpr qint64 copyAtOnce = 4 << 20;
 const QString waitingItem = QStringLiteral("RecoverUnsavedChanges1");
 }
 
@@ -65,15 +62,6 @@ TabJournal::TabJournal(AppContext& context, Document& document, bool& unprotecte
         if (writer_->isOpen())
             (void)restartWithText();
     });
-    connect(writer_.get(), &JournalWriter::textWanted, this, [this] {
-        // The text copied holds an insertion not announced yet: the writer leaves it out.
-        document_.editor().announceInsertion();
-        QByteArray text = document_.editor().textCopy(writer_->takeTextBuffer());
-        if (textForCompaction_)
-            (void)writer_->compact(std::move(text));
-        else
-            writer_->recordText(std::move(text));
-    });
 }
 
 TabJournal::~TabJournal() = default;
@@ -90,7 +78,7 @@ void TabJournal::discard()
         writer_->discard();
 }
 
-bool TabJournal::ensureStarted(bool wholeText, bool textNow)
+bool TabJournal::ensureStarted(bool wholeText)
 {
     if (writer_->isOpen())
         return true;
@@ -100,7 +88,9 @@ bool TabJournal::ensureStarted(bool wholeText, bool textNow)
     JournalOrigin origin;
     origin.slot = document_.slot() - 1;
     origin.crlf = document_.lineBreaks() == LineBreaks::CRLF;
-    bool fromBase = document_.textMatchesDisk() && !wholeText;
+    // A text trimmed on loading is the file's bytes trimmed again the same way.
+    origin.trimmedBase = document_.textIsTrimmedDisk();
+    bool fromBase = (document_.textMatchesDisk() || origin.trimmedBase) && !wholeText;
     if (!document_.isUntitled()) {
         origin.fileName = document_.name();
         const DiskStamp& stamp = document_.diskStamp();
@@ -123,44 +113,39 @@ bool TabJournal::ensureStarted(bool wholeText, bool textNow)
         return false;
     }
     // The text before the edit that starts the journal, when the file's bytes are not it.
-    startedWithText_ = !fromBase;
     if (!fromBase)
-        takeText(false, textNow);
+        takeText();
     return true;
 }
 
-bool TabJournal::restartWithText(bool textNow)
+bool TabJournal::restartWithText()
 {
     discard();
     unavailable_ = false;
-    return ensureStarted(true, textNow);
+    return ensureStarted(true);
 }
 
-void TabJournal::takeText(bool forCompaction, bool now)
+// Read from the control's buffer piece by piece as the event loop turns: no
+// copy of the whole text, however large.
+void TabJournal::takeText()
 {
-    const qint64 size = document_.editor().byteLength();
-    if (now || size <= copyAtOnce) {
-        QByteArray text = document_.editor().textCopy();
-        if (forCompaction)
-            (void)writer_->compact(std::move(text));
-        else
-            writer_->recordText(std::move(text));
-        return;
-    }
-    textForCompaction_ = forCompaction;
-    writer_->wantText(size + copyAtOnce);   // room for what is typed meanwhile
+    TextEditor& editor = document_.editor();
+    writer_->takeText({
+        .length = [&editor] { return editor.byteLength(); },
+        .read = [&editor](qint64 from, qint64 length, char* out) { editor.copyBytes(from, length, out); },
+        .settle = [&editor] { editor.announceInsertion(); },
+    });
 }
 
 void TabJournal::inserted(qint64 position, QByteArrayView bytes)
 {
     if (document_.replacingText() || lettingGo_)
         return;
-    const bool wasOpen = writer_->isOpen();
     if (!ensureStarted())
         return;
-    // Announced after it was made: a journal that began with the text holds it already.
-    if (wasOpen || !startedWithText_)
-        writer_->recordInsert(position, bytes);
+    // Announced after it was made: a journal that began with the text now
+    // leaves it out, as the text still to be read holds it.
+    writer_->recordInsert(position, bytes);
     maybeCompact();
 }
 
@@ -186,9 +171,9 @@ void TabJournal::deleted(qint64 position, qint64 length)
 // insertion is in, or from the event loop.
 void TabJournal::maybeCompact()
 {
-    if (writer_->isOpen() && !writer_->wantsText()
+    if (writer_->isOpen() && !writer_->takingText()
         && writer_->size() > 2 * document_.editor().byteLength() + compactSlack)
-        takeText(true, false);
+        takeText();
 }
 
 // Said in the status bar, and once a session in a message box that stays
@@ -212,7 +197,7 @@ void TabJournal::unprotected(const QString& reason)
 
 bool TabJournal::journalWholeText()
 {
-    return restartWithText(true) && writer_->flush().ok();
+    return restartWithText() && writer_->flush().ok();
 }
 
 // --- Start-up --------------------------------------------------------------
@@ -225,7 +210,13 @@ RecoveryCommands::RecoveryCommands(AppContext& context, DocumentFiles& files, QO
     bindCommands(ctx_, *this, {{"RecoverUnsavedChanges1Click", &RecoveryCommands::RecoverAtStart}});
 }
 
-RecoveryCommands::~RecoveryCommands() = default;
+// A window closed without Exit keeps its journals, as a crash would; a text
+// still being read into one is read whole while its editor still exists.
+RecoveryCommands::~RecoveryCommands()
+{
+    for (TabJournal* journal : journals_)
+        (void)journal->writer().flush();
+}
 
 TabJournal& RecoveryCommands::journal(int slot) const
 {

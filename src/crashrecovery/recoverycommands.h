@@ -35,12 +35,11 @@ private:
     // Opens the journal before the first edit is recorded, with the text it
     // starts from unless that is the file's (always with wholeText); false
     // when none can be kept.
-    [[nodiscard]] bool ensureStarted(bool wholeText = false, bool textNow = false);
-    // A new journal from the whole text, in place of the open one; the text
-    // is taken at once with textNow, else when memory for it is ready.
-    [[nodiscard]] bool restartWithText(bool textNow = false);
-    // The whole text for a start or a compaction: copied at once when small.
-    void takeText(bool forCompaction, bool now);
+    [[nodiscard]] bool ensureStarted(bool wholeText = false);
+    // A new journal from the whole text, in place of the open one.
+    [[nodiscard]] bool restartWithText();
+    // The whole text, for a start or a compaction, read as the event loop turns.
+    void takeText();
     void maybeCompact();
     void unprotected(const QString& reason);
 
@@ -48,11 +47,9 @@ private:
     Document& document_;
     bool& unprotectedTold_;
     std::unique_ptr<JournalWriter> writer_;
-    bool startedWithText_ = false;
     bool unavailable_ = false;   // no journal could be started: not tried again until the text is the file's
     bool lettingGo_ = false;     // the text is the file's again: edits still announced are in it
     bool compactQueued_ = false;
-    bool textForCompaction_ = false;   // what the text asked of the writer is for
 };
 
 struct [[nodiscard]] RecoveryOutcome {

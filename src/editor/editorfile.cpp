@@ -6,6 +6,7 @@
 #include "editor/texteditor.h"
 #include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
+#include "fileio/lineends.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -69,37 +70,6 @@ constexpr size_t headroom = 4;
 // none, the first typed key makes the control copy the whole text into a
 // larger buffer: for a moment it holds the text twice (plus a sixth).
 qint64 editRoom(qint64 bytes) { return qMax<qint64>(64 << 10, bytes / 64); }
-
-// Cuts blanks and tabs before every line break; a run at the end of the
-// piece is held back in pending, since the next piece decides its fate.
-void trimPiece(const char* p, const char* end, std::string& out, std::string& pending)
-{
-    const char* nl = nullptr;   // the next LF at or after p, or end
-    while (p < end) {
-        if (!nl || nl < p) {
-            nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            if (!nl)
-                nl = end;
-        }
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(nl - p)));
-        const char* q = cr ? cr : nl;
-        const char* t = q;
-        while (t > p && isBlank(t[-1]))
-            --t;
-        if (t > p) {
-            out += pending;
-            pending.clear();
-            out.append(p, size_t(t - p));
-        }
-        if (q == end) {
-            pending.append(t, size_t(q - t));
-            return;
-        }
-        pending.clear();
-        out.push_back(*q);
-        p = q + 1;
-    }
-}
 
 QString sizeText(qint64 bytes)
 {
@@ -352,24 +322,6 @@ private:
 
 }  // namespace
 
-namespace editordetail {
-
-QByteArray trimmedLines(const QByteArray& bytes)
-{
-    std::string out, pending;
-    trimPiece(bytes.constData(), bytes.constData() + bytes.size(), out, pending);
-    return QByteArray(out.data(), qsizetype(out.size()));
-}
-
-bool startsWithWideMark(const char* text, size_t n)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    if (n >= 2 && ((s[0] == 0xFF && s[1] == 0xFE) || (s[0] == 0xFE && s[1] == 0xFF)))
-        return true;   // UTF-16 either way, and UTF-32LE
-    return n >= 4 && s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF;   // UTF-32BE
-}
-
-}  // namespace editordetail
 
 // --- Loading -------------------------------------------------------------
 
@@ -493,7 +445,7 @@ struct TextEditor::Load {
             if (trim) {
                 trimmed.assign(headroom, '\0');
                 const char* data = block.bytes.data() + headroom;
-                trimPiece(data, data + n, trimmed, pending);
+                TrimLineEndsPiece(data, data + n, trimmed, pending);
                 std::swap(block.bytes, trimmed);
                 block.size = block.bytes.size() - headroom;
             } else {
@@ -652,7 +604,7 @@ LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
     const ssize_t marked = ::pread(fd, mark, sizeof mark, 0);
     load->fileName = fileName;
     load->total = info.st_size;
-    load->trim = trimEnds_ && !startsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
+    load->trim = trimEnds_ && !StartsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->onRead = std::move(onRead);
     load->chunk = size_t(chunkSize);
     load->control = this;
@@ -747,6 +699,7 @@ void TextEditor::adoptDocument(Load& load)
     sci(SCI_SETXOFFSET, 0);
     sci(SCI_GOTOPOS, 0);
     fileName_ = load.fileName;
+    loadTrimmed_ = load.trim;
     appendStarted_ = sci(SCI_GETLENGTH) > 0;
 }
 
@@ -765,7 +718,7 @@ bool TextEditor::writeText(QIODevice& device) const
         done += piece;
     }
     const char last = text[length - 1];
-    if (last != '\n' && last != '\r' && !startsWithWideMark(text, size_t(length))) {
+    if (last != '\n' && last != '\r' && !StartsWithWideMark(text, size_t(length))) {
         const QByteArray lineBreak = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
         if (device.write(lineBreak) != lineBreak.size())
             return false;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
+#include "fileio/lineends.h"
 #include "editor/wrapindex.h"
 
 #include <QApplication>
@@ -219,18 +220,15 @@ QByteArrayView TextEditor::textBytes() const
 
 qint64 TextEditor::byteLength() const { return sci(SCI_GETLENGTH); }
 
-QByteArray TextEditor::textCopy(QByteArray buffer) const
+void TextEditor::copyBytes(qint64 from, qint64 length, char* out) const
 {
-    const long length = sci(SCI_GETLENGTH);
-    const long gap = qBound(0L, sci(SCI_GETGAPPOSITION), length);
-    QByteArray copy = std::move(buffer);
-    copy.resize(length);   // within its memory when that suffices
-    // Each side of the gap is one run already: asking for it moves nothing.
-    if (gap > 0)
-        std::memcpy(copy.data(), rangePointer(0, gap), size_t(gap));
-    if (length > gap)
-        std::memcpy(copy.data() + gap, rangePointer(gap, length - gap), size_t(length - gap));
-    return copy;
+    const long gap = qBound(0L, sci(SCI_GETGAPPOSITION), sci(SCI_GETLENGTH));
+    // Each side of the gap is one run already: asking for a piece of either moves nothing.
+    const qint64 before = qBound<qint64>(0, gap - from, length);
+    if (before > 0)
+        std::memcpy(out, rangePointer(long(from), long(before)), size_t(before));
+    if (length > before)
+        std::memcpy(out + before, rangePointer(long(from + before), long(length - before)), size_t(length - before));
 }
 
 int TextEditor::lineCount() const
@@ -406,9 +404,9 @@ bool TextEditor::appendParagraphBytes(const QByteArray& bytes)
     if (appendStarted_ || sci(SCI_GETLENGTH) > 0)
         add = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
     const long length = sci(SCI_GETLENGTH);
-    const bool wide = length > 0 ? startsWithWideMark(rangePointer(0, qMin(length, 4L)), size_t(qMin(length, 4L)))
-                                 : startsWithWideMark(bytes.constData(), size_t(bytes.size()));
-    add += trimEnds_ && !wide ? trimmedLines(bytes) : bytes;
+    const bool wide = length > 0 ? StartsWithWideMark(rangePointer(0, qMin(length, 4L)), size_t(qMin(length, 4L)))
+                                 : StartsWithWideMark(bytes.constData(), size_t(bytes.size()));
+    add += trimEnds_ && !wide ? TrimmedLines(bytes) : bytes;
     if (byteLimit_ > 0 && length + add.size() > byteLimit_)
         return false;
     SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
@@ -419,9 +417,9 @@ bool TextEditor::appendParagraphBytes(const QByteArray& bytes)
 bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
 {
     const long length = sci(SCI_GETLENGTH);
-    const bool wide = startsWithWideMark(length > 0 ? rangePointer(0, qMin(length, 4L)) : bytes.data(),
+    const bool wide = StartsWithWideMark(length > 0 ? rangePointer(0, qMin(length, 4L)) : bytes.data(),
                                          size_t(length > 0 ? qMin(length, 4L) : bytes.size()));
-    const QByteArray add = trimEnds_ && !wide ? trimmedLines(bytes.toByteArray()) : bytes.toByteArray();
+    const QByteArray add = trimEnds_ && !wide ? TrimmedLines(bytes) : bytes.toByteArray();
     if (length + add.size() > maxFileBytes() || (byteLimit_ > 0 && length + add.size() > byteLimit_))
         return false;
     // The same line limit as a load: past it the control would hang the

@@ -101,10 +101,10 @@ public:
     QByteArrayView textBytes() const;
     // How many bytes textBytes() would give, found without moving the gap.
     qint64 byteLength() const;
-    // A copy of the bytes, made without moving the control's gap (which
-    // textBytes() does, at the cost of the text after the gap), into
-    // buffer's memory when it is large enough.
-    QByteArray textCopy(QByteArray buffer = {}) const;
+    // Copies length bytes from position from to out, without moving the
+    // control's gap (which textBytes() does, at the cost of the text after
+    // it), so that the text can be read piece by piece while it is edited.
+    void copyBytes(qint64 from, qint64 length, char* out) const;
     // textInserted for an insertion made but not announced yet, so that a
     // listener has every change before it acts on the text as it is now.
     void announceInsertion();
@@ -116,6 +116,9 @@ public:
     // The whole text becomes these bytes as they are, one undo step.
     void replaceAllBytes(QByteArrayView bytes);
     QString fileName() const { return fileName_; }   // of the last load
+    // Whether the last load trimmed line ends as it read (the trim flag on,
+    // and no wide byte-order mark): its text is TrimLineEnds of the bytes.
+    bool lastLoadTrimmed() const { return loadTrimmed_; }
     bool modified() const;
     void setModifiedFlag(bool modified);
     LineBreaks lineBreaks() const { return lineBreaks_; }
@@ -463,6 +466,7 @@ private:
     int markerColumns_[10] = {};
     bool forcedModified_ = false;
     bool appendStarted_ = false;
+    bool loadTrimmed_ = false;
     long journalPos_ = 0;          // an insertion not yet announced
     long journalLength_ = 0;
     long journalDocument_ = 0;

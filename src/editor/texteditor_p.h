@@ -17,13 +17,6 @@ constexpr int rightPixelMargin = 8;
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Blanks and tabs cut before every line break and at the end.
-QByteArray trimmedLines(const QByteArray& bytes);
-
-// Whether a text starts with a UTF-16 or UTF-32 byte-order mark; such a text
-// keeps its bytes, since its line breaks are not single bytes.
-bool startsWithWideMark(const char* text, size_t n);
-
 // Characters as the control counts them (malformed UTF-8 a byte each).
 qint64 countChars(const char* text, size_t n);
 

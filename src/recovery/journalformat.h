@@ -28,7 +28,8 @@ struct stat;
 namespace journal {
 
 inline constexpr char Magic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '\r', '\n'};
-inline constexpr quint32 Version = 1;
+// 2: the TrimmedBase flag.
+inline constexpr quint32 Version = 2;
 inline constexpr qsizetype FixedHeaderSize = 68;   // up to the name
 inline constexpr qsizetype MaxNameBytes = 64 * 1024;
 inline constexpr qsizetype RecordHeadSize = 24;   // kind, position, length, head CRC
@@ -42,6 +43,7 @@ enum Flags : quint32 {
     Untitled = 1,
     Crlf = 2,
     HasBase = 4,
+    TrimmedBase = 8,   // the edits start from the base's bytes as TrimLineEnds reads them
 };
 
 enum class RecordKind : quint32 {

@@ -241,6 +241,7 @@ JournalContents parse(Reader& in, const QString& path)
     if (flags & journal::HasBase)
         h.base = BaseIdentity {get<qint64>(bytes, 40), get<qint64>(bytes, 48), get<quint64>(bytes, 56)};
     h.crlf = flags & journal::Crlf;
+    h.trimmedBase = flags & journal::TrimmedBase;
     if (!(flags & journal::Untitled))
         h.fileName = QFile::decodeName(bytes.mid(journal::FixedHeaderSize, nameLength));
     if (h.uid != ::geteuid())

@@ -29,6 +29,7 @@ struct JournalHeader {
     bool crlf = false;
     QDateTime created;
     std::optional<BaseIdentity> base;
+    bool trimmedBase = false;           // the edits start from the base trimmed as a load trims it
 };
 
 struct JournalRecord {

@@ -1,5 +1,5 @@
 // The jobs of the journal writer's thread: the base file's hash and copy,
-// appending records, compacting, and memory for a copy of the text.
+// appending records, and writing a journal from a whole text.
 #include "recovery/journalworker_p.h"
 
 #include <QFile>
@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 using namespace journalwrite;
@@ -31,6 +32,8 @@ QByteArray encodeHeader(const JournalOrigin& origin, const std::optional<BaseIde
         flags |= journal::Crlf;
     if (base)
         flags |= journal::HasBase;
+    if (base && origin.trimmedBase)
+        flags |= journal::TrimmedBase;
     const BaseIdentity identity = base.value_or(BaseIdentity {});
     QByteArray out(journal::Magic, sizeof journal::Magic);
     put<quint32>(out, journal::Version);
@@ -61,6 +64,26 @@ void appendRecordHead(QByteArray& out, journal::RecordKind kind, qint64 position
 } // namespace journalwrite
 
 namespace {
+
+// The base file is read through a buffer mapped on its own, so that it goes
+// back to the system when the job ends: the thread's malloc arena would keep
+// a freed megabyte resident for as long as the journal lives.
+struct ReadBuffer {
+    static constexpr size_t size = 1 << 20;
+    char* data = nullptr;
+    ReadBuffer()
+    {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    ~ReadBuffer()
+    {
+        if (data)
+            ::munmap(data, size);
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+};
 
 bool writeAll(int fd, const char* data, qint64 length, qint64 offset)
 {
@@ -116,27 +139,18 @@ JournalWriter::Worker::Done JournalWriter::Worker::perform(Job& job)
         return base(job);
     case Kind::Append:
         return appendRecords(job);
-    case Kind::Compact:
-        return compactTo(job);
-    case Kind::Prepare:
-        return prepare(job);
+    case Kind::TextBegin: {
+        beginText(job);
+        Done d;
+        d.kind = Kind::TextBegin;
+        return d;
+    }
+    case Kind::TextPiece:
+        return writePiece(job);
+    case Kind::TextEnd:
+        return endText(job);
     }
     return {};
-}
-
-JournalWriter::Worker::Done JournalWriter::Worker::prepare(const Job& job)
-{
-    Done d;
-    d.kind = Kind::Prepare;
-    try {
-        d.buffer = QByteArray(job.size, Qt::Uninitialized);
-        char* p = d.buffer.data();
-        for (qint64 at = 0; at < job.size; at += 4096)
-            p[at] = 0;
-    } catch (const std::bad_alloc&) {
-        d.buffer.clear();   // the copy then finds its own memory
-    }
-    return d;
 }
 
 JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
@@ -168,22 +182,24 @@ JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
     qint64 at = 0;
     if (job.hash) {
         // One read gives the hash and, without a clone, the copy.
-        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        const ReadBuffer chunk;
+        if (!chunk.data)
+            return lost(errorText(ENOMEM));
         while (at < expected.size && !cancel) {
-            const ssize_t n = ::pread(in.fd, chunk.data(), size_t(chunk.size()), at);
+            const ssize_t n = ::pread(in.fd, chunk.data, ReadBuffer::size, at);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return lost(n < 0 ? errorText(errno) : QStringLiteral("it has changed on disk"));
-            hash.add(QByteArrayView(chunk.constData(), n));
-            if (copying && !writeAll(out.fd, chunk.constData(), n, at))
+            hash.add(QByteArrayView(chunk.data, n));
+            if (copying && !writeAll(out.fd, chunk.data, n, at))
                 copying = false;
             at += n;
         }
         copied = copied || (copying && at == expected.size);
     } else if (copying) {
         bool kernel = true;
-        QByteArray chunk;
+        std::optional<ReadBuffer> chunk;
         while (copying && at < expected.size && !cancel) {
             const size_t want = size_t(qMin<qint64>(expected.size - at, 8 << 20));
             ssize_t n = -1;
@@ -195,9 +211,12 @@ JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
                     continue;
                 }
             } else {
-                chunk.resize(qsizetype(want));
-                n = ::pread(in.fd, chunk.data(), want, at);
-                if (n > 0 && !writeAll(out.fd, chunk.constData(), n, at))
+                if (!chunk)
+                    chunk.emplace();
+                if (!chunk->data)
+                    break;   // no memory for it: no copy
+                n = ::pread(in.fd, chunk->data, qMin(want, ReadBuffer::size), at);
+                if (n > 0 && !writeAll(out.fd, chunk->data, n, at))
                     n = -1;
             }
             if (n < 0 && errno == EINTR)
@@ -276,31 +295,71 @@ JournalWriter::Worker::Done JournalWriter::Worker::appendRecords(Job& job)
     return d;
 }
 
-JournalWriter::Worker::Done JournalWriter::Worker::compactTo(const Job& job)
+void JournalWriter::Worker::dropText()
 {
-    Done d;
-    d.kind = Kind::Compact;
-    d.generation = job.generation;
+    if (textFd < 0)
+        return;
+    ::unlink((path + journal::CompactingSuffix).constData());
+    ::close(textFd);
+    textFd = -1;
+}
+
+void JournalWriter::Worker::beginText(const Job& job)
+{
+    dropText();   // a text taken before and given up
+    textGeneration = job.generation;
+    textCode = 0;
+    textCrc = 0;
     const QByteArray fresh = path + journal::CompactingSuffix;
     ::unlink(fresh.constData());
-    const int newFd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    QByteArray head = header();
-    appendRecordHead(head, journal::RecordKind::Text, 0, job.text.size());
+    textFd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (textFd < 0 || ::flock(textFd, LOCK_EX | LOCK_NB) != 0) {
+        textCode = errno;
+        return;
+    }
+    // The header now; the record's head, which holds the text's length, last.
+    const QByteArray head = header();
+    textAt = head.size() + journal::RecordHeadSize;
+    if (!writeAll(textFd, head.constData(), head.size(), 0))
+        textCode = errno;
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::writePiece(Job& job)
+{
+    Done d;
+    d.kind = Kind::TextPiece;
+    d.generation = job.generation;
+    if (job.generation == textGeneration && textFd >= 0 && textCode == 0) {
+        textCrc = journal::crc32(job.piece, textCrc);
+        if (!writeAll(textFd, job.piece.constData(), job.piece.size(), textAt + job.offset))
+            textCode = errno;
+    }
+    d.piece = std::move(job.piece);
+    return d;
+}
+
+JournalWriter::Worker::Done JournalWriter::Worker::endText(const Job& job)
+{
+    Done d;
+    d.kind = Kind::TextEnd;
+    d.generation = job.generation;
+    if (job.generation != textGeneration) {
+        d.code = ECANCELED;
+        return d;
+    }
+    const qint64 size = job.offset;
+    QByteArray head;
+    appendRecordHead(head, journal::RecordKind::Text, 0, size);
     QByteArray crc;
-    put<quint32>(crc, journal::crc32(job.text));
-    const qint64 total = head.size() + job.text.size() + crc.size();
-    int code = 0;
-    if (newFd < 0 || ::flock(newFd, LOCK_EX | LOCK_NB) != 0 || !writeAll(newFd, head.constData(), head.size(), 0)
-        || !writeAll(newFd, job.text.constData(), job.text.size(), head.size())
-        || !writeAll(newFd, crc.constData(), crc.size(), head.size() + job.text.size()) || ::fdatasync(newFd) != 0
-        || ::rename(fresh.constData(), path.constData()) != 0)
-        code = errno;
-    if (code != 0) {
-        if (newFd >= 0) {
-            ::unlink(fresh.constData());
-            ::close(newFd);
-        }
-        d.code = code;
+    put<quint32>(crc, textCrc);
+    if (textCode == 0 && textFd >= 0
+        && (!writeAll(textFd, head.constData(), head.size(), textAt - head.size())
+            || !writeAll(textFd, crc.constData(), crc.size(), textAt + size) || ::fdatasync(textFd) != 0
+            || ::rename((path + journal::CompactingSuffix).constData(), path.constData()) != 0))
+        textCode = errno;
+    if (textCode != 0 || textFd < 0) {
+        d.code = textCode != 0 ? textCode : EBADF;
+        dropText();
         return d;
     }
     if (::fsync(dirFd) != 0) {
@@ -309,8 +368,8 @@ JournalWriter::Worker::Done JournalWriter::Worker::compactTo(const Job& job)
     // The text replaces the file's, so the copy of it is no longer needed.
     ::unlink(copyPath.constData());
     ::close(fd);
-    fd = newFd;
-    fileSize = total;
+    fd = std::exchange(textFd, -1);
+    fileSize = textAt + size + crc.size();
     dirSynced = true;
     needsBase = false;
     baseProblem.clear();

@@ -37,7 +37,7 @@ constexpr int baseLostCode = -1;
 // the jobs share (the file, its size, the base) is this thread's alone while
 // it runs.
 struct JournalWriter::Worker {
-    enum class Kind { Base, Append, Compact, Prepare };
+    enum class Kind { Base, Append, TextBegin, TextPiece, TextEnd };
     struct Job {
         Kind kind = Kind::Append;
         quint64 id = 0;
@@ -45,9 +45,9 @@ struct JournalWriter::Worker {
         bool hash = false;                // Base: its hash is not known yet
         std::vector<Segment> segments;    // Append
         qint64 records = 0;
-        QByteArray text;                  // Compact
-        quint64 generation = 0;
-        qint64 size = 0;                  // Prepare
+        quint64 generation = 0;           // Text*: which text it belongs to
+        qint64 offset = 0;                // TextPiece: where in the text; TextEnd: the text's size
+        QByteArray piece;                 // TextPiece
     };
     struct Done {
         Kind kind = Kind::Append;
@@ -56,7 +56,7 @@ struct JournalWriter::Worker {
         std::vector<Segment> segments;    // a failed append's, to try again
         qint64 records = 0;
         quint64 generation = 0;
-        QByteArray buffer;                // Prepare
+        QByteArray piece;                 // TextPiece: the buffer, to read the next piece into
     };
 
     JournalWriter* owner = nullptr;
@@ -71,6 +71,12 @@ struct JournalWriter::Worker {
     std::optional<BaseIdentity> identity;   // the base as found, for the header
     bool needsBase = false;
     QString baseProblem;                     // set when the edits need a base that could not be read
+    // The journal being written beside this one from a text, until it is renamed over it.
+    int textFd = -1;
+    quint64 textGeneration = 0;
+    int textCode = 0;                        // the first write of it that failed
+    qint64 textAt = 0;                       // where its text starts
+    quint32 textCrc = 0;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -104,12 +110,10 @@ struct JournalWriter::Worker {
 
     void run();
     Done perform(Job& job);
-    // Memory for a copy of a text, its pages taken in here rather than by the
-    // copy on the GUI thread.
-    static Done prepare(const Job& job);
     QByteArray header() const { return journalwrite::encodeHeader(origin, identity, created); }
     void closeFiles()
     {
+        dropText();
         if (fd >= 0)
             ::close(fd);
         if (dirFd >= 0)
@@ -127,8 +131,12 @@ struct JournalWriter::Worker {
     // the first time); a batch that fails is cut off again, so a retry never
     // follows torn bytes.
     Done appendRecords(Job& job);
-    // Writes the header and the text as the journal's only record beside the
-    // journal, then renames it over: the old one stays whole until then.
-    Done compactTo(const Job& job);
+    // A journal of the header and one text record, written beside the
+    // journal piece by piece, then renamed over it: the old one stays whole
+    // until then.
+    void beginText(const Job& job);
+    Done writePiece(Job& job);
+    Done endText(const Job& job);
+    // Closes and removes a text journal not put in place.
+    void dropText();
 };
-

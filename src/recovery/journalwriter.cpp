@@ -13,6 +13,9 @@ using namespace journalwrite;
 namespace {
 // A record's data from this size on is checksummed by the flush, off the GUI thread.
 constexpr qsizetype bigData = 64 * 1024;
+// Pieces of a text read and not yet written, at most: what taking a text
+// adds to the memory, whatever its size.
+constexpr int piecesInFlight = 4;
 }
 
 JournalWriter::JournalWriter(QObject* parent)
@@ -20,12 +23,23 @@ JournalWriter::JournalWriter(QObject* parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &JournalWriter::onTimer);
+    m_takeTimer.setSingleShot(true);
+    connect(&m_takeTimer, &QTimer::timeout, this, [this] { takePieces(false); });
 }
 
 JournalWriter::~JournalWriter()
 {
     if (!isOpen())
         return;
+    // Whoever the text is read from may be gone already: a text not read
+    // whole is given up with the edits that follow it, and the journal on
+    // disk stays as it was.
+    if (m_taking) {
+        m_taking.reset();
+        ++m_textGeneration;
+        m_pending.clear();
+        m_pendingRecords = 0;
+    }
     const JournalStatus status = flush();
     Q_UNUSED(status);   // nobody is left to tell
     stopWorker(false)->closeFiles();
@@ -79,13 +93,14 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
     m_path = path;
     m_baseQueued = false;
     m_baseLost = false;
-    m_wantsText = false;
     m_failing = false;
     m_pending.clear();
     m_pendingRecords = 0;
     m_appendInFlight = false;
-    m_compactText.reset();
-    m_compactInFlight = false;
+    m_taking.reset();
+    m_textSource = {};
+    m_textInFlight = false;
+    m_piecesInFlight = 0;
     m_baseJob = 0;
     m_durableRecords = 0;
     m_headerSize = headerSize(m_origin.fileName);
@@ -96,7 +111,7 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
 void JournalWriter::append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data,
                            QByteArray owned)
 {
-    if (!isOpen() || m_wantsText)
+    if (!isOpen())
         return;
     queueBase(kind != journal::RecordKind::Text);
     if (m_pending.empty() || m_pending.back().crcAfter)
@@ -117,7 +132,7 @@ void JournalWriter::append(journal::RecordKind kind, qint64 position, qint64 len
         m_timer.start(m_idleMs);
 }
 
-// Once, before the first record or compaction, which tells whether the
+// Once, before the first record or text, which tells whether the
 // edits need the file's bytes (copy) or only its hash, for the header.
 void JournalWriter::queueBase(bool copy)
 {
@@ -133,49 +148,115 @@ void JournalWriter::queueBase(bool copy)
     m_baseJob = m_worker->post(std::move(job));
 }
 
+// While a text is taken, an edit in the part not read yet is in what will be
+// read; one in the part read goes after the text, at the same position.
 void JournalWriter::recordInsert(qint64 position, QByteArrayView bytes)
 {
+    if (m_taking) {
+        if (position >= m_taking->taken) {
+            m_expectedSize += bytes.size();
+            return;
+        }
+        m_taking->taken += bytes.size();
+    }
     append(journal::RecordKind::Insert, position, bytes.size(), bytes);
 }
 
 void JournalWriter::recordDelete(qint64 position, qint64 length)
 {
+    if (m_taking) {
+        qint64& taken = m_taking->taken;
+        if (position + length > taken) {   // what lies in the part not read yet goes with it
+            const qint64 unread = position + length - qMax(position, taken);
+            m_expectedSize -= unread;
+            length -= unread;
+        }
+        if (length <= 0)
+            return;
+        taken -= length;
+    }
     append(journal::RecordKind::Delete, position, length, {});
 }
 
 void JournalWriter::recordText(QByteArray text)
 {
-    m_wantsText = false;
+    // A text being taken is given up: this one replaces it.
+    if (m_taking || m_textInFlight)
+        ++m_textGeneration;
+    m_taking.reset();
+    m_textSource = {};
+    m_textInFlight = false;
+    m_takeTimer.stop();
     const QByteArray owned = std::move(text);
     append(journal::RecordKind::Text, 0, owned.size(), owned, owned);
 }
 
-JournalStatus JournalWriter::compact(QByteArray text)
+void JournalWriter::takeText(JournalText text)
 {
     if (!isOpen())
-        return {BasicStatus::Failed, QStringLiteral("No recovery file is open.")};
+        return;
     queueBase(false);
     // Everything recorded so far is in the text.
-    m_wantsText = false;
     m_pending.clear();
     m_pendingRecords = 0;
-    m_expectedSize = m_headerSize + journal::RecordHeadSize + text.size() + journal::RecordTailSize;
-    m_compactText = std::move(text);
-    ++m_compactGeneration;
     m_timer.stop();
-    submit();
-    return {};
+    m_textSource = std::move(text);
+    m_taking = Taking {m_textSource, 0, 0};
+    m_textInFlight = false;
+    Worker::Job job;
+    job.kind = Worker::Kind::TextBegin;
+    job.generation = ++m_textGeneration;
+    m_worker->post(std::move(job));
+    m_expectedSize = m_headerSize + journal::RecordHeadSize + m_textSource.length() + journal::RecordTailSize;
+    m_takeTimer.start(0);
 }
 
-void JournalWriter::wantText(qint64 size)
+void JournalWriter::setTextPieces(qint64 bytes, int perTurn)
 {
-    if (!isOpen() || m_wantsText)
-        return;
-    m_wantsText = true;
-    Worker::Job job;
-    job.kind = Worker::Kind::Prepare;
-    job.size = size;
-    m_worker->post(std::move(job));
+    m_pieceBytes = qMax<qint64>(1, bytes);
+    m_piecesPerTurn = qMax(1, perTurn);
+}
+
+void JournalWriter::takePieces(bool all)
+{
+    for (int n = 0; m_taking && (all || n < m_piecesPerTurn); ++n) {
+        if (m_piecesInFlight >= piecesInFlight * m_pieceBytes) {
+            if (!all)
+                return;   // the next turn after the worker has written some
+            m_worker->waitIdle();
+            (void)drain();
+            continue;
+        }
+        m_taking->source.settle();   // may record an insertion, which moves taken
+        const qint64 from = m_taking->taken;
+        const qint64 size = qMin(m_pieceBytes, m_taking->source.length() - from);
+        Worker::Job job;
+        job.generation = m_textGeneration;
+        if (size <= 0) {
+            job.kind = Worker::Kind::TextEnd;
+            job.offset = m_taking->read;
+            m_worker->post(std::move(job));
+            m_taking.reset();
+            m_textInFlight = true;
+            return;
+        }
+        QByteArray piece;
+        if (!m_sparePieces.empty()) {
+            piece = std::move(m_sparePieces.back());
+            m_sparePieces.pop_back();
+        }
+        piece.resize(size);
+        m_taking->source.read(from, size, piece.data());
+        job.kind = Worker::Kind::TextPiece;
+        job.offset = m_taking->read;
+        m_taking->taken = from + size;
+        m_taking->read += size;
+        m_piecesInFlight += size;
+        job.piece = std::move(piece);
+        m_worker->post(std::move(job));
+    }
+    if (m_taking && !m_takeTimer.isActive())
+        m_takeTimer.start(0);
 }
 
 void JournalWriter::setDelays(int idleMs, int maxMs)
@@ -188,7 +269,7 @@ void JournalWriter::setDelays(int idleMs, int maxMs)
 // edit is maxDelay old. The timer is armed once per batch, not per edit.
 void JournalWriter::onTimer()
 {
-    if (m_pending.empty() && !m_compactText)
+    if (m_pending.empty())
         return;
     const qint64 idle = m_sinceEdit.isValid() ? m_sinceEdit.elapsed() : m_idleMs;
     const qint64 oldest = m_pendingRecords > 0 ? m_sinceFirstPending.elapsed() : m_maxMs;
@@ -199,21 +280,11 @@ void JournalWriter::onTimer()
     m_timer.start(int(qMin<qint64>(m_idleMs - idle, m_maxMs - oldest)));
 }
 
-// Hands the worker what is due: a compaction first, then the edits recorded
-// after it. One batch of edits at a time, so a failed one goes back in front.
+// Hands the worker the edits recorded, one batch at a time, so that a failed
+// one goes back in front; those that follow a text wait until it is in place.
 void JournalWriter::submit()
 {
-    if (!isOpen())
-        return;
-    if (m_compactText && !m_compactInFlight) {
-        Worker::Job job;
-        job.kind = Worker::Kind::Compact;
-        job.text = *m_compactText;
-        job.generation = m_compactGeneration;
-        m_worker->post(std::move(job));
-        m_compactInFlight = true;
-    }
-    if (m_compactText || m_appendInFlight || m_pending.empty() || m_baseLost)
+    if (!isOpen() || takingText() || m_appendInFlight || m_pending.empty() || m_baseLost)
         return;
     Worker::Job job;
     job.kind = Worker::Kind::Append;
@@ -244,12 +315,12 @@ JournalStatus JournalWriter::drain()
     for (Worker::Done& d : finished) {
         switch (d.kind) {
         case Worker::Kind::Base:
+        case Worker::Kind::TextBegin:
             break;   // what it found shows in the writes that follow
-        case Worker::Kind::Prepare:
-            if (m_wantsText) {
-                m_textBuffer = std::move(d.buffer);
-                emit textWanted();
-            }
+        case Worker::Kind::TextPiece:
+            m_piecesInFlight -= d.piece.size();
+            if (m_sparePieces.size() < piecesInFlight && d.generation == m_textGeneration)
+                m_sparePieces.push_back(std::move(d.piece));
             break;
         case Worker::Kind::Append:
             m_appendInFlight = false;
@@ -264,7 +335,7 @@ JournalStatus JournalWriter::drain()
                     QTimer::singleShot(0, this, [this, why = status.reason] { emit baseLost(why); });
                 }
             } else if (d.code != ECANCELED) {
-                if (!m_compactText) {   // else the text holds them already
+                if (!takingText()) {   // else the text holds them already
                     m_pending.insert(m_pending.begin(), std::make_move_iterator(d.segments.begin()),
                                      std::make_move_iterator(d.segments.end()));
                     if (m_pendingRecords == 0)
@@ -274,16 +345,24 @@ JournalStatus JournalWriter::drain()
                 fail(d.code);
             }
             break;
-        case Worker::Kind::Compact:
-            m_compactInFlight = false;
+        case Worker::Kind::TextEnd:
+            if (d.generation != m_textGeneration)
+                break;   // given up for a newer text
+            m_textInFlight = false;
+            m_sparePieces.clear();   // what a text takes goes back once it is in
             if (d.code == 0) {
-                if (d.generation == m_compactGeneration)
-                    m_compactText.reset();
+                m_textSource = {};
                 m_durableRecords = d.records;
                 m_baseLost = false;
                 wrote = true;
-            } else if (d.code != ECANCELED) {
+            } else {
+                // Taken again from the start once the disk may have room: the
+                // edits recorded since are in the text then.
                 fail(d.code);
+                if (m_textSource.length) {
+                    takeText(std::move(m_textSource));
+                    m_takeTimer.start(m_maxMs);
+                }
             }
             break;
         }
@@ -294,10 +373,10 @@ JournalStatus JournalWriter::drain()
     }
     if (!status.ok() && !m_baseLost)
         m_timer.start(m_maxMs);   // try again later
-    else if (m_compactText && !m_compactInFlight)
-        submit();                 // a newer text came while the last one was written
     else if (!m_pending.empty() && !m_timer.isActive())
         m_timer.start(0);         // edits made meanwhile: the timer decides when
+    if (m_taking && !m_takeTimer.isActive())
+        m_takeTimer.start(0);     // pieces written: room for the next ones
     return status;
 }
 
@@ -306,13 +385,15 @@ JournalStatus JournalWriter::flush()
     if (!isOpen())
         return {};
     for (;;) {
+        if (m_taking)
+            takePieces(true);
         m_worker->waitIdle();
         const JournalStatus status = drain();
         if (!status.ok())
             return status;
         if (m_baseLost)
             return {BasicStatus::Failed, QStringLiteral("The text that the changes were made to cannot be kept for recovery.")};
-        if (m_pending.empty() && !m_compactText)
+        if (m_pending.empty() && !takingText())
             return {};
         submit();
     }
@@ -323,6 +404,7 @@ void JournalWriter::discard()
     if (!isOpen())
         return;
     m_timer.stop();
+    m_takeTimer.stop();
     const std::unique_ptr<Worker> worker = stopWorker(true);
     ::unlink(worker->copyPath.constData());
     ::unlink(worker->path.constData());
@@ -333,9 +415,11 @@ void JournalWriter::discard()
     worker->closeFiles();
     m_pending.clear();
     m_pendingRecords = 0;
-    m_compactText.reset();
-    m_wantsText = false;
-    m_textBuffer.clear();
+    m_taking.reset();
+    m_textSource = {};
+    m_textInFlight = false;
+    m_piecesInFlight = 0;
+    m_sparePieces.clear();
     m_durableRecords = 0;
     m_expectedSize = 0;
     m_path.clear();

@@ -1,5 +1,7 @@
 #include "recovery.h"
 
+#include "fileio/lineends.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -75,6 +77,8 @@ RecoveredText Recover(const JournalContents& contents)
     }
     if (startsWithText)
         base = QByteArray();   // the first record replaces it anyway
+    else if (base && h.trimmedBase)
+        TrimLineEnds(*base);   // as the load read the file
     if (!base)
         return refused(contents, QStringLiteral("%1 has changed since its unsaved changes were made, and the text they "
                                                 "were made to was not kept; none of them are used.")

@@ -104,48 +104,64 @@ TEST_F(RecoveryTextTest, ALargeDeletionThatCompactsTheJournalIsKept)
     EXPECT_EQ(rebuilt(1), "");
 }
 
-// A text too large to copy at once is copied when memory for it is ready:
-// the keys typed meanwhile are in the copy, not twice in the journal; the
-// same for compacting it.
-TEST_F(RecoveryTextTest, ALargeTextIsTakenWhenItsMemoryIsReadyAndStillRebuildsExactly)
+// A text that is not the file's (here the file changed on disk before the
+// first key) is read from the editor piece by piece as the event loop turns:
+// keys typed meanwhile, before and after what has been read, are neither
+// lost nor twice in the journal; the same for compacting it.
+TEST_F(RecoveryTextTest, ALargeTextIsTakenInPiecesWhileTypingGoesOnAndStillRebuildsExactly)
 {
     QByteArray lines;
     while (lines.size() < 6 << 20)
-        lines += "a line with blanks at its end  \n";
+        lines += "a line of the file as it was read\n";
     const QString file = makeFile(QStringLiteral("large.txt"), lines);
     start();
-    window->options().trimEnds = true;
     ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
-    ASSERT_NE(shown(1).size(), lines.size());   // trimmed: the journal starts from the text
+    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    writer.setTextPieces(64 << 10, 1);
+    testenv::writeFile(file, "someone else's text\n");
     key(1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor(1), QStringLiteral("abc"));
-    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
-    EXPECT_TRUE(writer.wantsText());
-    QTest::keyClicks(editor(1), QStringLiteral("def"));
+    EXPECT_TRUE(writer.takingText());
+    QCoreApplication::processEvents();   // a few pieces read
+    ASSERT_TRUE(writer.takingText());
+    QTest::keyClicks(editor(1), QStringLiteral("def"));   // after what has been read
+    key(1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(editor(1), QStringLiteral("gh"));    // before it
     EXPECT_EQ(rebuilt(1), shown(1));
 
     paste(1, bigPaste(8 << 20));
     QCoreApplication::processEvents();
     editor(1)->undoEdit();
-    QCoreApplication::processEvents();   // compacting: the text is taken when its memory is ready
-    QTest::keyClicks(editor(1), QStringLiteral("gh"));
+    QCoreApplication::processEvents();   // compacting, a few pieces at a time
+    EXPECT_TRUE(writer.takingText());
+    QTest::keyClicks(editor(1), QStringLiteral("ij"));
+    key(1, Qt::Key_End, Qt::ControlModifier);
+    key(1, Qt::Key_Backspace);
     EXPECT_EQ(rebuilt(1), shown(1));
     EXPECT_LT(QFileInfo(writer.path()).size(), 2 * shown(1).size());
 }
 
 // Random editing through the window, checked against the editor's own text
-// whenever the journal is flushed: a named file, one trimmed on loading (its
-// journal starts with the text) and an untitled tab.
+// whenever the journal is flushed: a named file; one trimmed on loading (its
+// journal starts from the file, trimmed again); the same file changed on disk
+// while it is edited (the copy beside the journal is the base then); a file
+// changed on disk before the first key (its journal starts from the text,
+// read as the event loop turns); and an untitled tab. Texts are read in small
+// pieces, so that edits land on both sides of what has been read.
 TEST_F(RecoveryTextTest, WhatRecoveryRebuildsIsAlwaysTheTextShown)
 {
+    enum class Disk { Kept, ChangedWhileEdited, ChangedBeforeTheFirstKey };
     const struct {
         const char* what;
         QByteArray content;   // empty: an untitled tab
+        Disk disk;
         unsigned seed;
     } setups[] = {
-        {"named", "first line\nsecond line\nthird line\n", 19},
-        {"trimmed on loading", "blanks at the end   \nand a tab\t\nlast\n", 20},
-        {"untitled", "", 21},
+        {"named", "first line\nsecond line\nthird line\n", Disk::Kept, 19},
+        {"trimmed on loading", "blanks at the end   \nand a tab\t\nlast\n", Disk::Kept, 20},
+        {"trimmed, then changed on disk", "blanks at the end   \nand a tab\t\nlast \t", Disk::ChangedWhileEdited, 22},
+        {"changed on disk before the first key", "first line\nsecond line  \n", Disk::ChangedBeforeTheFirstKey, 23},
+        {"untitled", "", Disk::Kept, 21},
     };
     static const char* const words[] = {"a", "b c", "\n", "é", "€uro", "日本語", "😀", "\t", "line\n", "ß"};
     for (const auto& s : setups) {
@@ -153,11 +169,16 @@ TEST_F(RecoveryTextTest, WhatRecoveryRebuildsIsAlwaysTheTextShown)
         start();
         window->options().trimEnds = true;
         QString file;
+        window->recoveryCommands().journal(1).writer().setTextPieces(4096, 1);
         if (!s.content.isEmpty()) {
             file = makeFile(QStringLiteral("law.txt"), s.content);
             ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
         }
         TextEditor& ed = *editor(1);
+        if (s.disk == Disk::ChangedBeforeTheFirstKey) {
+            testenv::writeFile(file, "someone else's text\n");
+            QTest::keyClicks(&ed, QStringLiteral("0"));
+        }
         std::mt19937 rng(s.seed);
         const auto anyPos = [&] {
             const int line = 1 + int(rng() % unsigned(ed.paragraphCount()));
@@ -166,6 +187,12 @@ TEST_F(RecoveryTextTest, WhatRecoveryRebuildsIsAlwaysTheTextShown)
         int checks = 0;
         for (int step = 0; step < 500; ++step) {
             SCOPED_TRACE(step);
+            if (s.disk == Disk::ChangedWhileEdited && step == 250) {
+                testenv::writeFile(file, "the file as someone else wrote it\n");
+                ASSERT_EQ(rebuilt(1), shown(1));   // from the copy beside the journal, trimmed
+            }
+            if (rng() % 3 == 0)
+                QCoreApplication::processEvents();   // a piece of a text read
             switch (rng() % 16) {
             case 0: case 1: case 2: case 3:
                 ed.setCaretPos(anyPos());
@@ -206,7 +233,7 @@ TEST_F(RecoveryTextTest, WhatRecoveryRebuildsIsAlwaysTheTextShown)
                 }
                 break;
             case 12:
-                if (!file.isEmpty() && rng() % 6 == 0) {
+                if (!file.isEmpty() && s.disk == Disk::Kept && rng() % 6 == 0) {
                     EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
                 }
                 break;

@@ -281,21 +281,34 @@ TEST_F(RecoveryWindowTest, SaveCloseWithoutSavingUndoAndExitRemoveTheJournal)
     }
 }
 
-// A trimmed load is not the file's bytes: its journal starts from the text shown.
-TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadReplaysToTheTextShown)
+// A trimmed load's journal starts from the file, trimmed again on recovery
+// the way the load trimmed it, with no copy of the text; when the file has
+// changed since, from the file's copy beside the journal, trimmed too.
+TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadStartsFromTheFileAndReplaysToTheTextShown)
 {
-    const QString file = makeFile(QStringLiteral("t.txt"), "a  \nb\n");
+    const QString file = makeFile(QStringLiteral("t.txt"), "a  \nb\t\nc \t");
     start();
     window->options().trimEnds = true;
     ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
-    ASSERT_EQ(text(1), "a\nb\n");
-    type(1, QStringLiteral("c"));
+    ASSERT_EQ(text(1), "a\nb\nc");
+    type(1, QStringLiteral("x"));
     QCoreApplication::processEvents();
     JournalWriter& writer = window->recoveryCommands().journal(1).writer();
     ASSERT_TRUE(writer.flush().ok());
-    const RecoveredText r = Recover(ReadJournal(writer.path()));
+    writer.waitForBaseCopy();
+    const JournalContents contents = ReadJournal(writer.path());
+    ASSERT_TRUE(contents.ok()) << contents.reason.toStdString();
+    EXPECT_TRUE(contents.header.trimmedBase);
+    ASSERT_EQ(contents.records.size(), 1u);
+    EXPECT_EQ(contents.records.front().kind, journal::RecordKind::Insert);
+    const RecoveredText r = Recover(contents);
     EXPECT_EQ(r.kind, RecoveryKind::IntoFile) << r.message.toStdString();
-    EXPECT_EQ(r.text, "a\nb\nc");
+    EXPECT_EQ(r.text, text(1));
+
+    testenv::writeFile(file, "someone else's text\n");
+    const RecoveredText fromCopy = Recover(ReadJournal(writer.path()));
+    EXPECT_EQ(fromCopy.kind, RecoveryKind::OwnTab) << fromCopy.message.toStdString();
+    EXPECT_EQ(fromCopy.text, text(1));
 }
 
 } // namespace

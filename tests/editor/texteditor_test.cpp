@@ -1,4 +1,5 @@
 #include "editor/texteditor.h"
+#include "fileio/lineends.h"
 #include "support/savedbytes.h"
 #include "support/testenv.h"
 
@@ -290,6 +291,10 @@ TEST_F(EditorTest, TrimCutsBlanksAndTabsAtLineEndsAcrossEveryChunkSeam)
         load(in, true);
         EXPECT_EQ(held(), trimmed) << "chunk " << chunk;
         EXPECT_EQ(ed.textSize(), slowSize());
+        EXPECT_TRUE(ed.lastLoadTrimmed());
+        QByteArray again = in;   // as recovery trims the file's bytes again
+        TrimLineEnds(again);
+        EXPECT_EQ(again, held()) << "chunk " << chunk;
         load(in, false);
         EXPECT_EQ(held(), in) << "chunk " << chunk;
     }

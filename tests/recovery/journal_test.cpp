@@ -6,6 +6,7 @@
 #include "recovery/recovery.h"
 #include "support/tmpfsmount.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -449,7 +450,7 @@ TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
     ASSERT_TRUE(writer->flush().ok());
     writer->waitForBaseCopy();
     const qint64 before = writer->size();
-    ASSERT_TRUE(writer->compact(j.expected).ok());
+    writer->takeText(textOf(j.expected));
     EXPECT_LT(writer->size(), before);
     ASSERT_TRUE(writer->flush().ok());   // compacted in the background
     EXPECT_FALSE(QFileInfo::exists(writer->path() + QLatin1String(journal::BaseSuffix)));
@@ -467,6 +468,41 @@ TEST(Journal, CompactionKeepsTheTextAndDropsTheHistory)
     const RecoveredText r = Recover(contents);
     EXPECT_EQ(r.kind, RecoveryKind::IntoFile);
     EXPECT_EQ(r.text, j.expected);
+}
+
+// A text is read a piece at a time as the event loop turns while edits go on
+// everywhere: before what has been read, in what has not, and across the
+// border. Whenever the journal is flushed it replays to the text as edited,
+// also when a newer text is taken before the last one is in.
+TEST(Journal, ATextTakenInPiecesWhileItIsEditedReplaysToTheEditedText)
+{
+    const QString folder = PrivateFolder(testenv::freshDir(QStringLiteral("pieces-state"))).value();
+    JournalWriter writer(nullptr);
+    ASSERT_TRUE(writer.start(folder, {}).ok());
+    writer.setTextPieces(7, 1);
+    QByteArray text = sampleBase();
+    writer.takeText(textOf(text));
+    std::mt19937 rng(23);
+    int whileTaking = 0;
+    for (int step = 1; step <= 3000; ++step) {
+        SCOPED_TRACE(step);
+        whileTaking += writer.takingText() ? 1 : 0;
+        const Edit e = nextEdit(rng, text.size());
+        record(e, writer);
+        apply(e, text);
+        if (rng() % 2)
+            QCoreApplication::processEvents();
+        if (step % 700 == 350)
+            writer.takeText(textOf(text));
+        if (step % 500 == 0) {
+            ASSERT_TRUE(writer.flush().ok());
+            const RecoveredText r = Recover(ReadJournal(writer.path()));
+            ASSERT_EQ(r.text, text) << r.message.toStdString();
+            writer.takeText(textOf(text));
+        }
+    }
+    EXPECT_GT(whileTaking, 2000);
+    writer.discard();
 }
 
 TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <cstring>
 #include <random>
 
 namespace journaltest {
@@ -50,6 +51,14 @@ inline void record(const Edit& e, JournalWriter& writer)
         writer.recordInsert(e.position, e.bytes);
     else
         writer.recordDelete(e.position, e.length);
+}
+
+// A text for JournalWriter::takeText that the test edits as the writer reads it.
+inline JournalText textOf(const QByteArray& text)
+{
+    return {.length = [&text] { return qint64(text.size()); },
+            .read = [&text](qint64 from, qint64 length, char* out) { std::memcpy(out, text.constData() + from, size_t(length)); },
+            .settle = [] {}};
 }
 
 inline QByteArray sampleBase()
