@@ -201,12 +201,9 @@ void JournalWriter::takeText(JournalText text)
     m_pendingRecords = 0;
     m_timer.stop();
     m_textSource = std::move(text);
-    m_taking = Taking {m_textSource, 0, 0};
+    m_taking = Taking {m_textSource};
     m_textInFlight = false;
-    Worker::Job job;
-    job.kind = Worker::Kind::TextBegin;
-    job.generation = ++m_textGeneration;
-    m_worker->post(std::move(job));
+    ++m_textGeneration;
     m_expectedSize = m_headerSize + journal::RecordHeadSize + m_textSource.length() + journal::RecordTailSize;
     m_takeTimer.start(0);
 }
@@ -226,6 +223,13 @@ void JournalWriter::takePieces(bool all)
             m_worker->waitIdle();
             (void)drain();
             continue;
+        }
+        if (!m_taking->begun) {   // the new journal is made when its text is first read
+            Worker::Job begin;
+            begin.kind = Worker::Kind::TextBegin;
+            begin.generation = m_textGeneration;
+            m_worker->post(std::move(begin));
+            m_taking->begun = true;
         }
         m_taking->source.settle();   // may record an insertion, which moves taken
         const qint64 from = m_taking->taken;

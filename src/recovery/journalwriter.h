@@ -114,6 +114,7 @@ private:
         JournalText source;
         qint64 taken = 0;
         qint64 read = 0;
+        bool begun = false;
     };
     void append(journal::RecordKind kind, qint64 position, qint64 length, QByteArrayView data, QByteArray owned = {});
     void queueBase(bool copy);

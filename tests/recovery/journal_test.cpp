@@ -537,7 +537,22 @@ TEST(Journal, FullDiskKeepsTheEditsBufferedAndWholeOnDisk)
     QFile::remove(filler);
     ASSERT_TRUE(writer.flush().ok());
     EXPECT_EQ(writer.durableRecords(), 3);
-    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "more kept" + QByteArray(48 * 1024, 'x'));
+    const QByteArray kept = "more kept" + QByteArray(48 * 1024, 'x');
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, kept);
+
+    // A text taken in place of the journal that does not fit leaves it as it
+    // was; once there is room, it is taken again as it is by then.
+    testenv::writeFile(filler, QByteArray(12 * 1024, 'f'));
+    QByteArray text(4 * 1024, 't');
+    writer.takeText(textOf(text));
+    EXPECT_FALSE(writer.flush().ok());
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, kept);
+    QFile::remove(filler);
+    text.prepend("z");
+    writer.recordInsert(0, "z");
+    const JournalStatus again = writer.flush();
+    ASSERT_TRUE(again.ok()) << again.reason.toStdString();
+    EXPECT_EQ(Recover(ReadJournal(writer.path())).text, text);
     writer.discard();
 }
 
