@@ -6,7 +6,7 @@
 #include "editor/texteditor.h"
 #include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
-#include "fileio/lineends.h"
+#include "base/lineends.h"
 
 #include <QFile>
 #include <QIODevice>

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
-#include "fileio/lineends.h"
+#include "base/lineends.h"
 #include "editor/wrapindex.h"
 
 #include <QApplication>

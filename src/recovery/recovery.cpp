@@ -1,6 +1,6 @@
 #include "recovery.h"
 
-#include "fileio/lineends.h"
+#include "base/lineends.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "editor/texteditor.h"
-#include "fileio/lineends.h"
+#include "base/lineends.h"
 #include "support/savedbytes.h"
 #include "support/testenv.h"
 

@@ -2,7 +2,7 @@
 // (as recovery rebuilds a trimmed text) gives what one pass over it gives,
 // also where a run of blanks or a line break falls on a seam between the
 // pieces it is trimmed in; a text with a wide byte-order mark keeps its bytes.
-#include "fileio/lineends.h"
+#include "base/lineends.h"
 
 #include <gtest/gtest.h>
 
