@@ -19,7 +19,7 @@ bool IsUntitledName(const QString& fileName);
 // How a screen reader names an untitled slot: "Untitled 2", without the blanks.
 QString UntitledSpokenName(int slot);
 struct TabCaption {
-    QString stored;   // TabCaptions[n]: at most 12 characters
+    QString stored;   // at most 12 characters
     QString shown;    // the tab's text: at most 14 characters
     bool operator==(const TabCaption&) const = default;
 };
@@ -85,7 +85,7 @@ public:
     LineBreaks lineBreaks() const { return editor_.lineBreaks(); }
     void setLineBreaks(LineBreaks breaks) { editor_.setLineBreaks(breaks); }
 
-    // SlotLeftMargin, SlotRightMargin, SlotTabSize: -1 means the global default.
+    // The tab's own margins and tab size: -1 means the global default.
     int leftMargin() const { return leftMargin_; }
     void setLeftMargin(int margin) { leftMargin_ = margin; }
     int rightMargin() const { return rightMargin_; }

@@ -30,8 +30,8 @@ struct Row {
 };
 
 std::span<const Row> mainMenuRows();
-std::span<const Row> editorPopupRows();   // PopupMenu1
-std::span<const Row> toolbarPopupRows();  // PopupMenu2
-std::span<const Row> macroPopupRows();    // PopupMenu3
+std::span<const Row> editorPopupRows();   // a right click in the text
+std::span<const Row> toolbarPopupRows();  // a right click on the toolbar
+std::span<const Row> macroPopupRows();    // the 26 macros, from Macro... and its button
 
 }

@@ -18,7 +18,7 @@ public:
 
     TabSlots(QStackedWidget* notebook, QTabBar* tabSet, QObject* parent = nullptr);
 
-    // Slots outside 1..8 mean slot 1, as the design's ActiveEditor does.
+    // Slots outside 1..8 mean slot 1, so that every number names a tab.
     Document& document(int slot) const { return *documents_[index(slot)]; }
     Document& active() const { return document(active_); }
     TextEditor* editor(int slot) const { return &document(slot).editor(); }

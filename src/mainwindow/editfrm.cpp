@@ -397,7 +397,6 @@ void TEditfrm::FormResize()
     in.clientHeight = client->height();
     in.toolbar = options_.toolbar;
     in.statusbar = options_.statusbar;
-    in.isWin95 = IsWin95;
     in.buttonHeight = BtnPnl->buttonHeight();
     in.tabSetHeight = TabSet1->sizeHint().height();
     in.panelWidths = Panel1->panelWidths();
@@ -446,7 +445,7 @@ void TEditfrm::showEvent(QShowEvent* event)
         viewCommands_->applyViewSettings();
         RefreshStatus();
     }
-    RefreshControls();   // FormShow
+    RefreshControls();
 }
 
 void TEditfrm::dragEnterEvent(QDragEnterEvent* event)
@@ -484,9 +483,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     optionsCommands_->checkDefaults();
     resize(590, 360);
     RestoreWindowPosition(*this, ini_, editSection, mainWindowDefaults);
-    // The window is shown only after start-up has loaded its files, which
-    // takes the place of parking it off the screen.
-    StartLeft = x();
+    // The window is shown only once start-up has loaded its files, so that
+    // the loading is not seen.
     // Settings that cannot be written stop nothing: start-up goes on with
     // them in memory and says so once, at its end, so that no message box
     // lets a hand-off in while the files are still coming.
@@ -621,6 +619,6 @@ void TEditfrm::closeEvent(QCloseEvent* event)
     }
     event->accept();
     recoveryCommands_->DiscardAll();
-    dialogCommands_->closeNotes();   // FormClose
+    dialogCommands_->closeNotes();
     QApplication::quit();
 }

@@ -114,9 +114,6 @@ public:
     bool clipboardHasText() const { return clipboardHasText_; }
 
     bool ShiftAtStart = false;
-    int StartLeft = 0;
-    int StartShowCmd = 0;     // show commands are not passed to programs on Linux
-    bool IsWin95 = true;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,5 @@
 #pragma once
-// TabSet1MouseMove: the hand cursor while the mouse is over a tab.
+// The hand cursor while the mouse is over a tab.
 class QTabBar;
 
 void FollowTabsWithHandCursor(QTabBar& tabSet);

@@ -56,7 +56,7 @@ Layout computeLayout(const LayoutInput& in)
     const int ch = in.clientHeight;
     Layout out;
     out.toolbarHeight = ButtonTop + in.buttonHeight + 3;
-    const int notebookTop = in.toolbar ? out.toolbarHeight : (in.isWin95 ? 0 : 4);
+    const int notebookTop = in.toolbar ? out.toolbarHeight : 0;
     const int s = in.statusbar ? in.statusBarHeight : -4;
     out.statusBar = QRect(4, ch - in.statusBarHeight - 4, cw - 8, in.statusBarHeight);
     out.pathPanelWidth = lastPanelWidth(out.statusBar.width(), in.panelWidths);

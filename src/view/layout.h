@@ -46,7 +46,6 @@ struct LayoutInput {
     int clientHeight = 0;
     bool toolbar = true;
     bool statusbar = true;
-    bool isWin95 = true;
     int buttonHeight = 27;
     int statusBarHeight = StatusPanelHeight;
     int tabSetHeight = 21;

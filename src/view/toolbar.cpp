@@ -208,7 +208,7 @@ void Toolbar::placeControls()
 void Toolbar::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    // Bevel1: a one-line rule along the top edge.
+    // A bevelled rule along the top edge.
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width() - 1, 0);

@@ -316,7 +316,7 @@ TEST_F(MenuTest, StatusPanelsStandInTheirPlaces)
     EXPECT_EQ(window->tabSet()->x(), 5);
 }
 
-// The design's 80 pixels hold its own font's digits; with a larger interface
+// The position panel's 80 pixels hold a small font's digits; with a larger interface
 // font a long position must still show whole.
 TEST_F(MenuTest, APositionWiderThanItsPanelWidensItAndMovesTheOthersAlong)
 {

@@ -16,7 +16,7 @@ namespace {
 
 using Opt = TextEditor::SearchOptions;
 
-TEST_F(SearchTest, FindForwardMatchesByTheDesignsRules)
+TEST_F(SearchTest, FindForwardFoldsCaseMatchesWholeWordsAndNeverWrapsAround)
 {
     struct Case {
         const char* what;

@@ -74,7 +74,7 @@ TEST(Layout, StatusPanelsStandTwoPixelsApart)
     const auto places = view::statusPanelPlaces();
     const std::array<view::PanelPlace, 6> expected{{{0, 80}, {82, 37}, {121, 44}, {167, 29}, {198, 58}, {258, 0}}};
     EXPECT_EQ(places, expected);
-    // A panel wider than the design's moves those after it; the last one takes what is left.
+    // A panel wider than its standard width moves those after it; the last one takes what is left.
     EXPECT_EQ(view::fittedPanelWidth(1, 60), 80);
     EXPECT_EQ(view::fittedPanelWidth(1, 97), 97);
     EXPECT_EQ(view::fittedPanelWidth(5, 70), 70);
@@ -113,14 +113,13 @@ TEST(Layout, ToolbarGroupsOverlapByOnePixelAndStandSevenApart)
 
 TEST(Layout, BandsFollowToolbarStatusBarAndButtonSize)
 {
-    struct Case { bool toolbar, statusbar, win95; int buttonHeight; int toolbarHeight, notebookTop, notebookHeight, tabSetTop; };
+    struct Case { bool toolbar, statusbar; int buttonHeight; int toolbarHeight, notebookTop, notebookHeight, tabSetTop; };
     // Client 600 x 400, tab strip 21 high, status bar 21 high.
     const Case cases[] = {
-        {true, true, true, 27, 35, 35, 400 - 35 - 21 - 21 - 3, 400 - 21 - 21 - 6},
-        {true, true, true, 22, 30, 30, 400 - 30 - 21 - 21 - 3, 400 - 21 - 21 - 6},
-        {false, true, true, 27, 35, 0, 400 - 0 - 21 - 21 - 3, 400 - 21 - 21 - 6},
-        {false, true, false, 27, 35, 4, 400 - 4 - 21 - 21 - 3, 400 - 21 - 21 - 6},
-        {true, false, true, 27, 35, 35, 400 - 35 - 21 + 4 - 3, 400 - 21 + 4 - 6},
+        {true, true, 27, 35, 35, 400 - 35 - 21 - 21 - 3, 400 - 21 - 21 - 6},
+        {true, true, 22, 30, 30, 400 - 30 - 21 - 21 - 3, 400 - 21 - 21 - 6},
+        {false, true, 27, 35, 0, 400 - 0 - 21 - 21 - 3, 400 - 21 - 21 - 6},
+        {true, false, 27, 35, 35, 400 - 35 - 21 + 4 - 3, 400 - 21 + 4 - 6},
     };
     for (const Case& c : cases) {
         view::LayoutInput in;
@@ -128,11 +127,10 @@ TEST(Layout, BandsFollowToolbarStatusBarAndButtonSize)
         in.clientHeight = 400;
         in.toolbar = c.toolbar;
         in.statusbar = c.statusbar;
-        in.isWin95 = c.win95;
         in.buttonHeight = c.buttonHeight;
         in.tabSetHeight = 21;
         const view::Layout out = view::computeLayout(in);
-        SCOPED_TRACE(testing::Message() << c.toolbar << c.statusbar << c.win95 << c.buttonHeight);
+        SCOPED_TRACE(testing::Message() << c.toolbar << c.statusbar << c.buttonHeight);
         EXPECT_EQ(out.toolbarHeight, c.toolbarHeight);
         EXPECT_EQ(out.notebook, QRect(4, c.notebookTop, 592, c.notebookHeight));
         EXPECT_EQ(out.tabSet, QRect(5, c.tabSetTop, 590, 21));
