@@ -109,7 +109,7 @@ FirstKey firstKey(TEditfrm& window, const QString& file, Base base, bool atEnd)
     const bool trimmed = base == Base::Trimmed;
     FirstKey r;
     window.options().trimEnds = trimmed;
-    window.FormResize();   // the editors' trim flag follows the option
+    window.relayout();   // the editors' trim flag follows the option
     Document& tab = window.tabs().document(1);
     tab.clear();   // the file of the round before, and its journal, go
     tab.makeUntitled();

@@ -17,7 +17,9 @@ public:
     virtual ~WindowServices() = default;
     virtual void RefreshControls() = 0;
     virtual void RefreshStatus() = 0;
-    virtual void FormResize() = 0;
+    // The layout pass over the bands, which also hands the editors the trim
+    // and real-tab switches.
+    virtual void relayout() = 0;
     virtual QWidget* mainWidget() = 0;
     // A menu action by its name in the menu table ("rec1", "sepRecent"), or nullptr.
     virtual QAction* menuItem(const QString& name) = 0;

@@ -145,7 +145,7 @@ void TEditfrm::buildControls()
         RefreshControls();
     });
     for (TextEditor* editor : tabs_->editors()) {
-        connect(editor, &TextEditor::showStatus, this, [this] { Panel1->MemoShowStatus(); });
+        connect(editor, &TextEditor::showStatus, this, [this] { Panel1->RefreshStatus(); });
         connect(editor, &TextEditor::editorKeyPressed, this, [this] {
             Panel1->clearNotice();
             RefreshControls();
@@ -389,7 +389,7 @@ void TEditfrm::whenIdle(std::function<void()> work)
     });
 }
 
-void TEditfrm::FormResize()
+void TEditfrm::relayout()
 {
     QWidget* client = centralWidget();
     view::LayoutInput in;
@@ -427,7 +427,7 @@ bool TEditfrm::event(QEvent* event)
 void TEditfrm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    relayout();
 }
 
 void TEditfrm::showEvent(QShowEvent* event)

@@ -60,7 +60,7 @@ public:
 
     void RefreshControls() override;
     void RefreshStatus() override;
-    void FormResize() override;
+    void relayout() override;
     void RefreshFileStatus();
     // After handlers were added to the registry: enables their items.
     void enableBuiltItems();

@@ -21,14 +21,14 @@ QuickCommands::QuickCommands(AppContext& context, DocumentFiles& files)
       list_(context.ini)
 {
     bindCommands(ctx_, *this, {
-        {"Quick1Click", &QuickCommands::Quick1Click},
-        {"SystemFiles1Click", &QuickCommands::SystemFiles1Click},
-        {"QuickAdd1Click", &QuickCommands::QuickAdd1Click},
-        {"RunExtraClick", &QuickCommands::RunExtraClick},
+        {"Quick1Click", &QuickCommands::updateQuickMenu},
+        {"SystemFiles1Click", &QuickCommands::updateSystemFilesMenu},
+        {"QuickAdd1Click", &QuickCommands::addActiveFile},
+        {"RunExtraClick", &QuickCommands::openEntry},
     });
 }
 
-void QuickCommands::Quick1Click()
+void QuickCommands::updateQuickMenu()
 {
     const Document& tab = ctx_.tabs.active();
     if (QAction* add = ctx_.window.menuItem(QStringLiteral("QuickAdd1"))) {
@@ -47,7 +47,7 @@ void QuickCommands::Quick1Click()
     }
 }
 
-void QuickCommands::SystemFiles1Click()
+void QuickCommands::updateSystemFilesMenu()
 {
     for (const SystemFile& file : SystemFiles()) {
         QAction* item = ctx_.window.menuItem(QString::fromLatin1(file.item));
@@ -58,7 +58,7 @@ void QuickCommands::SystemFiles1Click()
     }
 }
 
-void QuickCommands::QuickAdd1Click()
+void QuickCommands::addActiveFile()
 {
     const Document& tab = ctx_.tabs.active();
     if (tab.isUntitled() || list_.count() >= QuickList::Limit || !list_.IsQuickCandidate(tab.name()))
@@ -66,7 +66,7 @@ void QuickCommands::QuickAdd1Click()
     list_.QuickAdd(tab.name());
 }
 
-void QuickCommands::RunExtraClick(int tag)
+void QuickCommands::openEntry(int tag)
 {
     if (tag >= 1 && tag <= QuickList::Limit && shiftDown && shiftDown()) {
         list_.QuickDelete(tag);

@@ -14,10 +14,12 @@ public:
 
     // Start-up's step: reads, sorts and saves the list.
     void LoadQuickList() { list_.Load(); }
-    void Quick1Click();
-    void SystemFiles1Click();
-    void QuickAdd1Click();
-    void RunExtraClick(int tag);
+    // The menus' items as they open.
+    void updateQuickMenu();
+    void updateSystemFilesMenu();
+    void addActiveFile();
+    // Quick entries 1 to 20 (with Shift: removed instead), System Files 21 to 25.
+    void openEntry(int tag);
 
     QuickList& list() { return list_; }
     // Whether Shift is held while an entry is chosen; tests set their own.

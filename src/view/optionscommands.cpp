@@ -255,13 +255,13 @@ void OptionsCommands::toggleLazyKeys() { flip(ctx_.options.lazyKeys, SettingsKey
 void OptionsCommands::toggleRealTabs()
 {
     flip(ctx_.options.realTabs, SettingsKeys::RealTabs, "RealTabs1");
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
 }
 
 void OptionsCommands::toggleTrimLineEnds()
 {
     flip(ctx_.options.trimEnds, SettingsKeys::TrimEnds, "TrimLineEnds1");
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
 }
 
 void OptionsCommands::toggleOwnFileFonts()
@@ -273,7 +273,7 @@ void OptionsCommands::toggleOwnFileFonts()
         return;
     flip(ctx_.options.ownFont, SettingsKeys::OwnFont, "AllDocumentsUseDefaultFont1");
     view_.ApplyFontButtonsVisibility();
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
     if (!ctx_.options.ownFont)
         fonts_.ApplyDefaultFont(true);
 }

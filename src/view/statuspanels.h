@@ -21,7 +21,6 @@ public:
     void RefreshStatus();
     // The modified mark and the path only: what a save or a rename changes.
     void RefreshFileStatus();
-    void MemoShowStatus() { RefreshStatus(); }
     // The long hint of what the pointer is over; an empty one puts the path back.
     void HintToStatus(const QString& longHint);
     // Progress of a long load or save in the last panel; empty text puts the path back.

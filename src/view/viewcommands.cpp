@@ -38,7 +38,7 @@ void ViewCommands::toggleToolbar()
 {
     toggleOption(ctx_.options.toolbar, "Toolbar");
     ApplyToolbarVisibility();
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
     ctx_.window.RefreshControls();
 }
 
@@ -46,7 +46,7 @@ void ViewCommands::toggleStatusBar()
 {
     toggleOption(ctx_.options.statusbar, "Statusbar");
     ApplyStatusBarVisibility();
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
     ctx_.window.RefreshStatus();
 }
 
@@ -54,7 +54,7 @@ void ViewCommands::toggleLargeButtons()
 {
     toggleOption(ctx_.options.largeButtons, "LargeButtons");
     SizeToolbarButtons();
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
 }
 
 void ViewCommands::toggleHints()
@@ -140,7 +140,7 @@ void ViewCommands::applyViewSettings()
     for (const auto& [name, on] : marks)
         if (QAction* action = ctx_.window.menuItem(QString::fromLatin1(name)))
             action->setChecked(on);
-    ctx_.window.FormResize();
+    ctx_.window.relayout();
 }
 
 void ViewCommands::followMenuHints()
