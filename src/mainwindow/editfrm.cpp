@@ -6,7 +6,7 @@
 #include "dialogs/filters.h"
 #include "editor/texteditor.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/printcommands.h"
+#include "printing/printcommands.h"
 #include "quick/quickcommands.h"
 #include "mainwindow/tabsetcursor.h"
 #include "dialogs/popupmenus.h"

@@ -5,7 +5,7 @@
 #include "app/commandline.h"
 #include "app/inifile.h"
 #include "app/singleinstance.h"
-#include "mainwindow/printcommands.h"
+#include "printing/printcommands.h"
 #include "printing/printcommand.h"
 
 #include <QApplication>

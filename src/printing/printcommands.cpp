@@ -1,4 +1,4 @@
-#include "mainwindow/printcommands.h"
+#include "printing/printcommands.h"
 
 #include "app/prompts.h"
 #include "app/settings.h"

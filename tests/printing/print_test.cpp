@@ -1,7 +1,7 @@
 // Print, Print Setup and "/P" through the window, with the print dialog
 // answered by the test and the output read back.
-#include "filetestutil.h"
-#include "mainwindow/printcommands.h"
+#include "mainwindow/filetestutil.h"
+#include "printing/printcommands.h"
 
 #include <QLabel>
 #include <QPrinter>
