@@ -32,7 +32,7 @@ public:
 
     // Opening.
     [[nodiscard]] Document* ChooseTabForNewFile() override;
-    OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options) override;
+    [[nodiscard]] OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options) override;
     [[nodiscard]] int FindOpenTab(const QString& fullName) const override;
     void Open1Click();
     void WMDropFiles(const QStringList& files);
@@ -52,8 +52,8 @@ public:
     [[nodiscard]] Proceed AskSaveChanges(Document& tab);
     // The same, writing the per-file record whatever the answer but Cancel.
     [[nodiscard]] Proceed AskSaveChangesAndRecord(Document& tab);
-    SaveOutcome Save(Document& tab, bool backup = false);
-    SaveOutcome SaveAs(Document& tab);
+    [[nodiscard]] SaveOutcome Save(Document& tab, bool backup = false);
+    [[nodiscard]] SaveOutcome SaveAs(Document& tab);
     void Save1Click();
     void Backup1Click();
     void SaveAs1Click();

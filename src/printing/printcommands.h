@@ -16,7 +16,7 @@ public:
     ~PrintCommands();
 
     // Prints the tab's text with the print dialog shown.
-    printing::PrintOutcome Print(Document& tab);
+    [[nodiscard]] printing::PrintOutcome Print(Document& tab);
     void Print1Click();
     void PrintSetup1Click();
 

@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] MacroOutcome InsertMacro(Document& tab, int n);
     [[nodiscard]] MacroOutcome CopyMacro(int n);
-    MacroOutcome EditMacros(int n);
+    [[nodiscard]] MacroOutcome EditMacros(int n);
 
     // A pop-up item: Shift edits the macro (tag 0: the first), Ctrl copies it,
     // else it goes into the text.
