@@ -6,6 +6,7 @@
 #include "editor/texteditor_p.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -339,22 +340,6 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
     return list;
 }
 
-int TextEditor::caretLine() const
-{
-    const long caret = sci(SCI_GETCURRENTPOS);
-    const long doc = sci(SCI_LINEFROMPOSITION, (unsigned long)caret);
-    if (!wordWrap_)
-        return int(doc) + 1;
-    const int first = int(displayFromDoc(doc)) + 1;
-    for (int sub = int(sci(SCI_WRAPCOUNT, (unsigned long)doc)) - 1; sub > 0; --sub) {
-        long start, end;
-        lineRange(first + sub, start, end);
-        if (caret >= start)
-            return first + sub;
-    }
-    return first;
-}
-
 void TextEditor::gotoLine(int line)
 {
     long start, end;
@@ -418,6 +403,22 @@ bool lineStartsWith(const unsigned char* s, long n, long column, int tabSize, co
     return i >= n || (s[i] & 0xC0) != 0x80 || chars < maxChars;
 }
 
+// The column after a text that starts at `column`, as the control counts it:
+// a tab runs to the next stop, every other character is one.
+long columnAfter(const char* s, size_t n, long column, int tabSize)
+{
+    for (size_t i = 0; i < n;) {
+        const auto* tab = static_cast<const char*>(std::memchr(s + i, '\t', n - i));
+        const size_t stop = tab ? size_t(tab - s) : n;
+        column += long(countChars(s + i, stop - i));
+        if (!tab)
+            break;
+        column = (column / tabSize + 1) * tabSize;
+        i = stop + 1;
+    }
+    return column;
+}
+
 }  // namespace
 
 int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
@@ -428,12 +429,19 @@ int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
         return 0;
     const int size = tabSize();
     if (wordWrap_) {
+        // A row that goes on from the one before starts at the column that one
+        // ends at: asking the control would walk its line from the start for
+        // every row, which in a line of a megabyte took most of a minute.
+        long rowEnd = -1, endColumn = 0;
         for (int line = from; line <= last; ++line) {
             long start, end;
             lineRange(line, start, end);
-            const auto* s = reinterpret_cast<const unsigned char*>(rangePointer(start, end - start));
-            if (lineStartsWith(s, end - start, sci(SCI_GETCOLUMN, (unsigned long)start), size, phrase))
+            const char* s = rangePointer(start, end - start);
+            const long column = start == rowEnd ? endColumn : sci(SCI_GETCOLUMN, (unsigned long)start);
+            if (lineStartsWith(reinterpret_cast<const unsigned char*>(s), end - start, column, size, phrase))
                 return line;
+            rowEnd = end > start ? end : -1;
+            endColumn = columnAfter(s, size_t(end - start), column, size);
         }
         return 0;
     }

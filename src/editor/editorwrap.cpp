@@ -368,3 +368,66 @@ void TextEditor::setTopLine(int line)
     const long sub = qBound(0L, row - displayFromDoc(doc), qMax(1L, controlRows) - 1);
     sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
 }
+
+// Where row `row` of line `doc` (from `start` to `end`) begins as the control
+// lays the line out; the line's end + 1 past its last row. Asked by a point on that row: the control
+// finds the row at once and the position in it by halving, where the point of
+// a position is found by walking every row before it, which made a line of
+// thousands of rows cost seconds a question. A row the control does not count
+// yet (its wrap is still to come) is searched for by its points.
+long TextEditor::rowStart(long doc, long row, long start, long end) const
+{
+    if (row <= 0)
+        return start;
+    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
+    if (row < sci(SCI_WRAPCOUNT, (unsigned long)doc)) {
+        const long shown = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - sci(SCI_GETFIRSTVISIBLELINE);
+        // Mid-row, so that rounding in the control's coordinates cannot reach the next.
+        return sci(SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
+    }
+    const long top = sci(SCI_POINTYFROMPOSITION, 0, start);
+    long lo = start, hi = end + 1;
+    while (lo < hi) {
+        const long mid = lo + (hi - lo) / 2;
+        if (sci(SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Byte range of one screen line: a wrapped piece runs from where the control
+// starts its row to where it starts the next.
+void TextEditor::lineRange(int line, long& start, long& end) const
+{
+    const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
+    const long doc = docFromDisplay(display);
+    start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
+    end = sci(SCI_GETLINEENDPOSITION, (unsigned long)doc);
+    if (!wordWrap_ || sci(SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
+        return;
+    const long first = displayFromDoc(doc), sub = display - first;
+    const long lineStart = start, lineEnd = end;
+    start = qMin(rowStart(doc, sub, lineStart, lineEnd), lineEnd);
+    if (first + sub + 1 < displayFromDoc(doc + 1))
+        end = qMin(rowStart(doc, sub + 1, lineStart, lineEnd), lineEnd);
+}
+
+// The screen line of the caret: the row the control shows it on, from its y,
+// within the rows counted for its line.
+int TextEditor::caretLine() const
+{
+    const long caret = sci(SCI_GETCURRENTPOS);
+    const long doc = sci(SCI_LINEFROMPOSITION, (unsigned long)caret);
+    if (!wordWrap_)
+        return int(doc) + 1;
+    const long first = displayFromDoc(doc);
+    const long rows = qMin(sci(SCI_WRAPCOUNT, (unsigned long)doc), displayFromDoc(doc + 1) - first);
+    if (rows <= 1)
+        return int(first) + 1;
+    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
+    const long below = sci(SCI_POINTYFROMPOSITION, 0, caret)
+                       - sci(SCI_POINTYFROMPOSITION, 0, sci(SCI_POSITIONFROMLINE, (unsigned long)doc));
+    return int(first + qBound(0L, (below + height / 2) / height, rows - 1)) + 1;
+}

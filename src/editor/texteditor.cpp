@@ -265,35 +265,6 @@ int TextEditor::paragraphLength(int paragraph) const
                             sci(SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1))));
 }
 
-// Byte range of one screen line. Wrapped pieces are found by where the
-// control lays them out: the first position whose y is that piece's row.
-void TextEditor::lineRange(int line, long& start, long& end) const
-{
-    const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
-    const long doc = docFromDisplay(display);
-    start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
-    end = sci(SCI_GETLINEENDPOSITION, (unsigned long)doc);
-    if (!wordWrap_ || sci(SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
-        return;
-    const long sub = display - displayFromDoc(doc);
-    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
-    const long top = sci(SCI_POINTYFROMPOSITION, 0, start);
-    const long lineStart = start, lineEnd = end;
-    auto firstOnRow = [&](long row) {
-        long lo = lineStart, hi = lineEnd + 1;
-        while (lo < hi) {
-            const long mid = lo + (hi - lo) / 2;
-            if (sci(SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    };
-    start = qMin(sub > 0 ? firstOnRow(sub) : lineStart, lineEnd);
-    end = qMin(firstOnRow(sub + 1), lineEnd);
-}
-
 QString TextEditor::lineText(int line) const
 {
     long start, end;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -196,6 +197,9 @@ public:
     // advance alike are measured from that advance instead, as fast as the
     // text is long (third_party/qscintilla).
     static quint64 textLayoutMeasures();
+    // While set, every message an editor sends the control goes past this,
+    // so that tests can see what a question asks of the control.
+    static void setMessageTap(std::function<void(unsigned int message)> tap) { messageTap_ = std::move(tap); }
     bool wrapToWindow() const { return wrapToWindow_; }
     void setWrapToWindow(bool on);
     int wrapColumn() const { return wrapColumn_; }
@@ -412,13 +416,17 @@ private:
     void moveToPageEdge(bool bottom, bool extend);
     long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
     {
+        if (messageTap_)
+            messageTap_(msg);
         return SendScintilla(msg, wParam, lParam);
     }
+    static inline std::function<void(unsigned int)> messageTap_;
     const char* rangePointer(long pos, long length) const;
     long positionOf(const TextPos& pos) const;
     TextPos textPosOf(long position) const;
-    void lineRange(int line, long& start, long& end) const;
     // Screen rows from 0 and lines of the file from 0 (editorwrap.cpp).
+    void lineRange(int line, long& start, long& end) const;
+    long rowStart(long doc, long row, long start, long end) const;
     long displayFromDoc(long doc) const;
     long docFromDisplay(long display) const;
     long displayCount() const;

@@ -1,0 +1,169 @@
+// A line of the file that word wrap turns into thousands of screen lines:
+// the screen line of the caret, the text of each screen line and Go To a
+// line's start are right, and each asks the control a few questions, none of
+// the kind that walks the line from its start (the point of a position, a
+// column), instead of some for every row.
+#include "editor/texteditor.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Messages sent to the control while it lives, by kind.
+class MessageCount {
+public:
+    MessageCount()
+    {
+        TextEditor::setMessageTap([this](unsigned int message) { ++counts_[message]; });
+    }
+    ~MessageCount() { TextEditor::setMessageTap({}); }
+    long all() const
+    {
+        long n = 0;
+        for (const auto& [message, count] : counts_)
+            n += count;
+        return n;
+    }
+    // Questions whose answer the control finds by walking the line.
+    long walking() const { return of(Sci::SCI_POINTYFROMPOSITION) + of(Sci::SCI_POINTXFROMPOSITION) + of(Sci::SCI_GETCOLUMN); }
+
+private:
+    long of(unsigned int message) const { return counts_.count(message) ? counts_.at(message) : 0; }
+    std::map<unsigned int, long> counts_;
+};
+
+// The columns a text takes from `column` on, tabs to the next stop.
+QString expanded(const QString& text, int column, int tabSize)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            const int blanks = tabSize - (column + int(out.size())) % tabSize;
+            out += QString(blanks, QLatin1Char(' '));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class LongLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testenv::freshDir(QStringLiteral("longline"));
+        ASSERT_TRUE(ed.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 10)));
+        ed.setTabSize(tabSize);
+        ed.resize(600, 400);
+        ed.show();
+        // Words, tabs at every column and characters of two bytes, so that a
+        // row's start lands on every kind of column.
+        QByteArray para;
+        for (int n = 0; para.size() < 200000; ++n)
+            para += "w" + QByteArray::number(n % 997) + (n % 3 == 0 ? "\tx" : " caf\xc3\xa9") + (n % 5 == 0 ? "\t" : " ");
+        longPara = QString::fromUtf8(para.trimmed());
+        ed.setTrimEnds(false);
+        const LoadResult result = ed.loadFile(testenv::writeFile(dir + QStringLiteral("/f.txt"), "short\n" + para.trimmed() + "\nend"));
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+        ed.setWordWrap(true);
+        for (int i = 0; i < 100000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(ed.backgroundWrapping());
+        rows = ed.lineOfParagraph(3) - 2;
+        ASSERT_GT(rows, 2000);
+    }
+
+    long pointY(long position) const { return ed.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0ul, position); }
+
+    static constexpr int tabSize = 8;
+    QString dir;
+    TextEditor ed;
+    QString longPara;
+    int rows = 0;
+};
+
+TEST_F(LongLineTest, ScreenLinesAreTheRowsTheControlShows)
+{
+    const long lineStart = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul);
+    const long height = ed.SendScintilla(Sci::SCI_TEXTHEIGHT, 1ul);
+    EXPECT_EQ(rows, ed.SendScintilla(Sci::SCI_WRAPCOUNT, 1ul));
+    QString joined;
+    long rowStart = lineStart;
+    const MessageCount count;
+    for (int row = 0; row < rows; ++row) {
+        const QString text = ed.lineText(2 + row);
+        ASSERT_FALSE(text.isEmpty()) << row;
+        joined += text;
+        if (row % 97 == 1 || row == rows - 1) {
+            // The control's own word: the row starts where its y steps down.
+            EXPECT_EQ(pointY(rowStart) - pointY(lineStart), row * height) << row;
+            EXPECT_EQ(pointY(rowStart - 1) - pointY(lineStart), (row - 1) * height) << row;
+        }
+        rowStart += text.toUtf8().size();
+    }
+    EXPECT_EQ(joined, longPara);
+    EXPECT_EQ(ed.lineText(1), QStringLiteral("short"));
+    EXPECT_EQ(ed.lineText(rows + 2), QStringLiteral("end"));
+    EXPECT_EQ(count.walking(), 0) << "the control was asked to walk the line for each row";
+}
+
+TEST_F(LongLineTest, TheCaretsScreenLineIsFoundInAFewQuestions)
+{
+    // Each row's start, as the control has it (checked above).
+    std::vector<long> starts{ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul)};
+    for (int row = 0; row < rows; ++row)
+        starts.push_back(starts.back() + ed.lineText(2 + row).toUtf8().size());
+    const struct {
+        const char* what;
+        long position;
+        int line;
+    } cases[] = {
+        {"the long line's start", starts[0], 2},
+        {"a row's first character", starts[1234], 2 + 1234},
+        {"a row's last character", starts[1235] - 1, 2 + 1234},
+        {"the middle of a row", (starts[700] + starts[701]) / 2, 2 + 700},
+        {"the last row's start", starts[rows - 1], 1 + rows},
+        {"the long line's end", starts[rows], 1 + rows},
+        {"the line before", 2, 1},
+        {"the line after", starts[rows] + 2, 2 + rows},
+    };
+    for (const auto& c : cases) {
+        ed.SendScintilla(Sci::SCI_GOTOPOS, (unsigned long)c.position);
+        const MessageCount count;
+        EXPECT_EQ(ed.caretLine(), c.line) << c.what;
+        EXPECT_LE(count.all(), 20) << c.what;
+    }
+}
+
+TEST_F(LongLineTest, GoToALinesStartExpandsTabsFromWhereTheRowStarts)
+{
+    // Rows that hold a tab after their first word: how wide it is depends on
+    // the column the row starts at within its line.
+    int column = 0, tried = 0;
+    const MessageCount count;
+    for (int row = 0; row < rows && tried < 12; ++row) {
+        const QString text = ed.lineText(2 + row);
+        const int start = column;
+        column += int(expanded(text, column, tabSize).size());
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (row % 150 != 7 || tab <= 0 || text.front().isSpace() || start % tabSize == 0)
+            continue;
+        QString phrase = expanded(text.left(tab + 2), start, tabSize);
+        for (QChar& c : phrase)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);   // as Go To asks
+        EXPECT_EQ(ed.findLineStartingWith(2 + row, phrase), 2 + row) << row << ": \"" << phrase.toStdString() << '"';
+        ++tried;
+    }
+    EXPECT_EQ(tried, 12);
+    EXPECT_EQ(ed.findLineStartingWith(1, QStringLiteral("ZEBRA")), 0);
+    EXPECT_LE(count.walking(), 40) << "the control was asked to walk the line for each row";
+}
+
+}  // namespace
