@@ -8,7 +8,7 @@
 #include "app/settings.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/filecommands.h"
+#include "mainwindow/features.h"
 #include "core/tabslots.h"
 
 #include "benchsupport.h"
@@ -83,10 +83,10 @@ int main(int argc, char** argv)
                     QElapsedTimer timer;
                     timer.start();
                     Document& tab = window.tabs().document(slot);
-                    (void)window.fileCommands().OpenIntoActiveTab(tab, names.at(slot - 1), {.keepName = tab.name()});
+                    (void)window.features().fileCommands.OpenIntoActiveTab(tab, names.at(slot - 1), {.keepName = tab.name()});
                     sum += timer.nsecsElapsed() / 1e6;
                 }
-                window.fileCommands().WriteWorkspace();
+                window.features().fileCommands.WriteWorkspace();
             }
             alone = std::min(alone, sum);
             QElapsedTimer timer;

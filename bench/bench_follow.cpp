@@ -16,7 +16,7 @@
 #include "app/settings.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/filecommands.h"
+#include "mainwindow/features.h"
 #include "filewatch/filewatch.h"
 #include "crashrecovery/recoverycommands.h"
 #include "core/tabslots.h"
@@ -110,14 +110,14 @@ bool measureStorm(TEditfrm& window, const PrivateHome& home)
     const QString path = home.file(QStringLiteral("storm.txt"));
     writeBytes(path, "0\n");
     Document& tab = window.tabs().document(3);
-    if (window.fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
+    if (window.features().fileCommands.OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return reportCheck("the storm's file opens", false);
     window.tabs().SelectTab(3);
     QApplication::processEvents();
     Pulse pulse(&window);
     QProcess writer;
     writer.setWorkingDirectory(home.path());
-    const int checksBefore = window.fileWatch().checks();
+    const int checksBefore = window.features().fileWatch.checks();
     QElapsedTimer wall;
     wall.start();
     runWhile(writer, QStringLiteral("/bin/sh"),
@@ -126,7 +126,7 @@ bool measureStorm(TEditfrm& window, const PrivateHome& home)
     const qint64 stormMs = wall.elapsed();
     while (tab.editor().textBytes() != QByteArrayView("499\n") && wall.elapsed() < stormMs + 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    const int looks = window.fileWatch().checks() - checksBefore;
+    const int looks = window.features().fileWatch.checks() - checksBefore;
     const int allowed = int(wall.elapsed() / 50) + 1;
     std::printf("storm: 500 rewrites in %lld ms, the tab up to date after %lld ms, %d looks at the files\n",
                 static_cast<long long>(stormMs), static_cast<long long>(wall.elapsed()), looks);
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     window.options().trimEnds = false;
     window.show();
     Document& tab = window.tabs().document(1);
-    if (window.fileCommands().OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
+    if (window.features().fileCommands.OpenIntoActiveTab(tab, path, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return 2;
     TextEditor& editor = tab.editor();
     editor.setCaretPos({editor.paragraphCount(), INT_MAX});
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     const bool exact = check.open(QIODevice::ReadOnly) && editor.textBytes() == QByteArrayView(check.readAll());
 
     std::printf("64 MB log, +100 KB every 100 ms for %.1f s (writer exit %d): %d growths taken, %d whole reads\n",
-                seconds, writer.exitCode(), window.fileWatch().follows(), window.fileWatch().reloads());
+                seconds, writer.exitCode(), window.features().fileWatch.follows(), window.features().fileWatch.reloads());
     const double load = 100.0 * cpu / seconds;
     bool ok = printFigure("CPU of the window while the log grows (% of one core)", load, "%", 25.0, load < 25.0);
     ok = printFigure("longest stall of the event loop", double(pulse.longestGap()), "ms", 100.0, pulse.longestGap() < 100) && ok;
@@ -201,18 +201,18 @@ int main(int argc, char** argv)
     editor.setCaretPos({editor.paragraphCount(), INT_MAX});
     const Typing typing{.runs = 5, .eventsEvery = 10};   // announcements and the journal's flushes run between keys
     const double journalled = typingNanos(editor, typing);
-    const bool journalling = window.recoveryCommands().journal(1).isOpen();
+    const bool journalling = window.features().recoveryCommands.journal(1).isOpen();
     const QString blocked = home.file(QStringLiteral("not-a-folder"));
     QFile(blocked).open(QIODevice::WriteOnly);
     qputenv("XDG_STATE_HOME", blocked.toLocal8Bit());
-    if (window.fileCommands().OpenIntoActiveTab(plain, copy, {.keepName = plain.name()}) != OpenOutcome::Loaded)
+    if (window.features().fileCommands.OpenIntoActiveTab(plain, copy, {.keepName = plain.name()}) != OpenOutcome::Loaded)
         return 2;
     window.tabs().SelectTab(2);
     plain.editor().setCaretPos({plain.editor().paragraphCount(), INT_MAX});
     const double bare = typingNanos(plain.editor(), typing);
     std::printf("typing at the end of %.0f MB: %.1f us a key with the journal (%s), %.1f us without (%s)\n",
                 double(editor.textBytes().size()) / (1 << 20), journalled / 2000.0, journalling ? "open" : "NOT OPEN",
-                bare / 2000.0, window.recoveryCommands().journal(2).isOpen() ? "OPEN" : "none");
+                bare / 2000.0, window.features().recoveryCommands.journal(2).isOpen() ? "OPEN" : "none");
     ok = printFigure("typing with the journal / without", journalled / bare, "x", 1.5, journalled / bare < 1.5)
          && journalling && ok;
     ok = measureStorm(window, home) && ok;

@@ -19,7 +19,7 @@
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/filecommands.h"
+#include "mainwindow/features.h"
 #include "crashrecovery/recoverycommands.h"
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
@@ -113,7 +113,7 @@ FirstKey firstKey(TEditfrm& window, const QString& file, Base base, bool atEnd)
     Document& tab = window.tabs().document(1);
     tab.clear();   // the file of the round before, and its journal, go
     tab.makeUntitled();
-    if (window.fileCommands().OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
+    if (window.features().fileCommands.OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
         return r;
     TextEditor& editor = tab.editor();
     editor.setCaretPos(atEnd ? TextPos {editor.paragraphCount(), 1} : TextPos {1, 1});
@@ -144,7 +144,7 @@ FirstKey firstKey(TEditfrm& window, const QString& file, Base base, bool atEnd)
     ticker.stop();
     r.stallMs = double(longestGap);
     r.cpuMs = (cpuSeconds() - cpuBefore) * 1000;
-    TabJournal& journal = window.recoveryCommands().journal(1);
+    TabJournal& journal = window.features().recoveryCommands.journal(1);
     if (journal.isOpen() && journal.writer().flush().ok()) {
         journal.writer().waitForBaseCopy();
         const RecoveredText back = Recover(ReadJournal(journal.writer().path()));

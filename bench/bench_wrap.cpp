@@ -14,7 +14,7 @@
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/filecommands.h"
+#include "mainwindow/features.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     settle();
     const auto open = [&window](int slot, const QString& name) {
         window.tabs().SelectTab(slot);
-        (void)window.fileCommands().OpenIntoActiveTab(window.tabs().document(slot), name, {});
+        (void)window.features().fileCommands.OpenIntoActiveTab(window.tabs().document(slot), name, {});
         settle();
     };
     open(1, big);

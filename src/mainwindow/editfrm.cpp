@@ -5,21 +5,10 @@
 #include "app/waitcursor.h"
 #include "dialogs/filters.h"
 #include "editor/texteditor.h"
-#include "mainwindow/filecommands.h"
-#include "printing/printcommands.h"
-#include "quick/quickcommands.h"
-#include "mainwindow/tabsetcursor.h"
-#include "dialogs/popupmenus.h"
-#include "dialogs/dialogcommands.h"
-#include "filewatch/filewatch.h"
 #include "crashrecovery/interruptedsaves.h"
-#include "crashrecovery/recoverycommands.h"
+#include "mainwindow/features.h"
 #include "mainwindow/shortcutdispatch.h"
-#include "mainwindow/tabcommands.h"
-#include "search/searchcommands.h"
-#include "textcmds/keycommands.h"
-#include "textcmds/textcommands.h"
-#include "textcmds/macrocommands.h"
+#include "mainwindow/tabsetcursor.h"
 #include "core/accessibility.h"
 #include "core/columnmenu.h"
 #include "core/commandtable.h"
@@ -29,9 +18,6 @@
 #include "view/layout.h"
 #include "view/statuspanels.h"
 #include "view/toolbar.h"
-#include "view/viewcommands.h"
-#include "view/fontcommands.h"
-#include "view/optionscommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,25 +66,15 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     setObjectName(QStringLiteral("Editfrm"));
     accessibility::install();
     buildControls();
-    tabCommands_ = std::make_unique<TabCommands>(ctx_);
-    fileCommands_ = std::make_unique<FileCommands>(ctx_);
-    viewCommands_ = std::make_unique<ViewCommands>(ctx_, menus_, *BtnPnl, *Panel1);
-    fontCommands_ = std::make_unique<FontCommands>(ctx_);
-    optionsCommands_ = std::make_unique<OptionsCommands>(ctx_, *viewCommands_, *fontCommands_);
-    searchCommands_ = std::make_unique<SearchCommands>(ctx_);
-    textCommands_ = std::make_unique<TextCommands>(ctx_);
-    keyCommands_ = std::make_unique<KeyCommands>(ctx_);
-    sources_.spikeLength = [this] { return textCommands_->spike().size(); };
-    printCommands_ = std::make_unique<PrintCommands>(ctx_);
-    fileCommands_->PrintDocument = [this](Document& tab) { (void)printCommands_->Print(tab); };
-    quickCommands_ = std::make_unique<QuickCommands>(ctx_, *fileCommands_);
-    popupMenus_ = std::make_unique<PopupMenus>(ctx_);
-    dialogCommands_ = std::make_unique<DialogCommands>(ctx_);
-    recoveryCommands_ = std::make_unique<RecoveryCommands>(ctx_, *fileCommands_, this);
-    fileWatch_ = new FileWatch(ctx_, this);
-    sources_.hasFindText = [this] { return !searchCommands_->LastFindText.isEmpty(); };
-    sources_.hasGotoPhrase = [this] { return !searchCommands_->LastGoToPhrase.isEmpty(); };
-    macroCommands_ = std::make_unique<MacroCommands>(ctx_, [this](const QPoint& at) { MacroColumns->popup(at); });
+    features_ = std::make_unique<WindowFeatures>(
+        ctx_, FeatureControls{.menus = menus_,
+                              .toolbar = *BtnPnl,
+                              .status = *Panel1,
+                              .showMacroPopup = [this](const QPoint& at) { MacroColumns->popup(at); },
+                              .owner = this});
+    sources_.spikeLength = [this] { return features_->textCommands.spike().size(); };
+    sources_.hasFindText = [this] { return !features_->searchCommands.LastFindText.isEmpty(); };
+    sources_.hasGotoPhrase = [this] { return !features_->searchCommands.LastGoToPhrase.isEmpty(); };
     registerWindowCommands();
     buildMenus();
     dispatch_ = new ShortcutDispatch(this, menus_, menu::mainMenuRows());
@@ -197,7 +173,7 @@ void TEditfrm::buildMenus()
                 runCommandWith([this, &name] { commands_.run(name, 0); });
         });
     }
-    viewCommands_->followMenuHints();
+    features_->viewCommands.followMenuHints();
     enableBuiltItems();
 }
 
@@ -442,7 +418,7 @@ void TEditfrm::showEvent(QShowEvent* event)
     if (!viewApplied_) {
         // A window shown without start-up still gets its view settings.
         viewApplied_ = true;
-        viewCommands_->applyViewSettings();
+        features_->viewCommands.applyViewSettings();
         RefreshStatus();
     }
     RefreshControls();
@@ -465,7 +441,7 @@ void TEditfrm::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     Panel1->clearNotice();
-    runCommandWith([this, files] { fileCommands_->WMDropFiles(files); });
+    runCommandWith([this, files] { features_->fileCommands.WMDropFiles(files); });
     RefreshControls();
 }
 
@@ -479,8 +455,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     options_ = readGlobalOptions(ini_);
     // The first file is read while the rest of the window is set up.
     const QList<OpenRequest> files = openRequestsFromArguments(arguments);
-    fileCommands_->PrepareCommandLineFiles(files);
-    optionsCommands_->checkDefaults();
+    features_->fileCommands.PrepareCommandLineFiles(files);
+    features_->optionsCommands.checkDefaults();
     resize(590, 360);
     RestoreWindowPosition(*this, ini_, editSection, mainWindowDefaults);
     // The window is shown only once start-up has loaded its files, so that
@@ -503,8 +479,8 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         options_.installed = true;
     }
     options_.filterDefault = ini_.readInteger(SettingsKeys::Section, SettingsKeys::FilterDefault, 1);
-    step([this] { quickCommands_->LoadQuickList(); });
-    fileCommands_->LoadRecentFiles();
+    step([this] { features_->quickCommands.LoadQuickList(); });
+    features_->fileCommands.LoadRecentFiles();
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Document& tab = tabs_->document(slot);
         tab.makeUntitled();
@@ -513,11 +489,11 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         tab.setRightMargin(-1);
         tab.setTabSize(-1, options_.globalTabSize);
     }
-    fontCommands_->ApplyDefaultFont(true);
+    features_->fontCommands.ApplyDefaultFont(true);
     tabs_->SelectTab(1);
     // Toolbar hints, toolbar and status bar visibility, button size.
     viewApplied_ = true;
-    viewCommands_->applyViewSettings();
+    features_->viewCommands.applyViewSettings();
     tabs_->LastAccessedTab = -1;
     if (shiftIsDown())
         ShiftAtStart = true;
@@ -525,21 +501,21 @@ void TEditfrm::FormCreate(const QStringList& arguments)
         // Tab 1 is active and empty: the first file goes there, the rest as
         // with a drop.
         if (!files.isEmpty()) {
-            (void)fileCommands_->OpenCommandLineFiles(files);
+            (void)features_->fileCommands.OpenCommandLineFiles(files);
         } else if (options_.workspace && !ShiftAtStart) {
-            fileCommands_->RestoreWorkspace();
+            features_->fileCommands.RestoreWorkspace();
         }
     });
     // The unsaved work of a run that did not end normally, once the files are back.
-    step([this] { (void)recoveryCommands_->RecoverAtStart(); });
+    step([this] { (void)features_->recoveryCommands.RecoverAtStart(); });
     // A save cut off while it rewrote a file in place left the old text in a copy.
-    step([this] { (void)OfferInterruptedSaves(ctx_, *fileCommands_); });
+    step([this] { (void)OfferInterruptedSaves(ctx_, features_->fileCommands); });
     setAcceptDrops(true);
     if (options_.maxBigState)
         setWindowState(windowState() | Qt::WindowMaximized);
     RefreshStatus();
     RefreshControls();
-    fontCommands_->startupComplete();
+    features_->fontCommands.startupComplete();
     reportSettingsProblem();
 }
 
@@ -555,7 +531,7 @@ void TEditfrm::WMOpenRequest(QString payload)
     if (files.isEmpty())
         return;
     // Only files left open bring the window forward, not those printed.
-    if (fileCommands_->OpenCommandLineFiles(files) > 0) {
+    if (features_->fileCommands.OpenCommandLineFiles(files) > 0) {
         show();
         if (isMinimized())
             showNormal();
@@ -589,14 +565,14 @@ bool TEditfrm::FormCloseQuery()
     (void)keepGoing([this] {
         SaveWindowPosition(*this, ini_, editSection);
         ini_.writeBool(SettingsKeys::Section, SettingsKeys::MaxBigState, isMaximized());
-        fileCommands_->WriteWorkspace();
+        features_->fileCommands.WriteWorkspace();
     });
     reportSettingsProblem();
     if (shiftIsDown())
         return false;
     for (int slot = 1; slot <= TabSlots::Count; ++slot) {
         Proceed proceed = Proceed::Go;
-        (void)keepGoing([&] { proceed = fileCommands_->AskSaveChangesAndRecord(tabs_->document(slot)); });
+        (void)keepGoing([&] { proceed = features_->fileCommands.AskSaveChangesAndRecord(tabs_->document(slot)); });
         reportSettingsProblem();
         if (proceed == Proceed::Stop)
             return false;
@@ -618,7 +594,7 @@ void TEditfrm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    recoveryCommands_->DiscardAll();
-    dialogCommands_->closeNotes();
+    features_->recoveryCommands.DiscardAll();
+    features_->dialogCommands.closeNotes();
     QApplication::quit();
 }

@@ -13,7 +13,6 @@
 #include <memory>
 
 class ColumnMenu;
-class FileCommands;
 class Prompts;
 class QLabel;
 class QMenu;
@@ -22,23 +21,10 @@ class QTabBar;
 class ShortcutDispatch;
 class SingleInstance;
 class StatusPanels;
-class TabCommands;
 class TabSlots;
 class TextEditor;
 class Toolbar;
-class ViewCommands;
-class FontCommands;
-class OptionsCommands;
-class SearchCommands;
-class TextCommands;
-class KeyCommands;
-class PrintCommands;
-class QuickCommands;
-class PopupMenus;
-class DialogCommands;
-class RecoveryCommands;
-class FileWatch;
-class MacroCommands;
+class WindowFeatures;
 
 class TEditfrm : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -77,23 +63,10 @@ public:
     TabSlots& tabs() { return *tabs_; }
     IniFile& ini() { return ini_; }
     GlobalOptions& options() { return options_; }
-    Prompts& prompts() { return *prompts_; }
     CommandRegistry& commands() { return commands_; }
     MenuBuilder& menus() { return menus_; }
-    FileCommands& fileCommands() { return *fileCommands_; }
-    TabCommands& tabCommands() { return *tabCommands_; }
-    ViewCommands& viewCommands() { return *viewCommands_; }
-    FontCommands& fontCommands() { return *fontCommands_; }
-    OptionsCommands& optionsCommands() { return *optionsCommands_; }
-    SearchCommands& searchCommands() { return *searchCommands_; }
-    TextCommands& textCommands() { return *textCommands_; }
-    KeyCommands& keyCommands() { return *keyCommands_; }
-    PrintCommands& printCommands() { return *printCommands_; }
-    QuickCommands& quickCommands() { return *quickCommands_; }
-    DialogCommands& dialogCommands() { return *dialogCommands_; }
-    MacroCommands& macroCommands() { return *macroCommands_; }
-    RecoveryCommands& recoveryCommands() { return *recoveryCommands_; }
-    FileWatch& fileWatch() { return *fileWatch_; }
+    // The feature classes the window builds on its context.
+    WindowFeatures& features() { return *features_; }
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
@@ -107,10 +80,6 @@ public:
     // PopupMenu3 as shown: its items in columns.
     ColumnMenu* macroPopup() const { return MacroColumns; }
     ShortcutDispatch& shortcutDispatch() { return *dispatch_; }
-    // Values of features that keep their own state (the Spike store, the last
-    // search): each feature sets its source; unset ones count as empty.
-    view::RefreshSources& refreshSources() { return sources_; }
-    view::DocumentState documentState() const;
     bool clipboardHasText() const { return clipboardHasText_; }
 
     bool ShiftAtStart = false;
@@ -134,6 +103,7 @@ private:
     void registerWindowCommands();
     void applyItemStates(const std::vector<view::ItemState>& states);
     bool handlerBuilt(const QString& itemName) const;
+    view::DocumentState documentState() const;
 
     IniFile ini_;
     GlobalOptions options_;
@@ -147,6 +117,8 @@ private:
     QTabBar* TabSet1 = nullptr;
     StatusPanels* Panel1 = nullptr;
     ShortcutDispatch* dispatch_ = nullptr;
+    // Values of features that keep their own state (the Spike store, the last
+    // search): each feature sets its source; unset ones count as empty.
     view::RefreshSources sources_;
     bool clipboardHasText_ = false;
     bool viewApplied_ = false;
@@ -157,20 +129,6 @@ private:
 
     TabSlots* tabs_ = nullptr;
     AppContext ctx_;
-    std::unique_ptr<TabCommands> tabCommands_;
-    std::unique_ptr<FileCommands> fileCommands_;
-    std::unique_ptr<ViewCommands> viewCommands_;
-    std::unique_ptr<FontCommands> fontCommands_;
-    std::unique_ptr<OptionsCommands> optionsCommands_;
-    std::unique_ptr<SearchCommands> searchCommands_;
-    std::unique_ptr<TextCommands> textCommands_;
-    std::unique_ptr<KeyCommands> keyCommands_;
-    std::unique_ptr<PrintCommands> printCommands_;
-    std::unique_ptr<QuickCommands> quickCommands_;
-    std::unique_ptr<PopupMenus> popupMenus_;
-    std::unique_ptr<DialogCommands> dialogCommands_;
-    std::unique_ptr<RecoveryCommands> recoveryCommands_;
-    FileWatch* fileWatch_ = nullptr;
+    std::unique_ptr<WindowFeatures> features_;
     bool placedOnScreen_ = false;
-    std::unique_ptr<MacroCommands> macroCommands_;
 };

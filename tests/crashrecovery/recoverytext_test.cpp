@@ -26,7 +26,7 @@ protected:
     QByteArray rebuilt(int slot)
     {
         QCoreApplication::processEvents();   // the last insertion is announced from the event loop
-        TabJournal& journal = window->recoveryCommands().journal(slot);
+        TabJournal& journal = window->features().recoveryCommands.journal(slot);
         if (!journal.isOpen()) {
             EXPECT_FALSE(tabs().document(slot).modified());
             return shown(slot);
@@ -116,7 +116,7 @@ TEST_F(RecoveryTextTest, ALargeTextIsTakenInPiecesWhileTypingGoesOnAndStillRebui
     const QString file = makeFile(QStringLiteral("large.txt"), lines);
     start();
     ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
-    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    JournalWriter& writer = window->features().recoveryCommands.journal(1).writer();
     writer.setTextPieces(64 << 10, 1);
     testenv::writeFile(file, "someone else's text\n");
     key(1, Qt::Key_End, Qt::ControlModifier);
@@ -169,7 +169,7 @@ TEST_F(RecoveryTextTest, WhatRecoveryRebuildsIsAlwaysTheTextShown)
         start();
         window->options().trimEnds = true;
         QString file;
-        window->recoveryCommands().journal(1).writer().setTextPieces(4096, 1);
+        window->features().recoveryCommands.journal(1).writer().setTextPieces(4096, 1);
         if (!s.content.isEmpty()) {
             file = makeFile(QStringLiteral("law.txt"), s.content);
             ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);

@@ -101,7 +101,7 @@ TEST_F(RecoveryWindowTest, YesReplaysTheEditsOntoTheUnchangedFileAndSavingRemove
     EXPECT_TRUE(tabs().document(draftTab).modified());
     // The crashed run's journals are gone; the recovered texts have journals of their own.
     EXPECT_EQ(journals().size(), 2);
-    EXPECT_TRUE(window->recoveryCommands().journal(fileTab).isOpen());
+    EXPECT_TRUE(window->features().recoveryCommands.journal(fileTab).isOpen());
 
     EXPECT_EQ(files().Save(tabs().document(fileTab)), SaveOutcome::Saved);
     EXPECT_EQ(testenv::readFile(file), "one\ntwo\nthree\n");
@@ -258,7 +258,7 @@ TEST_F(RecoveryWindowTest, SaveCloseWithoutSavingUndoAndExitRemoveTheJournal)
         ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
         type(1, QStringLiteral("y"));
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window->recoveryCommands().journal(1).writer().flush().ok());
+        ASSERT_TRUE(window->features().recoveryCommands.journal(1).writer().flush().ok());
         ASSERT_EQ(journals().size(), 1);
         switch (end) {
         case End::Save:
@@ -293,7 +293,7 @@ TEST_F(RecoveryWindowTest, AJournalOfATrimmedLoadStartsFromTheFileAndReplaysToTh
     ASSERT_EQ(text(1), "a\nb\nc");
     type(1, QStringLiteral("x"));
     QCoreApplication::processEvents();
-    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    JournalWriter& writer = window->features().recoveryCommands.journal(1).writer();
     ASSERT_TRUE(writer.flush().ok());
     writer.waitForBaseCopy();
     const JournalContents contents = ReadJournal(writer.path());
@@ -354,7 +354,7 @@ TEST_F(RecoveryWindowTest, FifosInPlaceOfFilesNeverBlock)
     makeFifo(file);
     type(1, QStringLiteral("x"));
     QCoreApplication::processEvents();
-    JournalWriter& writer = window->recoveryCommands().journal(1).writer();
+    JournalWriter& writer = window->features().recoveryCommands.journal(1).writer();
     ASSERT_TRUE(writer.flush().ok());
     EXPECT_EQ(Recover(ReadJournal(writer.path())).text, "one\nx");
 }

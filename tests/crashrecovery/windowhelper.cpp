@@ -2,7 +2,7 @@
 
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
-#include "mainwindow/filecommands.h"
+#include "mainwindow/features.h"
 #include "crashrecovery/recoverycommands.h"
 #include "core/tabslots.h"
 #include "recovery/journalwriter.h"
@@ -41,9 +41,9 @@ int run()
     TabSlots& tabs = window.tabs();
     if (!file.isEmpty()) {
         Document& tab = tabs.document(1);
-        if (window.fileCommands().OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
+        if (window.features().fileCommands.OpenIntoActiveTab(tab, file, {.keepName = tab.name()}) != OpenOutcome::Loaded)
             return 2;
-        JournalWriter& writer = window.recoveryCommands().journal(1).writer();
+        JournalWriter& writer = window.features().recoveryCommands.journal(1).writer();
         if (qEnvironmentVariableIsSet("TQ_DELETE")) {
             QFile::remove(file);
             QElapsedTimer waited;
@@ -59,14 +59,14 @@ int run()
     }
     if (!untitled.isEmpty()) {
         typeAtEnd(tabs.document(2).editor(), untitled);
-        if (!window.recoveryCommands().journal(2).writer().flush().ok())
+        if (!window.features().recoveryCommands.journal(2).writer().flush().ok())
             return 3;
     }
     std::printf("ready\n");
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("TQ_KEEP_TYPING") && !file.isEmpty()) {
         // Types on, one key per turn of the event loop, saying what is on disk.
-        JournalWriter& writer = window.recoveryCommands().journal(1).writer();
+        JournalWriter& writer = window.features().recoveryCommands.journal(1).writer();
         writer.setDelays(3, 15);
         QObject::connect(&writer, &JournalWriter::flushed, &writer, [](qint64 durable) {
             std::printf("flushed %lld\n", static_cast<long long>(durable));

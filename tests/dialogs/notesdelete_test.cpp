@@ -139,7 +139,7 @@ TEST_F(NotesTest, F1ShowsTheNotesEscHidesThemAndTheirPlaceIsKept)
 {
     start();
     window->runCommand(QStringLiteral("Notes1Click"));
-    TNotesFrm& notes = window->dialogCommands().notes();
+    TNotesFrm& notes = window->features().dialogCommands.notes();
     EXPECT_TRUE(notes.isVisible());
     EXPECT_EQ(notes.windowTitle(), QStringLiteral("Notes"));
     EXPECT_TRUE(notes.notesText->isReadOnly());
@@ -154,7 +154,7 @@ TEST_F(NotesTest, F1ShowsTheNotesEscHidesThemAndTheirPlaceIsKept)
     EXPECT_TRUE(notes.isVisible());
     EXPECT_EQ(notes.geometry(), placed);
 
-    window->dialogCommands().closeNotes();
+    window->features().dialogCommands.closeNotes();
     const QString record = window->ini().readString(QStringLiteral("Notes"), QStringLiteral("Position"));
     EXPECT_EQ(record, QStringLiteral("%1 %2 420 300").arg(placed.x()).arg(placed.y()));
 }
@@ -201,7 +201,7 @@ TEST_F(NotesTest, ClosingTheMainWindowClosesTheNotesAndKeepsTheirPlace)
 {
     start();
     window->runCommand(QStringLiteral("Notes1Click"));
-    TNotesFrm& notes = window->dialogCommands().notes();
+    TNotesFrm& notes = window->features().dialogCommands.notes();
     notes.setGeometry(60, 70, 380, 260);
     const QRect placed = notes.geometry();
     window->close();

@@ -88,15 +88,15 @@ TEST_F(FileWatchTest, AModifiedTabAsksOnceWhenTheUserIsAtIt)
     for (int i = 0; i < 20; ++i)
         shell(QStringLiteral("printf 'theirs %1\\n' > m.txt").arg(i));
     // A look that starts after the last change has seen them all.
-    const int checked = window->fileWatch().checks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileWatch().checks() > checked; }, 10000)) << "no look at the files";
+    const int checked = window->features().fileWatch.checks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->features().fileWatch.checks() > checked; }, 10000)) << "no look at the files";
     EXPECT_TRUE(prompts.asked.empty()) << prompts.lastText().toStdString();
     EXPECT_EQ(text(2), "mine\nedit");
 
     prompts.answers = {Prompts::Answer::No};
     tabs().SelectTab(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.asked.empty(); }, 3000));
-    window->fileWatch().checkAll();   // a later look does not ask again
+    window->features().fileWatch.checkAll();   // a later look does not ask again
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith(file + QStringLiteral("\nhas been changed by another program")));
     EXPECT_EQ(text(2), "mine\nedit");
@@ -209,8 +209,8 @@ TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
         EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("more " + QByteArray::number(i) + "\n"); }, 5000));
     }
     EXPECT_EQ(text(1), numbered(300, "start ") + "more 0\nmore 1\nmore 2\nmore 3\nmore 4\n");
-    EXPECT_EQ(window->fileWatch().reloads(), 0);   // only the new bytes were read
-    EXPECT_GE(window->fileWatch().follows(), 5);
+    EXPECT_EQ(window->features().fileWatch.reloads(), 0);   // only the new bytes were read
+    EXPECT_GE(window->features().fileWatch.follows(), 5);
     EXPECT_FALSE(tabs().document(1).modified());
     EXPECT_FALSE(editor(1)->canUndo());
     EXPECT_EQ(editor(1)->caretPos().line, editor(1)->paragraphCount());
@@ -229,12 +229,12 @@ TEST_F(FileWatchTest, AGrowingLogGetsOnlyItsNewBytesAndTheViewFollows)
     EXPECT_EQ(editor(1)->caretPos(), (TextPos{10, 2}));
 
     // A line written in two pieces, cut in its middle.
-    const int reloads = window->fileWatch().reloads();
+    const int reloads = window->features().fileWatch.reloads();
     shell(QStringLiteral("printf 'cut' >> app.log"));
     EXPECT_TRUE(waitForText(1, before + "tail\ncut"));
     shell(QStringLiteral("printf ' short  \\n' >> app.log"));
     EXPECT_TRUE(waitForText(1, before + "tail\ncut short\n"));
-    EXPECT_EQ(window->fileWatch().reloads(), reloads);
+    EXPECT_EQ(window->features().fileWatch.reloads(), reloads);
 }
 
 // A log that grows by a line longer than the editor lays out quickly is not
@@ -271,13 +271,13 @@ TEST_F(FileWatchTest, AFileRewrittenInPlaceAndMadeLongerIsReadAgainWhole)
         QCoreApplication::processEvents();   // what runs right after a load
         shell(QStringLiteral("echo grown >> conf.ini"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("grown\n"); }, 5000));
-        EXPECT_EQ(window->fileWatch().follows(), 1);
-        EXPECT_EQ(window->fileWatch().reloads(), 0);
+        EXPECT_EQ(window->features().fileWatch.follows(), 1);
+        EXPECT_EQ(window->features().fileWatch.reloads(), 0);
 
         shell(QStringLiteral("sed 's/^version=1/version=2/' conf.ini > e && echo more >> e && cat e > conf.ini && rm e"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return text(1).endsWith("more\n"); }, 5000));
         EXPECT_TRUE(text(1).startsWith("version=2\n")) << text(1).left(20).toStdString();
-        EXPECT_EQ(window->fileWatch().reloads(), 1);
+        EXPECT_EQ(window->features().fileWatch.reloads(), 1);
         EXPECT_FALSE(tabs().document(1).modified());
         window.reset();
         QDir(dir()).removeRecursively();
@@ -363,7 +363,7 @@ TEST_F(FileWatchTest, AWriteMeanwhileIsFollowedWhenItOnlyAppends)
         startActive();
         window->options().trimEnds = true;
         ASSERT_EQ(openInto(1, file), OpenOutcome::Loaded);
-        const int looks = window->fileWatch().checks();
+        const int looks = window->features().fileWatch.checks();
         bool written = false;
         if (c.whileAGrowthIsRead) {
             QCoreApplication::processEvents();
@@ -377,10 +377,10 @@ TEST_F(FileWatchTest, AWriteMeanwhileIsFollowedWhenItOnlyAppends)
             written = true;
         }
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return written && window->fileWatch().checks() > looks
+            return written && window->features().fileWatch.checks() > looks
                    && text(1) == testenv::readFile(file).replace(" \n", "\n");
         }, 5000)) << text(1).right(30).toStdString();
-        EXPECT_EQ(window->fileWatch().reloads(), c.reloads);
+        EXPECT_EQ(window->features().fileWatch.reloads(), c.reloads);
         EXPECT_FALSE(tabs().document(1).modified());
         FileWatchTesting::whileFollowing({});
         window.reset();

@@ -40,7 +40,7 @@ TEST_F(DesktopPaletteTest, EditorsNotesAndDialogsFollowTheDesktopFromLightToDark
 {
     start();
     window->runCommand(QStringLiteral("Notes1Click"));
-    QPlainTextEdit* notes = window->dialogCommands().notes().notesText;
+    QPlainTextEdit* notes = window->features().dialogCommands.notes().notesText;
 
     QPalette dark = original;
     dark.setColor(QPalette::Base, QColor(30, 30, 34));

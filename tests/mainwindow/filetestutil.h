@@ -11,7 +11,7 @@
 
 class FileTest : public MainWindowTest {
 protected:
-    FileCommands& files() { return window->fileCommands(); }
+    FileCommands& files() { return window->features().fileCommands; }
     QString dir()
     {
         if (dir_.isEmpty())

@@ -76,7 +76,7 @@ protected:
     TEditfrm& startWithCommandLine(const QList<QByteArray>& arguments)
     {
         window = std::make_unique<TEditfrm>(&prompts);
-        window->printCommands().setDialogs(&dialogs);
+        window->features().printCommands.setDialogs(&dialogs);
         window->FormCreate(startArguments(parseCommandLine(arguments, QFile::encodeName(dir()))));
         window->show();
         return *window;
@@ -85,7 +85,7 @@ protected:
     void listen()
     {
         window = std::make_unique<TEditfrm>(&prompts);
-        window->printCommands().setDialogs(&dialogs);
+        window->features().printCommands.setDialogs(&dialogs);
         window->FormCreate({});
         window->show();
         ASSERT_EQ(instance.start(QString()), SingleInstance::Role::Running);

@@ -45,7 +45,7 @@ TEST_F(WindowPlaceTest, TheMacroEditorOpensOnTheScreenWhereverItWasSaved)
         start();
         QRect shown;
         prompts.dialogs.push_back([&](QDialog& dialog) { shown = dialog.frameGeometry(); });
-        window->macroCommands().chooseMacroItem(1, Qt::ShiftModifier);
+        window->features().macroCommands.chooseMacroItem(1, Qt::ShiftModifier);
         EXPECT_TRUE(screen().contains(shown)) << place.toStdString() << " -> " << shown.x() << "," << shown.y();
         window.reset();
     }

@@ -54,7 +54,7 @@ protected:
     TEditfrm& startWith(const QStringList& arguments = {})
     {
         window = std::make_unique<TEditfrm>(&prompts);
-        window->printCommands().setDialogs(&dialogs);
+        window->features().printCommands.setDialogs(&dialogs);
         window->FormCreate(arguments);
         window->show();
         return *window;

@@ -67,7 +67,7 @@ TEST_F(QuickTest, SystemFilesCannotBeAddedAndTwentyEntriesFillTheList)
     for (int n = 1; n <= 20; ++n)
         ini.writeString(QStringLiteral("Quick"), QStringLiteral("Extra") + QString::number(n),
                         dir() + QStringLiteral("/f%1.txt").arg(n, 2, 10, QLatin1Char('0')));
-    window->quickCommands().LoadQuickList();
+    window->features().quickCommands.LoadQuickList();
     openInto(2, file(QStringLiteral("free.txt")));
     openMenu("Quick1");
     EXPECT_FALSE(item("QuickAdd1")->isEnabled());
@@ -80,7 +80,7 @@ TEST_F(QuickTest, StartUpLoadsHoldsAndSortsAHandWrittenList)
                        "[Settings]\nInstalled=1\n[Quick]\nCount=99\nExtra1=/z.txt\nExtra2=/A.txt\nExtra3=/m.txt\n");
     start();
     // Only the entries there are count; the list is sorted and stored so.
-    EXPECT_EQ(window->quickCommands().list().count(), 3);
+    EXPECT_EQ(window->features().quickCommands.list().count(), 3);
     EXPECT_EQ(quick(QStringLiteral("Count")), QStringLiteral("3"));
     EXPECT_EQ(quick(QStringLiteral("Extra1")), QStringLiteral("/A.txt"));
     EXPECT_EQ(quick(QStringLiteral("Extra2")), QStringLiteral("/m.txt"));
@@ -97,16 +97,16 @@ TEST_F(QuickTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
     const QString c = file(QStringLiteral("c.txt"));
     for (const QString& f : {a, b, c})
         addToQuick(f);
-    window->fileCommands().New1Click();
-    window->fileCommands().recent().SaveRecentFiles();
-    const QStringList recentBefore = window->fileCommands().recent().entries();
+    window->features().fileCommands.New1Click();
+    window->features().fileCommands.recent().SaveRecentFiles();
+    const QStringList recentBefore = window->features().fileCommands.recent().entries();
 
     window->runCommand(QStringLiteral("RunExtraClick"), 1);
     EXPECT_EQ(tabs().active().name(), a);
     EXPECT_EQ(editor(tabs().activeSlot())->paragraphText(1), QStringLiteral("alpha"));
-    EXPECT_EQ(window->fileCommands().recent().entries(), recentBefore);
+    EXPECT_EQ(window->features().fileCommands.recent().entries(), recentBefore);
 
-    window->quickCommands().shiftDown = [] { return true; };
+    window->features().quickCommands.shiftDown = [] { return true; };
     const int tabsOpen = tabs().activeSlot();
     window->runCommand(QStringLiteral("RunExtraClick"), 2);
     EXPECT_EQ(tabs().activeSlot(), tabsOpen);
@@ -118,11 +118,11 @@ TEST_F(QuickTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
     // Shift means nothing to a System Files entry: it opens.
     window->runCommand(QStringLiteral("RunExtraClick"), 22);
     EXPECT_EQ(tabs().active().name(), QDir::homePath() + QStringLiteral("/.bashrc"));
-    EXPECT_EQ(window->quickCommands().list().count(), 2);
+    EXPECT_EQ(window->features().quickCommands.list().count(), 2);
 
     window->runCommand(QStringLiteral("RunExtraClick"), 1);
     window->runCommand(QStringLiteral("RunExtraClick"), 1);
-    EXPECT_EQ(window->quickCommands().list().count(), 0);
+    EXPECT_EQ(window->features().quickCommands.list().count(), 0);
     EXPECT_FALSE(iniText().contains(QStringLiteral("[Quick]")));
 }
 
@@ -131,7 +131,7 @@ TEST_F(QuickTest, AQuickEntryWhoseFileIsGoneOpensAsANewFileOfThatName)
     start();
     const QString gone = file(QStringLiteral("gone.txt"));
     addToQuick(gone);
-    window->fileCommands().New1Click();
+    window->features().fileCommands.New1Click();
     QFile::remove(gone);
     window->runCommand(QStringLiteral("RunExtraClick"), 1);
     EXPECT_EQ(tabs().active().name(), gone);

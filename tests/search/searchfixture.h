@@ -21,7 +21,7 @@ protected:
     }
     TextEditor& ed() { return *editor(1); }
     Document& tab() { return tabs().document(1); }
-    SearchCommands& search() { return window->searchCommands(); }
+    SearchCommands& search() { return window->features().searchCommands; }
 
     // Loads bytes as they are (no trimming) and puts the caret at the start.
     void load(const QByteArray& bytes, int slot = 1)

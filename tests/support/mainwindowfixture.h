@@ -2,6 +2,7 @@
 // A real main window with scripted prompts and a fresh settings file.
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
+#include "mainwindow/features.h"
 #include "core/tabslots.h"
 #include "support/qtprinters.h"
 #include "support/scriptedprompts.h"

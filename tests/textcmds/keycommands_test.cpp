@@ -118,8 +118,8 @@ TEST_F(KeyTest, SelectAllHighlightsTheFileWithTheCaretAtItsEnd)
 TEST_F(KeyTest, DateTimeAndPageBreakGoInPlaceOfTheHighlight)
 {
     const QLocale english(QStringLiteral("en_US"));
-    window->keyCommands().setLocale(english);
-    window->keyCommands().setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(9, 5, 7)); });
+    window->features().keyCommands.setLocale(english);
+    window->features().keyCommands.setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(9, 5, 7)); });
     const QDate date(2026, 12, 24);
     const QTime time(9, 5, 7);
     const struct {
@@ -344,7 +344,7 @@ TEST_F(KeyTest, TheTextToolsByTheirShortcuts)
     key(Qt::Key_Insert, SC);
     EXPECT_EQ(text(), QByteArray("xab"));
     key(Qt::Key_Return, SC);
-    EXPECT_TRUE(window->textCommands().spike().isEmpty());
+    EXPECT_TRUE(window->features().textCommands.spike().isEmpty());
 }
 
 }  // namespace

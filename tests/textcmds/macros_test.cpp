@@ -38,7 +38,7 @@ protected:
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     }
     static QString macroFile(int n) { return testenv::configDir() + QStringLiteral("/TABQUILL.") + QChar(u'A' + n - 1); }
-    MacroCommands& macros() { return window->macroCommands(); }
+    MacroCommands& macros() { return window->features().macroCommands; }
     TextEditor& ed() { return *editor(1); }
     QByteArray text()
     {

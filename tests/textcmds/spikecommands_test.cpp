@@ -59,10 +59,10 @@ TEST_F(SpikeTest, AFullSpikeStoresNothingMoreAndSaysNothing)
 {
     put("\xC2\xAB" + QByteArray(32766, 'x') + "\xC2\xBB");
     run("AddCopy1Click");
-    EXPECT_EQ(window->textCommands().spike().size(), 32766);
+    EXPECT_EQ(window->features().textCommands.spike().size(), 32766);
     put(t("«more»"));
     run("AddCopy1Click");
-    EXPECT_EQ(window->textCommands().spike().size(), 32766);
+    EXPECT_EQ(window->features().textCommands.spike().size(), 32766);
     EXPECT_TRUE(messages().isEmpty());
 
     // More than 32,766 highlighted: the message, the spike as it was.
@@ -70,7 +70,7 @@ TEST_F(SpikeTest, AFullSpikeStoresNothingMoreAndSaysNothing)
     put("\xC2\xAB" + QByteArray(32767, 'x') + "\xC2\xBB");
     run("AddCopy1Click");
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Unable to copy more than 32K to spike.")});
-    EXPECT_TRUE(window->textCommands().spike().isEmpty());
+    EXPECT_TRUE(window->features().textCommands.spike().isEmpty());
 }
 
 TEST_F(SpikeTest, StrayBytesAndNulGoInAndComeOutAsTheyWere)

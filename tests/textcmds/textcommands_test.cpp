@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         ToolTest::SetUp();
-        window->textCommands().setSortLocale(QLocale(QStringLiteral("en_US")));
+        window->features().textCommands.setSortLocale(QLocale(QStringLiteral("en_US")));
     }
 
     void runRow(const Row& row)

@@ -438,9 +438,9 @@ TEST_F(OptionsTest, SizeArrowsAndTheirMembersGoTheWayTheySay)
     button("sbSizeDown")->click();
     button("sbSizeDown")->click();
     EXPECT_EQ(tab().font().pointSize(), 9);
-    window->fontCommands().fontSizeUp(tab());
+    window->features().fontCommands.fontSizeUp(tab());
     EXPECT_EQ(tab().font().pointSize(), 10);
-    window->fontCommands().fontSizeDown(tab());
+    window->features().fontCommands.fontSizeDown(tab());
     EXPECT_EQ(tab().font().pointSize(), 9);
 }
 
