@@ -9,8 +9,10 @@
 //
 // Actions: open (typed into the Open dialog), Ctrl+End, Ctrl+Home, PgDn x20,
 // Go To 500000, Find Next that finds nothing, Replace All of 100,000, Sort of a
-// block of about 32K, Ctrl+S and Print into a PDF; in a second run the same
-// with word wrap on (switched on by Ctrl+W, the file then closed and opened
+// block of about 32K, Ctrl+S, Print into a PDF, and the whole file highlighted
+// from its end (Shift+Ctrl+Home) and a key with that highlight; in a second run
+// the same with word wrap on (switched on by Ctrl+W; with the whole file
+// highlighted switched off and on again; the file then closed and opened
 // again with wrap on from its record). Three files: 64 MB of 1,000,000 lines,
 // 1000 lines of 10,000 characters, and one line of 1,000,000 bytes.
 //
@@ -541,6 +543,14 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
                   QThread::msleep(500);
               },
               returnKey, noDialog, 300000));
+    // The whole file highlighted: the status bar shows its length while the
+    // keys go on, and with wrap on while the control wraps it again.
+    add(p.act(QStringLiteral("Shift+Ctrl+Home, all"), false, [&] { p.keys({QStringLiteral("ctrl+End")}); },
+              [&] { p.keys({QStringLiteral("shift+ctrl+Home")}); }));
+    add(keyAction(QStringLiteral("Shift+Down, all"), QStringLiteral("shift+Down")));
+    if (wrap)
+        add(p.act(QStringLiteral("Ctrl+W again, all"), false, [&] { p.keys({QStringLiteral("ctrl+w")}); },
+                  [&] { p.keys({QStringLiteral("ctrl+w")}); }));
     if (wrap) {
         // Opened again, the file's record has word wrap on.
         p.keys({QStringLiteral("ctrl+F4")});

@@ -1,8 +1,12 @@
-// The running character and CR LF counts behind textSize().
+// The running character and CR LF counts behind textSize(), and the
+// highlighted length, counted once per highlight and text.
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using editordetail::countChars;
 
@@ -130,8 +134,76 @@ void TextEditor::settleInsertion() const
     crlfs_ += crlfPairs(pos - 1, end - 1) - pendingCrlfs_;
 }
 
+// Characters in [from, to), every line break counting two, read on each side
+// of the gap without moving it more than the few bytes back to where no
+// character is cut.
+qint64 TextEditor::lengthBetween(long from, long to) const
+{
+    if (to <= from)
+        return 0;
+    const long gap = sci(SCI_GETGAPPOSITION);
+    long split = gap;
+    for (long q = gap; q >= qMax(from, gap - 3); --q) {
+        if ((static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)q)) & 0xC0) != 0x80) {
+            split = q;
+            break;
+        }
+    }
+    split = qBound(from, split, to);
+    qint64 chars = 0, crlfs = 0;
+    char before = 0;
+    for (const auto& [start, end] : {std::pair(from, split), std::pair(split, to)}) {
+        if (end <= start)
+            continue;
+        const char* p = rangePointer(start, end - start);
+        const size_t n = size_t(end - start);
+        chars += countChars(p, n);
+        if (before == '\r' && p[0] == '\n')
+            ++crlfs;
+        for (const char* cr = p; (cr = static_cast<const char*>(std::memchr(cr, '\r', n - size_t(cr - p)))); ++cr)
+            if (size_t(cr - p) + 1 < n && cr[1] == '\n')
+                ++crlfs;
+        before = p[n - 1];
+    }
+    const long breaks = sci(SCI_LINEFROMPOSITION, (unsigned long)to) - sci(SCI_LINEFROMPOSITION, (unsigned long)from);
+    return chars + breaks - crlfs;
+}
+
+// The status bar asks on every refresh: the same highlight of the same text
+// is not counted again, one moved at one end is counted by what it moved, and
+// a highlight of most of the text by what lies outside it.
+qint64 TextEditor::highlightedLength() const
+{
+    const long start = sci(SCI_GETSELECTIONSTART), end = sci(SCI_GETSELECTIONEND);
+    if (start == end)
+        return 0;
+    HighlightCount& c = highlightCount_;
+    if (c.changes == textChanges_ && c.start == start && c.end == end)
+        return c.length;
+    const long length = sci(SCI_GETLENGTH);
+    const bool known = c.changes == textChanges_ && (c.start == start || c.end == end);
+    const long moved = !known ? LONG_MAX : c.start == start ? std::abs(end - c.end) : std::abs(start - c.start);
+    const long outside = start + (length - end);
+    qint64 counted;
+    if (moved <= qMin(outside, end - start)) {
+        counted = c.length;
+        if (c.start == start)
+            counted += end > c.end ? lengthBetween(c.end, end) : -lengthBetween(end, c.end);
+        else
+            counted += start < c.start ? lengthBetween(start, c.start) : -lengthBetween(c.start, start);
+    } else if (outside < end - start) {
+        counted = textSize() - lengthBetween(0, start) - lengthBetween(end, length);
+    } else {
+        counted = lengthBetween(start, end);
+    }
+    c = {start, end, textChanges_, counted};
+    return counted;
+}
+
 void TextEditor::onModified(int position, int type, int length)
 {
+    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+        ++textChanges_;
     settleInsertion();
     const long pos = position;
     const long docLength = sci(SCI_GETLENGTH);

@@ -693,6 +693,7 @@ void TextEditor::adoptDocument(Load& load)
     resetDocumentState(false);
     chars_ = load.scan.chars();
     crlfs_ = load.scan.crlfs();
+    ++textChanges_;
     pendingLength_ = 0;
     setLineBreaks(load.scan.breaks());
     sci(SCI_SETFIRSTVISIBLELINE, 0);

@@ -466,22 +466,6 @@ void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool car
 
 void TextEditor::selectAllText() { sci(SCI_SELECTALL); }
 
-qint64 TextEditor::highlightedLength() const
-{
-    const long start = sci(SCI_GETSELECTIONSTART), end = sci(SCI_GETSELECTIONEND);
-    if (start == end)
-        return 0;
-    const long first = sci(SCI_LINEFROMPOSITION, (unsigned long)start);
-    const long last = sci(SCI_LINEFROMPOSITION, (unsigned long)end);
-    qint64 singles = 0;   // breaks of one byte, which count one more
-    for (long line = first; line < last; ++line) {
-        const long next = sci(SCI_POSITIONFROMLINE, (unsigned long)(line + 1));
-        if (next - sci(SCI_GETLINEENDPOSITION, (unsigned long)line) == 1)
-            ++singles;
-    }
-    return charsBetween(start, end) + singles;
-}
-
 QString TextEditor::highlightedText() const
 {
     const long start = sci(SCI_GETSELECTIONSTART), end = sci(SCI_GETSELECTIONEND);

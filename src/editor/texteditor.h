@@ -441,6 +441,7 @@ private:
     void noteWrapChange(long position, int type, long length);
     editordetail::WrapKey wrapKey() const;
     qint64 charsBetween(long start, long end) const;
+    qint64 lengthBetween(long from, long to) const;
     long windowStart(long pos) const;
     long windowEnd(long pos) const;
     int crlfPairs(long from, long to) const;
@@ -503,6 +504,13 @@ private:
     // costs the same in a huge file as in a small one.
     mutable qint64 chars_ = 0;   // characters as the control counts them
     mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
+    quint64 textChanges_ = 0;    // insertions and deletions, and texts loaded
+    struct HighlightCount {
+        long start = -1, end = -1;
+        quint64 changes = 0;
+        qint64 length = 0;
+    };
+    mutable HighlightCount highlightCount_;   // the last highlight counted
     mutable long pendingPos_ = 0;        // an insertion not yet counted
     mutable long pendingLength_ = 0;
     mutable long pendingStart_ = 0;

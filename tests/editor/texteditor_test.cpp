@@ -189,6 +189,56 @@ TEST_F(EditorTest, LengthsCountEveryLineBreakAsTwo)
     }
 }
 
+// The length shown for a highlight, counted the plain way for every
+// highlight between character boundaries, wherever the control's gap lies
+// (also inside a character), one highlight after another (so that one end
+// stays, as with Shift and a key), and again after edits that leave the
+// highlight's numbers as they were.
+TEST_F(EditorTest, HighlightedLengthIsRightWhereverTheHighlightAndTheGapLie)
+{
+    load("caf\xC3\xA9\r\nx\xFF y\n\rz\xE2\x82\xAC\n\xF0\x9F\x98\x80\r\n\n", false);
+    const auto slow = [this](long start, long end) {
+        qint64 singles = 0;
+        for (long line = ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
+             line < ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, end); ++line)
+            if (ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1) - ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line) == 1)
+                ++singles;
+        return ed.SendScintilla(Sci::SCI_COUNTCHARACTERS, start, end) + singles;
+    };
+    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    std::vector<long> boundaries{0};
+    while (boundaries.back() < length)
+        boundaries.push_back(ed.SendScintilla(Sci::SCI_POSITIONAFTER, boundaries.back()));
+    const auto checkAll = [&](long gap) {
+        for (const bool backwards : {false, true}) {
+            for (const long start : boundaries) {
+                for (const long end : boundaries) {
+                    if (end <= start)
+                        continue;
+                    ed.SendScintilla(Sci::SCI_SETSEL, backwards ? end : start, backwards ? start : end);
+                    ASSERT_EQ(ed.highlightedLength(), slow(start, end))
+                        << "gap " << gap << ", " << start << " to " << end << (backwards ? ", caret at the start" : "");
+                }
+            }
+        }
+    };
+    for (long gap = 0; gap <= length; ++gap) {
+        // The gap goes where the last edit was, at any byte.
+        ed.SendScintilla(Sci::SCI_INSERTTEXT, gap, "q");
+        ed.SendScintilla(Sci::SCI_DELETERANGE, gap, 1L);
+        ASSERT_EQ(ed.SendScintilla(Sci::SCI_GETGAPPOSITION), gap);
+        checkAll(gap);
+    }
+    ed.SendScintilla(Sci::SCI_SETSEL, 2L, 12L);
+    const qint64 before = ed.highlightedLength();
+    ed.SendScintilla(Sci::SCI_INSERTTEXT, 3L, "\xF0\x9F\x98\x80");
+    ed.SendScintilla(Sci::SCI_SETSEL, 2L, 12L);
+    EXPECT_EQ(ed.highlightedLength(), slow(2, 12));
+    EXPECT_NE(ed.highlightedLength(), before);
+    ed.selectAllText();
+    EXPECT_EQ(ed.highlightedLength(), ed.textSize());
+}
+
 TEST_F(EditorTest, RunningSizeFollowsEveryEdit)
 {
     load("caf\xC3\xA9\r\nx\xFF y\n\n", false);
