@@ -441,7 +441,7 @@ void TEditfrm::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     Panel1->clearNotice();
-    runCommandWith([this, files] { features_->fileCommands.WMDropFiles(files); });
+    runCommandWith([this, files] { features_->fileCommands.openDropped(files); });
     RefreshControls();
 }
 

@@ -48,17 +48,17 @@ FileCommands::FileCommands(AppContext& context)
       recent_(std::make_unique<RecentFiles>(ctx_.ini, [this](const QString& name) { return ctx_.window.menuItem(name); }))
 {
     bindCommands(ctx_, *this, {
-        {"Open1Click", &FileCommands::Open1Click},
-        {"sbUpdateClick", &FileCommands::sbUpdateClick},
-        {"New1Click", &FileCommands::New1Click},
-        {"CloseAll1Click", &FileCommands::CloseAll1Click},
-        {"Save1Click", &FileCommands::Save1Click},
-        {"sbSaveClick", &FileCommands::Save1Click},
-        {"Backup1Click", &FileCommands::Backup1Click},
-        {"SaveAs1Click", &FileCommands::SaveAs1Click},
-        {"SaveAll1Click", &FileCommands::SaveAll1Click},
-        {"RecentXClick", &FileCommands::RecentXClick},
-        {"MoveToClick", &FileCommands::MoveToClick},
+        {"Open1Click", &FileCommands::openWithDialog},
+        {"sbUpdateClick", &FileCommands::reload},
+        {"New1Click", &FileCommands::Close},
+        {"CloseAll1Click", &FileCommands::closeAll},
+        {"Save1Click", &FileCommands::Save, false},
+        {"sbSaveClick", &FileCommands::Save, false},
+        {"Backup1Click", &FileCommands::Save, true},
+        {"SaveAs1Click", &FileCommands::SaveAs},
+        {"SaveAll1Click", &FileCommands::saveAll},
+        {"RecentXClick", &FileCommands::openRecent},
+        {"MoveToClick", &FileCommands::moveToTab},
     });
 }
 
@@ -228,7 +228,7 @@ void FileCommands::printAndClose(Document& tab, OpenOutcome outcome)
     (void)Close(tab);
 }
 
-void FileCommands::Open1Click()
+void FileCommands::openWithDialog()
 {
     Document* tab = ChooseTabForNewFile();
     if (!tab)
@@ -243,7 +243,7 @@ void FileCommands::Open1Click()
     openSeveral(ctx_.prompts.chooseOpenNames(request));
 }
 
-void FileCommands::WMDropFiles(const QStringList& files) { openSeveral(files); }
+void FileCommands::openDropped(const QStringList& files) { openSeveral(files); }
 
 void FileCommands::openSeveral(const QStringList& files)
 {
@@ -320,7 +320,7 @@ int FileCommands::openEach(const QList<OpenRequest>& files, bool reportErrors)
     return staying;
 }
 
-void FileCommands::RecentXClick(int tag)
+void FileCommands::openRecent(int tag)
 {
     const QString entry = recent_->entry(tag);
     if (entry.isEmpty())
@@ -329,7 +329,7 @@ void FileCommands::RecentXClick(int tag)
         (void)OpenIntoActiveTab(*tab, entry, {.keepName = tab->name(), .addToRecent = true, .reportErrors = true});
 }
 
-void FileCommands::sbUpdateClick()
+void FileCommands::reload()
 {
     Document& tab = ctx_.tabs.active();
     if (tab.isUntitled())
@@ -401,12 +401,6 @@ SaveOutcome FileCommands::Save(Document& tab, bool backup)
     return outcome;
 }
 
-void FileCommands::Save1Click() { (void)Save(ctx_.tabs.active()); }
-
-void FileCommands::Backup1Click() { (void)Save(ctx_.tabs.active(), true); }
-
-void FileCommands::SaveAs1Click() { (void)SaveAs(ctx_.tabs.active()); }
-
 SaveOutcome FileCommands::SaveAs(Document& tab)
 {
     Prompts::FileDialogRequest request;
@@ -453,7 +447,7 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     return outcome;
 }
 
-void FileCommands::SaveAll1Click()
+void FileCommands::saveAll()
 {
     TabSlots& tabs = ctx_.tabs;
     const int remembered = tabs.activeSlot();
@@ -520,9 +514,7 @@ Proceed FileCommands::Close(Document& tab)
     return Proceed::Go;
 }
 
-void FileCommands::New1Click() { (void)Close(ctx_.tabs.active()); }
-
-void FileCommands::CloseAll1Click()
+void FileCommands::closeAll()
 {
     TabSlots& tabs = ctx_.tabs;
     WaitCursor hourglass;
@@ -573,7 +565,7 @@ void FileCommands::RestoreWorkspace()
 
 // --- Move To -------------------------------------------------------------
 
-void FileCommands::MoveToClick(int tag)
+void FileCommands::moveToTab(int tag)
 {
     TabSlots& tabs = ctx_.tabs;
     const int s = tabs.activeSlot();

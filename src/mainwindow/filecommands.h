@@ -34,8 +34,8 @@ public:
     [[nodiscard]] Document* ChooseTabForNewFile() override;
     [[nodiscard]] OpenOutcome OpenIntoActiveTab(Document& tab, const QString& name, const OpenOptions& options) override;
     [[nodiscard]] int FindOpenTab(const QString& fullName) const override;
-    void Open1Click();
-    void WMDropFiles(const QStringList& files);
+    void openWithDialog();
+    void openDropped(const QStringList& files);
     // Files of a command line, the first start's own or handed over: the tab
     // rules of a drop without its warnings; a file marked print is printed and
     // closed again. How many files came into a tab to stay open.
@@ -45,8 +45,10 @@ public:
     // with the same files finishes it under the open routine's rules. Until
     // then the busy guard is held. Anything else that opens drops it.
     void PrepareCommandLineFiles(const QList<OpenRequest>& files);
-    void RecentXClick(int tag);
-    void sbUpdateClick();
+    // Recent entry 1 to 8 into a free tab.
+    void openRecent(int tag);
+    // The active tab's file read again from the disk, after the save question.
+    void reload();
 
     // Saving and closing.
     [[nodiscard]] Proceed AskSaveChanges(Document& tab);
@@ -54,21 +56,17 @@ public:
     [[nodiscard]] Proceed AskSaveChangesAndRecord(Document& tab);
     [[nodiscard]] SaveOutcome Save(Document& tab, bool backup = false);
     [[nodiscard]] SaveOutcome SaveAs(Document& tab);
-    void Save1Click();
-    void Backup1Click();
-    void SaveAs1Click();
-    void SaveAll1Click();
+    void saveAll();
     // Close: the save question, the record, an emptied untitled tab.
     [[nodiscard]] Proceed Close(Document& tab);
-    void New1Click();
-    void CloseAll1Click();
+    void closeAll();
 
     // Workspace of [PrevStatus].
     void WriteWorkspace();
     void RestoreWorkspace();
 
     // Moves the active tab's document to the tab Tag.
-    void MoveToClick(int tag);
+    void moveToTab(int tag);
 
     RecentFiles& recent() { return *recent_; }
     // What "/P" prints a freshly opened tab with.

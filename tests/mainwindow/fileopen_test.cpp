@@ -21,7 +21,7 @@ TEST_F(FileOpenTest, TabChoicePrefersUntitledEmptyTabsRightOfTheActiveOne)
     for (int slot : {1, 3, 4, 6, 8})
         editor(slot)->setModifiedFlag(true);
     tabs().SelectTab(3);
-    files().WMDropFiles({makeFile(QStringLiteral("New.txt"), "new\n")});
+    files().openDropped({makeFile(QStringLiteral("New.txt"), "new\n")});
     EXPECT_EQ(tabs().activeSlot(), 5);
     EXPECT_EQ(name(5), dir() + QStringLiteral("/New.txt"));
     EXPECT_TRUE(prompts.asked.empty());
@@ -36,7 +36,7 @@ TEST_F(FileOpenTest, NamedUnmodifiedTabIsTakenWithItsRecordWritten)
     for (int slot = 2; slot <= 8; ++slot)
         editor(slot)->setModifiedFlag(true);
     tabs().SelectTab(2);
-    files().WMDropFiles({makeFile(QStringLiteral("Other.txt"), "other\n")});
+    files().openDropped({makeFile(QStringLiteral("Other.txt"), "other\n")});
     EXPECT_EQ(tabs().activeSlot(), 1);
     EXPECT_EQ(name(1), dir() + QStringLiteral("/Other.txt"));
     const auto record = parseFileState(window->ini().readString(StatusSection, old));
@@ -65,7 +65,7 @@ TEST_F(FileOpenTest, FileAlreadyOpenBeepsAndShowsItsTabWithoutReloading)
     openInto(6, file);
     type(6, QStringLiteral("unsaved"));
     tabs().SelectTab(2);
-    files().WMDropFiles({dir() + QStringLiteral("/./Open.txt")});
+    files().openDropped({dir() + QStringLiteral("/./Open.txt")});
     EXPECT_EQ(prompts.beeps, 1);
     EXPECT_EQ(tabs().activeSlot(), 6);
     EXPECT_TRUE(editor(6)->modified());
@@ -81,7 +81,7 @@ TEST_F(FileOpenTest, TenDroppedFilesFillFourUsableTabsThenOneMessage)
     QStringList dropped;
     for (int i = 0; i < 10; ++i)
         dropped.append(makeFile(QStringLiteral("d%1.txt").arg(i), "d\n"));
-    files().WMDropFiles(dropped);
+    files().openDropped(dropped);
     for (int slot : {2, 4, 6, 8})
         EXPECT_FALSE(tabs().IsUntitled(slot)) << slot;
     ASSERT_EQ(prompts.asked.size(), 1u);
@@ -98,13 +98,13 @@ TEST_F(FileOpenTest, MissingFileNamesAnEmptiedTabAndGoesOnTheRecentList)
     for (int slot = 2; slot <= 8; ++slot)
         editor(slot)->setModifiedFlag(true);
     tabs().SelectTab(2);
-    files().WMDropFiles({missing});
+    files().openDropped({missing});
     EXPECT_EQ(tabs().activeSlot(), 1);
     EXPECT_EQ(name(1), missing);
     EXPECT_EQ(tabs().tabText(1), QStringLiteral("Later.TXT"));
     EXPECT_TRUE(editor(1)->isEmpty());
     EXPECT_EQ(files().recent().entry(1), missing);
-    files().Save1Click();
+    window->runCommand(QStringLiteral("Save1Click"));
     EXPECT_EQ(testenv::readFile(missing), QByteArray());
     EXPECT_TRUE(QFileInfo::exists(missing));
 }
@@ -114,7 +114,7 @@ TEST_F(FileOpenTest, UnreadableFileWarnsAndTheTabKeepsItsName)
     start();
     const QString folder = dir() + QStringLiteral("/Folder");
     QDir().mkpath(folder);
-    files().WMDropFiles({folder});
+    files().openDropped({folder});
     EXPECT_EQ(prompts.lastText(), QStringLiteral("Unable to open \"") + folder + QStringLiteral("\".\n") + folder
                                       + QStringLiteral(" is a directory"));
     EXPECT_EQ(prompts.asked.back().icon, Prompts::Icon::Warning);
@@ -127,7 +127,7 @@ TEST_F(FileOpenTest, UnreadableFileWarnsAndTheTabKeepsItsName)
     // A pipe without a writer is refused at once instead of hanging the open.
     const QString pipe = dir() + QStringLiteral("/Pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    files().WMDropFiles({pipe});
+    files().openDropped({pipe});
     EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to open \"") + pipe + QStringLiteral("\".\n")));
     EXPECT_TRUE(tabs().IsUntitled(tabs().activeSlot()));
 }
@@ -266,7 +266,7 @@ TEST_F(FileOpenTest, RefusedLoadWarnsWithTheReasonOrTellsTheStatusBar)
         ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
         ASSERT_TRUE(sparse.resize(TextEditor::maxFileBytes() + 1));
     }
-    files().WMDropFiles({huge});
+    files().openDropped({huge});
     const QStringList lines = prompts.lastText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << prompts.lastText().toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Unable to open \"") + huge + QStringLiteral("\"."));
@@ -296,7 +296,7 @@ TEST_F(FileOpenTest, NameWithAReplacementCharacterIsRefusedUnlessSuchAFileExists
 {
     start();
     const QString lost = dir() + QStringLiteral("/caf") + QChar::ReplacementCharacter + QStringLiteral(".txt");
-    files().WMDropFiles({lost});
+    files().openDropped({lost});
     EXPECT_TRUE(prompts.lastText().startsWith(QStringLiteral("Unable to open \"") + lost + QStringLiteral("\".")));
     EXPECT_TRUE(tabs().IsUntitled(1));
     // Nor does Save As write under such a name.

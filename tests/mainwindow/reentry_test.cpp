@@ -77,7 +77,7 @@ TEST_F(ReentryTest, DropAndCommandDuringALoadRunAfterIt)
         const int before = DocumentsBusy::waiting();
         window->runCommand(QStringLiteral("New1Click"));
         closesWhileBusy = DocumentsBusy::waiting() - before;
-        files().WMDropFiles({dropped});
+        files().openDropped({dropped});
     });
     window->WMOpenRequest(big);
     settle();

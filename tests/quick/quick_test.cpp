@@ -97,7 +97,7 @@ TEST_F(QuickTest, ChoosingOpensIntoAFreeTabWithoutARecentEntryAndShiftRemoves)
     const QString c = file(QStringLiteral("c.txt"));
     for (const QString& f : {a, b, c})
         addToQuick(f);
-    window->features().fileCommands.New1Click();
+    window->runCommand(QStringLiteral("New1Click"));
     window->features().fileCommands.recent().SaveRecentFiles();
     const QStringList recentBefore = window->features().fileCommands.recent().entries();
 
@@ -131,7 +131,7 @@ TEST_F(QuickTest, AQuickEntryWhoseFileIsGoneOpensAsANewFileOfThatName)
     start();
     const QString gone = file(QStringLiteral("gone.txt"));
     addToQuick(gone);
-    window->features().fileCommands.New1Click();
+    window->runCommand(QStringLiteral("New1Click"));
     QFile::remove(gone);
     window->runCommand(QStringLiteral("RunExtraClick"), 1);
     EXPECT_EQ(tabs().active().name(), gone);
