@@ -62,7 +62,7 @@ struct PrintRequest {
 
 enum class PrintOutcome { Cancelled, Printed, TextFileWritten, Failed };
 
-// Print1Click's work: copies to 1, the selection offered while something is
+// The Print command's work: copies to 1, the selection offered while something is
 // highlighted, the dialog; then the plain-text file (the whole text) or the
 // printer / PDF (the chosen range). Failures are reported through prompts
 // and lose nothing: the text and its wrap flags are never touched.

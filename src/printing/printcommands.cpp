@@ -22,8 +22,8 @@ PrintCommands::PrintCommands(AppContext& context)
       dialogs_(qtDialogs_.get())
 {
     bindCommands(ctx_, *this, {
-        {"Print1Click", &PrintCommands::Print1Click},
-        {"PrintSetup1Click", &PrintCommands::PrintSetup1Click},
+        {"Print1Click", &PrintCommands::Print},
+        {"PrintSetup1Click", &PrintCommands::printSetup},
     });
 }
 
@@ -65,6 +65,4 @@ printing::PrintOutcome PrintCommands::Print(Document& tab)
     return outcome;
 }
 
-void PrintCommands::Print1Click() { (void)Print(ctx_.tabs.active()); }
-
-void PrintCommands::PrintSetup1Click() { (void)dialogs_->askPrintSetup(*printer_); }
+void PrintCommands::printSetup() { (void)dialogs_->askPrintSetup(*printer_); }

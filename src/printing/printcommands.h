@@ -17,8 +17,8 @@ public:
 
     // Prints the tab's text with the print dialog shown.
     [[nodiscard]] printing::PrintOutcome Print(Document& tab);
-    void Print1Click();
-    void PrintSetup1Click();
+    // The printer's set-up dialog; what it chooses stays for the run.
+    void printSetup();
 
     // Tests answer the dialogs; nullptr goes back to Qt's own.
     void setDialogs(printing::PrintDialogs* dialogs);
