@@ -38,7 +38,7 @@ int main(int argc, char** argv)
             return 2;
         readThrough(big);
         TEditfrm window(&prompts);
-        window.FormCreate({big});
+        window.start({big});
         double save = 1e12;
         double copy = 1e12;
         for (int round = 0; round < 3; ++round) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
             IniFile(settingsFilePath()).eraseSection(QStringLiteral("PrevStatus"));
             {
                 TEditfrm window(&prompts);
-                window.FormCreate({});
+                window.start({});
                 for (int slot = 1; slot <= TabSlots::Count; ++slot) {
                     window.tabs().SelectTab(slot);
                     QElapsedTimer timer;
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             auto restored = std::make_unique<TEditfrm>(&prompts);
-            restored->FormCreate({});
+            restored->start({});
             startUp = std::min(startUp, timer.nsecsElapsed() / 1e6);
             open = 0;
             for (int slot = 1; slot <= TabSlots::Count; ++slot)

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     }
     SilentPrompts prompts;
     TEditfrm window(&prompts);
-    window.FormCreate({});
+    window.start({});
     window.options().trimEnds = false;
     window.show();
     Document& tab = window.tabs().document(1);

@@ -285,7 +285,7 @@ int main(int argc, char** argv)
             return 2;
         SilentPrompts prompts;
         TEditfrm window(&prompts);
-        window.FormCreate({});
+        window.start({});
         window.resize(800, 600);
         window.show();
         settle();

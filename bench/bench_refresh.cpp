@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return 2;
 
     TEditfrm window;
-    window.FormCreate({});
+    window.start({});
     window.resize(800, 600);
     window.show();
     TextEditor* smallEditor = window.tabs().editor(1);

@@ -61,7 +61,7 @@ int runChild(int argc, char** argv)
     TEditfrm window;
     mark("window");
     window.listenTo(instance);
-    window.FormCreate(startArguments(commandLine));
+    window.start(startArguments(commandLine));
     mark("formcreate");
     window.show();
     mark("show");

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         return 2;
 
     TEditfrm window;
-    window.FormCreate({});
+    window.start({});
     window.resize(800, 600);
     window.show();
     const QString files[] = {small, big, smallEmpty, bigEmpty};

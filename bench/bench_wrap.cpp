@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 
     SilentPrompts prompts;
     TEditfrm window(&prompts);
-    window.FormCreate({});
+    window.start({});
     window.resize(420, 600);
     window.show();
     settle();

@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
 
     TEditfrm window;
     window.listenTo(instance);
-    window.FormCreate(startArguments(commandLine));
+    window.start(startArguments(commandLine));
     window.show();
     return QApplication::exec();
 }

@@ -58,9 +58,9 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
       ownPrompts_(prompts ? nullptr : std::make_unique<QtPrompts>(this)),
       prompts_(prompts ? prompts : ownPrompts_.get()),
       menus_(this, [this](const menu::Row& row) { runCommand(row.handler, row.tag); }),
-      Notebook1(new QStackedWidget),
-      TabSet1(new QTabBar),
-      tabs_(new TabSlots(Notebook1, TabSet1, this)),
+      notebook_(new QStackedWidget),
+      tabSet_(new QTabBar),
+      tabs_(new TabSlots(notebook_, tabSet_, this)),
       ctx_{*tabs_, ini_, options_, *prompts_, *this, commands_}
 {
     setObjectName(QStringLiteral("Editfrm"));
@@ -68,9 +68,9 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     buildControls();
     features_ = std::make_unique<WindowFeatures>(
         ctx_, FeatureControls{.menus = menus_,
-                              .toolbar = *BtnPnl,
-                              .status = *Panel1,
-                              .showMacroPopup = [this](const QPoint& at) { MacroColumns->popup(at); },
+                              .toolbar = *toolbar_,
+                              .status = *statusPanels_,
+                              .showMacroPopup = [this](const QPoint& at) { macroColumns_->popup(at); },
                               .owner = this});
     sources_.spikeLength = [this] { return features_->textCommands.spike().size(); };
     sources_.hasFindText = [this] { return !features_->searchCommands.LastFindText.isEmpty(); };
@@ -83,7 +83,7 @@ TEditfrm::TEditfrm(Prompts* prompts, QWidget* parent)
     // The modified mark and the path follow every save, load, rename and change of tab.
     connect(tabs_, &TabSlots::activeFileChanged, this, [this] { RefreshFileStatus(); });
     // A notice stays until the user picks a tab, types, clicks or runs a command.
-    connect(TabSet1, &QTabBar::tabBarClicked, this, [this] { Panel1->clearNotice(); });
+    connect(tabSet_, &QTabBar::tabBarClicked, this, [this] { statusPanels_->clearNotice(); });
 }
 
 TEditfrm::~TEditfrm() = default;
@@ -95,25 +95,25 @@ void TEditfrm::buildControls()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("EditfrmClient"));
     setCentralWidget(central);
-    BtnPnl = new Toolbar(central, [this](const QString& handler) { runCommand(handler); });
-    BtnPnl->setStatusTip(QStringLiteral(" "));   // a blank long hint clears the hint panel
-    BtnPnl->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(BtnPnl, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(BtnPnl->mapToGlobal(at)); });
-    Notebook1->setParent(central);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    toolbar_ = new Toolbar(central, [this](const QString& handler) { runCommand(handler); });
+    toolbar_->setStatusTip(QStringLiteral(" "));   // a blank long hint clears the hint panel
+    toolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { toolbarMenu_->popup(toolbar_->mapToGlobal(at)); });
+    notebook_->setParent(central);
+    notebook_->setObjectName(QStringLiteral("Notebook1"));
     // Each page's editor stands 1 pixel in from the notebook's edges and 6 above its bottom.
-    Notebook1->layout()->setContentsMargins(1, 1, 1, 6);
-    TabSet1->setParent(central);
-    TabSet1->setObjectName(QStringLiteral("TabSet1"));
-    TabSet1->setAccessibleName(QStringLiteral("Tabs"));
-    TabSet1->setShape(QTabBar::RoundedSouth);
-    TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setDrawBase(false);
-    TabSet1->setExpanding(false);
-    TabSet1->setStatusTip(QStringLiteral("Select another tab"));
-    FollowTabsWithHandCursor(*TabSet1);
-    Panel1 = new StatusPanels(central, *tabs_, options_);
+    notebook_->layout()->setContentsMargins(1, 1, 1, 6);
+    tabSet_->setParent(central);
+    tabSet_->setObjectName(QStringLiteral("TabSet1"));
+    tabSet_->setAccessibleName(QStringLiteral("Tabs"));
+    tabSet_->setShape(QTabBar::RoundedSouth);
+    tabSet_->setFocusPolicy(Qt::NoFocus);
+    tabSet_->setDrawBase(false);
+    tabSet_->setExpanding(false);
+    tabSet_->setStatusTip(QStringLiteral("Select another tab"));
+    FollowTabsWithHandCursor(*tabSet_);
+    statusPanels_ = new StatusPanels(central, *tabs_, options_);
     clipboardHasText_ = clipboardHoldsText();
     // Followed from the change signal: no question to the clipboard's owner per keystroke.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -121,13 +121,13 @@ void TEditfrm::buildControls()
         RefreshControls();
     });
     for (TextEditor* editor : tabs_->editors()) {
-        connect(editor, &TextEditor::showStatus, this, [this] { Panel1->RefreshStatus(); });
+        connect(editor, &TextEditor::showStatus, this, [this] { statusPanels_->RefreshStatus(); });
         connect(editor, &TextEditor::editorKeyPressed, this, [this] {
-            Panel1->clearNotice();
+            statusPanels_->clearNotice();
             RefreshControls();
         });
         connect(editor, &TextEditor::editorMousePressed, this, [this] {
-            Panel1->clearNotice();
+            statusPanels_->clearNotice();
             RefreshControls();
         });
         // Ctrl+wheel is the zoom keys' command, on the tab it turned in (the shown one).
@@ -136,7 +136,7 @@ void TEditfrm::buildControls()
         });
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(editor, &QWidget::customContextMenuRequested, this,
-                [this, editor](const QPoint& at) { PopupMenu1->popup(editor->mapToGlobal(at)); });
+                [this, editor](const QPoint& at) { editorMenu_->popup(editor->mapToGlobal(at)); });
     }
 }
 
@@ -148,16 +148,16 @@ void TEditfrm::registerWindowCommands()
 void TEditfrm::buildMenus()
 {
     menus_.buildMenuBar(menuBar(), menu::mainMenuRows());
-    PopupMenu1 = menus_.buildPopup(this, QStringLiteral("PopupMenu1"), menu::editorPopupRows());
-    PopupMenu2 = menus_.buildPopup(this, QStringLiteral("PopupMenu2"), menu::toolbarPopupRows());
-    PopupMenu3 = menus_.buildPopup(this, QStringLiteral("PopupMenu3"), menu::macroPopupRows());
-    MacroColumns = new ColumnMenu(PopupMenu3, this);
-    MacroColumns->setObjectName(QStringLiteral("MacroColumns"));
-    connect(menus_.menu(QStringLiteral("File1")), &QMenu::aboutToShow, this, [this] { File1Click(); });
-    connect(menus_.menu(QStringLiteral("Edit1")), &QMenu::aboutToShow, this, [this] { Edit1Click(); });
-    connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { Options1Click(); });
+    editorMenu_ = menus_.buildPopup(this, QStringLiteral("PopupMenu1"), menu::editorPopupRows());
+    toolbarMenu_ = menus_.buildPopup(this, QStringLiteral("PopupMenu2"), menu::toolbarPopupRows());
+    macroMenu_ = menus_.buildPopup(this, QStringLiteral("PopupMenu3"), menu::macroPopupRows());
+    macroColumns_ = new ColumnMenu(macroMenu_, this);
+    macroColumns_->setObjectName(QStringLiteral("MacroColumns"));
+    connect(menus_.menu(QStringLiteral("File1")), &QMenu::aboutToShow, this, [this] { updateFileMenu(); });
+    connect(menus_.menu(QStringLiteral("Edit1")), &QMenu::aboutToShow, this, [this] { updateEditMenu(); });
+    connect(menus_.menu(QStringLiteral("Options1")), &QMenu::aboutToShow, this, [this] { updateOptionsMenu(); });
     connect(menus_.menu(QStringLiteral("NewFileDefaults1")), &QMenu::aboutToShow, this,
-            [this] { NewFileDefaults1Click(); });
+            [this] { updateNewFileDefaultsMenu(); });
     // Menus whose refresh belongs to a feature run that feature's handler on opening.
     const struct {
         const char* menu;
@@ -195,7 +195,7 @@ void TEditfrm::runCommand(const QString& handler, int tag)
         DocumentsBusy::whenIdle(this, [this, handler, tag] { runCommand(handler, tag); });
         return;
     }
-    Panel1->clearNotice();
+    statusPanels_->clearNotice();
     runCommandWith([this, &handler, tag] { commands_.run(handler, tag); });
     // Menus, shortcuts and toolbar follow whatever the command changed.
     RefreshControls();
@@ -295,20 +295,20 @@ view::DocumentState TEditfrm::documentState() const
     return d;
 }
 
-void TEditfrm::File1Click() { applyItemStates(view::fileMenuStates(documentState())); }
+void TEditfrm::updateFileMenu() { applyItemStates(view::fileMenuStates(documentState())); }
 
-void TEditfrm::Edit1Click() { applyItemStates(view::editMenuStates(documentState())); }
+void TEditfrm::updateEditMenu() { applyItemStates(view::editMenuStates(documentState())); }
 
-void TEditfrm::Options1Click() { applyItemStates(view::optionsMenuStates(documentState())); }
+void TEditfrm::updateOptionsMenu() { applyItemStates(view::optionsMenuStates(documentState())); }
 
-void TEditfrm::NewFileDefaults1Click() { applyItemStates(view::newFileDefaultsStates(documentState())); }
+void TEditfrm::updateNewFileDefaultsMenu() { applyItemStates(view::newFileDefaultsStates(documentState())); }
 
 void TEditfrm::RefreshControls()
 {
     const view::DocumentState d = documentState();
     const view::ToolbarState t = view::toolbarState(d);
     const auto enable = [this](const char* name, bool on) {
-        QToolButton* button = BtnPnl->button(QString::fromLatin1(name));
+        QToolButton* button = toolbar_->button(QString::fromLatin1(name));
         const auto& table = view::toolbarControls();
         for (const view::ToolbarControl& c : table)
             if (qstrcmp(c.name, name) == 0)
@@ -327,31 +327,31 @@ void TEditfrm::RefreshControls()
     enable("sbWrap", true);
     enable("sbEWrap", true);
     enable("sbFont", true);
-    BtnPnl->button(QStringLiteral("sbWrap"))->setChecked(t.wrapDown);
-    BtnPnl->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
-    BtnPnl->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(view::largerFont));
-    BtnPnl->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(view::smallerFont));
-    BtnPnl->setHint(BtnPnl->button(QStringLiteral("sbFont")), t.fontHint);
-    BtnPnl->setHint(BtnPnl->sizeButton(), t.sizeHint);
+    toolbar_->button(QStringLiteral("sbWrap"))->setChecked(t.wrapDown);
+    toolbar_->button(QStringLiteral("sbEWrap"))->setChecked(t.eWrapDown);
+    toolbar_->button(QStringLiteral("sbSizeUp"))->setEnabled(commands_.has(view::largerFont));
+    toolbar_->button(QStringLiteral("sbSizeDown"))->setEnabled(commands_.has(view::smallerFont));
+    toolbar_->setHint(toolbar_->button(QStringLiteral("sbFont")), t.fontHint);
+    toolbar_->setHint(toolbar_->sizeButton(), t.sizeHint);
     applyItemStates(view::fileMenuStates(d));
     applyItemStates(view::editMenuStates(d));
     // The Options menu's check marks too: a screen reader reads them while the menu is closed.
     applyItemStates(view::optionsMenuStates(d));
 }
 
-QWidget* TEditfrm::statusBarPanel() const { return Panel1; }
+QWidget* TEditfrm::statusBarPanel() const { return statusPanels_; }
 
-QLabel* TEditfrm::statusPanel(int place) const { return Panel1->panel(place); }
+QLabel* TEditfrm::statusPanel(int place) const { return statusPanels_->panel(place); }
 
-QWidget* TEditfrm::notebook() const { return Notebook1; }
+QWidget* TEditfrm::notebook() const { return notebook_; }
 
-void TEditfrm::RefreshStatus() { Panel1->RefreshStatus(); }
+void TEditfrm::RefreshStatus() { statusPanels_->RefreshStatus(); }
 
-void TEditfrm::RefreshFileStatus() { Panel1->RefreshFileStatus(); }
+void TEditfrm::RefreshFileStatus() { statusPanels_->RefreshFileStatus(); }
 
-void TEditfrm::showProgress(const QString& text) { Panel1->showProgress(text); }
+void TEditfrm::showProgress(const QString& text) { statusPanels_->showProgress(text); }
 
-void TEditfrm::showNotice(const QString& text) { Panel1->showNotice(text); }
+void TEditfrm::showNotice(const QString& text) { statusPanels_->showNotice(text); }
 
 void TEditfrm::whenIdle(std::function<void()> work)
 {
@@ -373,15 +373,15 @@ void TEditfrm::relayout()
     in.clientHeight = client->height();
     in.toolbar = options_.toolbar;
     in.statusbar = options_.statusbar;
-    in.buttonHeight = BtnPnl->buttonHeight();
-    in.tabSetHeight = TabSet1->sizeHint().height();
-    in.panelWidths = Panel1->panelWidths();
+    in.buttonHeight = toolbar_->buttonHeight();
+    in.tabSetHeight = tabSet_->sizeHint().height();
+    in.panelWidths = statusPanels_->panelWidths();
     const view::Layout out = view::computeLayout(in);
-    BtnPnl->setGeometry(0, 0, in.clientWidth, out.toolbarHeight);
-    BtnPnl->placeControls();
-    Panel1->place(out.statusBar, out.pathPanelWidth);
-    Notebook1->setGeometry(out.notebook);
-    TabSet1->setGeometry(out.tabSet);
+    toolbar_->setGeometry(0, 0, in.clientWidth, out.toolbarHeight);
+    toolbar_->placeControls();
+    statusPanels_->place(out.statusBar, out.pathPanelWidth);
+    notebook_->setGeometry(out.notebook);
+    tabSet_->setGeometry(out.tabSet);
     // QScintilla wraps to its window by itself, so a window wrap needs no new column here.
     for (TextEditor* editor : tabs_->editors()) {
         editor->setTrimEnds(options_.trimEnds);
@@ -394,7 +394,7 @@ bool TEditfrm::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         // The application's hint event goes to the last panel only while help hints are on.
         if (options_.displayHints)
-            Panel1->HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
+            statusPanels_->HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -440,12 +440,12 @@ void TEditfrm::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (files.isEmpty())
         return;
-    Panel1->clearNotice();
+    statusPanels_->clearNotice();
     runCommandWith([this, files] { features_->fileCommands.openDropped(files); });
     RefreshControls();
 }
 
-void TEditfrm::FormCreate(const QStringList& arguments)
+void TEditfrm::start(const QStringList& arguments)
 {
     WaitCursor hourglass;
     if (shiftIsDown())
@@ -519,11 +519,11 @@ void TEditfrm::FormCreate(const QStringList& arguments)
     reportSettingsProblem();
 }
 
-void TEditfrm::WMOpenRequest(QString payload)
+void TEditfrm::openHandedOver(QString payload)
 {
     // A request while a document loads or saves waits for it.
     if (DocumentsBusy::active()) {
-        DocumentsBusy::whenIdle(this, [this, payload] { runCommandWith([this, payload] { WMOpenRequest(payload); }); });
+        DocumentsBusy::whenIdle(this, [this, payload] { runCommandWith([this, payload] { openHandedOver(payload); }); });
         return;
     }
     // An empty name opens nothing and takes no tab.
@@ -556,10 +556,10 @@ void TEditfrm::listenTo(SingleInstance& instance)
         BringForward(*this, activation);
     });
     connect(&instance, &SingleInstance::openRequest, this,
-            [this](const QString& payload) { runCommandWith([this, payload] { WMOpenRequest(payload); }); });
+            [this](const QString& payload) { runCommandWith([this, payload] { openHandedOver(payload); }); });
 }
 
-bool TEditfrm::FormCloseQuery()
+bool TEditfrm::mayClose()
 {
     // A settings file that cannot be written never keeps the program from closing.
     (void)keepGoing([this] {
@@ -589,7 +589,7 @@ void TEditfrm::closeEvent(QCloseEvent* event)
         DocumentsBusy::whenIdle(this, [this] { close(); });
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }

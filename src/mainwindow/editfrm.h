@@ -34,9 +34,9 @@ public:
     ~TEditfrm() override;
 
     // Start-up in its fixed order; arguments without the program name.
-    void FormCreate(const QStringList& arguments);
+    void start(const QStringList& arguments);
     // A request handed over by a second start.
-    void WMOpenRequest(QString payload);
+    void openHandedOver(QString payload);
     // Takes the requests that later starts hand to this running copy.
     void listenTo(SingleInstance& instance);
 
@@ -50,10 +50,11 @@ public:
     void RefreshFileStatus();
     // After handlers were added to the registry: enables their items.
     void enableBuiltItems();
-    void File1Click();
-    void Edit1Click();
-    void Options1Click();
-    void NewFileDefaults1Click();
+    // The menus' items as they open.
+    void updateFileMenu();
+    void updateEditMenu();
+    void updateOptionsMenu();
+    void updateNewFileDefaultsMenu();
     QWidget* mainWidget() override { return this; }
     QAction* menuItem(const QString& name) override { return item(name); }
     void showProgress(const QString& text) override;
@@ -70,15 +71,16 @@ public:
     AppContext& context() { return ctx_; }
     TextEditor* ActiveEditor() const;
     QAction* item(const QString& name) const { return menus_.action(name); }
-    Toolbar& toolbar() { return *BtnPnl; }
+    Toolbar& toolbar() { return *toolbar_; }
     QWidget* statusBarPanel() const;
-    // Status panels by place, 1 to 6 (Panel2, Panel3, Panel4, Panel7, Panel5, Panel6).
+    // Status panels by place from the left, 1 to 6.
     QLabel* statusPanel(int place) const;
     QWidget* notebook() const;
-    QTabBar* tabSet() const { return TabSet1; }
-    QMenu* popupMenu(int n) const { return n == 1 ? PopupMenu1 : n == 2 ? PopupMenu2 : PopupMenu3; }
-    // PopupMenu3 as shown: its items in columns.
-    ColumnMenu* macroPopup() const { return MacroColumns; }
+    QTabBar* tabSet() const { return tabSet_; }
+    // 1: the editor's pop-up, 2: the toolbar's, 3: the macros'.
+    QMenu* popupMenu(int n) const { return n == 1 ? editorMenu_ : n == 2 ? toolbarMenu_ : macroMenu_; }
+    // The macro pop-up as shown: its items in columns.
+    ColumnMenu* macroPopup() const { return macroColumns_; }
     ShortcutDispatch& shortcutDispatch() { return *dispatch_; }
     bool clipboardHasText() const { return clipboardHasText_; }
 
@@ -93,7 +95,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool FormCloseQuery();
+    // Writes the place and the workspace, then asks each tab's save question;
+    // false keeps the window open.
+    bool mayClose();
     void settingsNotKept(const SettingsWriteError& error);
     void reportSettingsProblem();
     // Runs a step whose settings writes may fail; false when one did (said once).
@@ -112,20 +116,20 @@ private:
     CommandRegistry commands_;
     MenuBuilder menus_;
 
-    Toolbar* BtnPnl = nullptr;
-    QStackedWidget* Notebook1 = nullptr;
-    QTabBar* TabSet1 = nullptr;
-    StatusPanels* Panel1 = nullptr;
+    Toolbar* toolbar_ = nullptr;
+    QStackedWidget* notebook_ = nullptr;
+    QTabBar* tabSet_ = nullptr;
+    StatusPanels* statusPanels_ = nullptr;
     ShortcutDispatch* dispatch_ = nullptr;
     // Values of features that keep their own state (the Spike store, the last
     // search): each feature sets its source; unset ones count as empty.
     view::RefreshSources sources_;
     bool clipboardHasText_ = false;
     bool viewApplied_ = false;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    ColumnMenu* MacroColumns = nullptr;
+    QMenu* editorMenu_ = nullptr;
+    QMenu* toolbarMenu_ = nullptr;
+    QMenu* macroMenu_ = nullptr;
+    ColumnMenu* macroColumns_ = nullptr;
 
     TabSlots* tabs_ = nullptr;
     AppContext ctx_;

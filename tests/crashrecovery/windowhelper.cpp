@@ -33,7 +33,7 @@ int run()
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // a test that crashed leaves no window behind
     ScriptedPrompts prompts;
     TEditfrm window(&prompts);
-    window.FormCreate({});
+    window.start({});
     window.show();
     const QString file = qEnvironmentVariable("TQ_FILE");
     const QString text = qEnvironmentVariable("TQ_TEXT");

@@ -243,8 +243,8 @@ TEST_F(FileOpenTest, EmptyNameOpensNothingAndTheWorkspaceStaysEmpty)
 {
     start({QString()});
     EXPECT_TRUE(tabs().IsUntitled(1));
-    window->WMOpenRequest(QStringLiteral("/P "));
-    window->WMOpenRequest(QStringLiteral("\"\""));
+    window->openHandedOver(QStringLiteral("/P "));
+    window->openHandedOver(QStringLiteral("\"\""));
     for (int slot = 1; slot <= TabSlots::Count; ++slot)
         EXPECT_TRUE(tabs().IsUntitled(slot)) << slot;
     EXPECT_EQ(files().recent().entry(1), QString());
@@ -278,7 +278,7 @@ TEST_F(FileOpenTest, RefusedLoadWarnsWithTheReasonOrTellsTheStatusBar)
 
     // The hand-off reports nothing but the status bar, until the next command.
     prompts.asked.clear();
-    window->WMOpenRequest(huge);
+    window->openHandedOver(huge);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(tabs().IsUntitled(tabs().activeSlot()));
     const QString notice = window->statusPanel(6)->text();

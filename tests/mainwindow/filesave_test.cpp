@@ -290,7 +290,7 @@ TEST_F(FailedSaveTest, RetryWritesOnceTheCauseIsGone)
     freeing.answers.push_back(Prompts::Answer::Retry);
     window.reset();
     window = std::make_unique<TEditfrm>(&freeing);
-    window->FormCreate({file});
+    window->start({file});
     type(1, QString(10000, QLatin1Char('n')));
     EXPECT_EQ(files().Save(tabs().active()), SaveOutcome::Saved);
     EXPECT_EQ(freeing.asked.size(), 1u);

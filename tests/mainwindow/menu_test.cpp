@@ -87,8 +87,8 @@ TEST_F(MenuTest, NoMenuGivesOneAccessKeyToTwoItems)
     for (const char* handler : {"Quick1Click", "SystemFiles1Click", "Global1Click", "PopupMenu1Popup",
                                 "PopupMenu2Popup", "PopupMenu3Popup"})
         window->runCommand(QString::fromLatin1(handler));
-    window->Options1Click();
-    window->NewFileDefaults1Click();
+    window->updateOptionsMenu();
+    window->updateNewFileDefaultsMenu();
     ASSERT_TRUE(item("rec1")->isVisible());
 
     QList<std::pair<QString, QList<QAction*>>> menus{{"menu bar", window->menuBar()->actions()}};
@@ -176,8 +176,8 @@ TEST_F(MenuTest, MarginCaptionsWhenTheOptionsMenuOpens)
 {
     start();
     tabs().document(1).setLeftMargin(4);
-    window->Options1Click();
-    window->NewFileDefaults1Click();
+    window->updateOptionsMenu();
+    window->updateNewFileDefaultsMenu();
     EXPECT_EQ(item("LeftMargin1")->text(), "&Left Margin [4]...");
     EXPECT_EQ(item("RightMargin1")->text(), "&Right Margin [0 (Def)]...");
     EXPECT_EQ(item("TabSize1")->text(), "&Tab Size [8 (Def)]...");

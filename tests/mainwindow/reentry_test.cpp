@@ -48,9 +48,9 @@ TEST_F(ReentryTest, HandOffDuringALoadWaitsAndBothFilesArriveWhole)
     bool arrivedWhileBusy = false;
     QTimer::singleShot(0, window.get(), [&] {
         arrivedWhileBusy = DocumentsBusy::active();
-        window->WMOpenRequest(small);
+        window->openHandedOver(small);
     });
-    window->WMOpenRequest(big);
+    window->openHandedOver(big);
     settle();
 
     EXPECT_TRUE(arrivedWhileBusy) << "the request came after the load: the test proves nothing";
@@ -79,7 +79,7 @@ TEST_F(ReentryTest, DropAndCommandDuringALoadRunAfterIt)
         closesWhileBusy = DocumentsBusy::waiting() - before;
         files().openDropped({dropped});
     });
-    window->WMOpenRequest(big);
+    window->openHandedOver(big);
     settle();
     EXPECT_EQ(closesWhileBusy, 1);
     // After the load, in the order they came: Close emptied tab 1, and the
@@ -109,7 +109,7 @@ TEST_F(ReentryTest, SecondStartDuringALoadWaitsForIt)
         while (timer.elapsed() < 1500 && second.state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     });
-    window->WMOpenRequest(big);
+    window->openHandedOver(big);
     QElapsedTimer timer;
     timer.start();
     while (second.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
@@ -137,7 +137,7 @@ TEST_F(ReentryTest, HandOffDuringASaveWaitsAndTheFileStaysWhole)
     bool arrivedWhileBusy = false;
     QTimer::singleShot(0, window.get(), [&] {
         arrivedWhileBusy = DocumentsBusy::active();
-        window->WMOpenRequest(small);
+        window->openHandedOver(small);
     });
     EXPECT_EQ(files().Save(tabs().document(1)), SaveOutcome::Saved);
     settle();

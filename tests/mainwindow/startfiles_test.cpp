@@ -77,7 +77,7 @@ protected:
     {
         window = std::make_unique<TEditfrm>(&prompts);
         window->features().printCommands.setDialogs(&dialogs);
-        window->FormCreate(startArguments(parseCommandLine(arguments, QFile::encodeName(dir()))));
+        window->start(startArguments(parseCommandLine(arguments, QFile::encodeName(dir()))));
         window->show();
         return *window;
     }
@@ -86,7 +86,7 @@ protected:
     {
         window = std::make_unique<TEditfrm>(&prompts);
         window->features().printCommands.setDialogs(&dialogs);
-        window->FormCreate({});
+        window->start({});
         window->show();
         ASSERT_EQ(instance.start(QString()), SingleInstance::Role::Running);
         window->listenTo(instance);

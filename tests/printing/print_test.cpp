@@ -55,7 +55,7 @@ protected:
     {
         window = std::make_unique<TEditfrm>(&prompts);
         window->features().printCommands.setDialogs(&dialogs);
-        window->FormCreate(arguments);
+        window->start(arguments);
         window->show();
         return *window;
     }
@@ -172,7 +172,7 @@ TEST_F(PrintTest, SlashPInAHandOffPrintsIntoAFreeTabAndLeavesTheOthersAlone)
     openInto(1, open);
     const QString file = makeFile(QStringLiteral("Hand.txt"), "handed over\n");
     dialogs.pdfFile = pdf();
-    window->WMOpenRequest(QStringLiteral("/P ") + file);
+    window->openHandedOver(QStringLiteral("/P ") + file);
 
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(pdfText(pdf()).contains(QStringLiteral("handed over")));
@@ -190,7 +190,7 @@ TEST_F(PrintTest, SlashPForAFileOpenInATabPrintsThatTabAndLeavesItOpen)
     editor(3)->replaceHighlight(QStringLiteral("as shown"));
     tabs().SelectTab(1);
     dialogs.pdfFile = pdf();
-    window->WMOpenRequest(QStringLiteral("/P ") + file);
+    window->openHandedOver(QStringLiteral("/P ") + file);
 
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(pdfText(pdf()).contains(QStringLiteral("as shown")));
@@ -202,13 +202,13 @@ TEST_F(PrintTest, SlashPCancelledOrOfAMissingFileStillGivesTheTabBack)
 {
     startWith();
     dialogs.answer.accepted = false;
-    window->WMOpenRequest(QStringLiteral("/P ") + makeFile(QStringLiteral("Cancel.txt"), "x\n"));
+    window->openHandedOver(QStringLiteral("/P ") + makeFile(QStringLiteral("Cancel.txt"), "x\n"));
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(tabs().IsUntitled(1));
 
     // Nothing to print: no dialog, no new file, the reason in the status bar.
     const QString missing = dir() + QStringLiteral("/Missing.txt");
-    window->WMOpenRequest(QStringLiteral("/P ") + missing);
+    window->openHandedOver(QStringLiteral("/P ") + missing);
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(missing));
     for (int slot = 1; slot <= TabSlots::Count; ++slot)

@@ -172,11 +172,11 @@ TEST_F(SearchTest, EnterInTheFindFieldPressesOkAtOnce)
 TEST_F(SearchTest, FindNextFollowsTheMenuRule)
 {
     load("abc");
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_FALSE(window->item(QStringLiteral("FindNext1"))->isEnabled());
     prompts.dialogs.push_back(answer(QStringLiteral("b")));
     window->runCommand(QStringLiteral("Find1Click"));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_TRUE(window->item(QStringLiteral("FindNext1"))->isEnabled());
     EXPECT_TRUE(window->item(QStringLiteral("Find1"))->isEnabled());
 }

@@ -81,7 +81,7 @@ TEST_F(SearchTest, GoToNextRepeatsThePhraseAndANumberDisablesIt)
     prompts.values.push_back(QStringLiteral("ab"));
     window->runCommand(QStringLiteral("GoTo1Click"));
     EXPECT_EQ(ed().caretPos(), (TextPos{2, 1}));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_TRUE(window->item(QStringLiteral("GoToNext1"))->isEnabled());
     window->runCommand(QStringLiteral("GoToNext1Click"));
     EXPECT_EQ(ed().caretPos(), (TextPos{3, 1}));
@@ -95,7 +95,7 @@ TEST_F(SearchTest, GoToNextRepeatsThePhraseAndANumberDisablesIt)
 
     prompts.values.push_back(QStringLiteral("1"));
     window->runCommand(QStringLiteral("GoTo1Click"));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_FALSE(window->item(QStringLiteral("GoToNext1"))->isEnabled());
     // The dialog offered the caret's line.
     EXPECT_EQ(window->item(QStringLiteral("GoTo1"))->isEnabled(), true);

@@ -29,7 +29,7 @@ protected:
     TEditfrm& start(const QStringList& arguments = {})
     {
         window = std::make_unique<TEditfrm>(&prompts);
-        window->FormCreate(arguments);
+        window->start(arguments);
         window->show();
         return *window;
     }

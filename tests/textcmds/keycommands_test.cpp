@@ -85,7 +85,7 @@ TEST_F(KeyTest, CutCopyAndPasteFromTheToolbarAndThePopupMenu)
 TEST_F(KeyTest, DelDeletesAtTheCaretWhileDeleteTakesOnlyAHighlight)
 {
     put(t("a»bc"));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_FALSE(item("Delete1")->isEnabled());
     ed().setFocus();
     key(Qt::Key_Delete);
@@ -95,7 +95,7 @@ TEST_F(KeyTest, DelDeletesAtTheCaretWhileDeleteTakesOnlyAHighlight)
 
     clipboard().setText(QStringLiteral("kept"));
     put(t("«ab»c"));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_TRUE(item("Delete1")->isEnabled());
     item("Delete1")->trigger();
     expectState(t("»c"), "deleted");

@@ -13,7 +13,7 @@ protected:
 TEST_F(SpikeTest, CopiesFromTwoTabsPasteTogetherAndAgain)
 {
     clipboard().setText(QStringLiteral("held by another"));
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_FALSE(item("AddPaste1")->isEnabled());
     EXPECT_FALSE(item("AddClear1")->isEnabled());
     EXPECT_EQ(item("AddClear1")->text(), QStringLiteral("C&lear [0]"));

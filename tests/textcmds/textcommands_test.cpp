@@ -273,16 +273,16 @@ TEST_F(TextCommandsTest, ASecondShiftShiftsTheSameLinesAgain)
 TEST_F(TextCommandsTest, LineToolsAreOffersOnlyWithAHighlightOfMoreThanOneLine)
 {
     put(t("a⏎b»"));
-    window->Edit1Click();
+    window->updateEditMenu();
     for (const char* item : {"shiftleft1", "shiftright1", "Sort1", "Remove1", "AddCopy1"})
         EXPECT_FALSE(window->item(QString::fromLatin1(item))->isEnabled()) << item;
     EXPECT_TRUE(window->item(QStringLiteral("Uppercase1"))->isEnabled());
     put(t("«a⏎b»"));
-    window->Edit1Click();
+    window->updateEditMenu();
     for (const char* item : {"shiftleft1", "shiftright1", "Sort1", "Remove1", "AddCopy1"})
         EXPECT_TRUE(window->item(QString::fromLatin1(item))->isEnabled()) << item;
     tab().setWordWrap(true);
-    window->Edit1Click();
+    window->updateEditMenu();
     EXPECT_FALSE(window->item(QStringLiteral("shiftright1"))->isEnabled());
     EXPECT_TRUE(window->item(QStringLiteral("Sort1"))->isEnabled());
 }

@@ -251,14 +251,14 @@ TEST_F(OptionsTest, DefaultsAreWrittenAndShownWithDefInTheCaptions)
     // The open tab uses the defaults: it shows and uses them at once.
     EXPECT_EQ(panel(5), "3:2:4");
     EXPECT_EQ(editor(1)->tabSize(), 4);
-    window->Options1Click();
+    window->updateOptionsMenu();
     EXPECT_EQ(item("LeftMargin1")->text(), "&Left Margin [3 (Def)]...");
     EXPECT_EQ(item("TabSize1")->text(), "&Tab Size [4 (Def)]...");
-    window->NewFileDefaults1Click();
+    window->updateNewFileDefaultsMenu();
     EXPECT_EQ(item("DefaultRightMargin1")->text(), "&Right Margin [2]...");
     prompts.values.push_back(QStringLiteral("6"));
     run("TabSize1Click");
-    window->Options1Click();
+    window->updateOptionsMenu();
     EXPECT_EQ(item("TabSize1")->text(), "&Tab Size [6]...");
 
     // A restart keeps them.
@@ -293,7 +293,7 @@ TEST_F(OptionsTest, WrapTogglesKeepTheirFlagsAndShowThem)
     EXPECT_EQ(panel(3), "");
     EXPECT_TRUE(button("sbEWrap")->isChecked());
     EXPECT_FALSE(button("sbWrap")->isChecked());
-    window->Options1Click();
+    window->updateOptionsMenu();
     EXPECT_TRUE(item("ColumnWrap1")->isChecked());
     EXPECT_FALSE(item("Wordwrap1")->isChecked());
     // On again: at the paper column; paper off leaves word wrap on, to the window.
@@ -305,7 +305,7 @@ TEST_F(OptionsTest, WrapTogglesKeepTheirFlagsAndShowThem)
 
     run("AutoIndent1Click");
     EXPECT_EQ(panel(4), "Ind");
-    window->Options1Click();
+    window->updateOptionsMenu();
     EXPECT_TRUE(item("AutoIndent1")->isChecked());
     run("AutoIndent1Click");
     EXPECT_EQ(panel(4), "");
@@ -529,7 +529,7 @@ TEST_F(OptionsTest, BoldAndItalicNeedOwnFileFontsAndALoadedFile)
     window->tabs().SelectTab(1);
     run("bold1Click");
     EXPECT_TRUE(tab().font().bold());
-    window->Options1Click();
+    window->updateOptionsMenu();
     EXPECT_TRUE(item("AllBold1")->isChecked());
     EXPECT_FALSE(item("AllItalic1")->isChecked());
     run("italic1Click");
@@ -551,7 +551,7 @@ TEST_F(OptionsTest, BoldAndItalicNeedOwnFileFontsAndALoadedFile)
     EXPECT_FALSE(tab().font().bold());
     EXPECT_TRUE(iniText().contains("OwnFont=0"));
     EXPECT_FALSE(window->toolbar().button(QStringLiteral("sbFont"))->isVisible());
-    window->Options1Click();
+    window->updateOptionsMenu();
     for (const char* name : {"sepFont", "SetFont1", "ResetFont1", "AllBold1", "AllItalic1"})
         EXPECT_FALSE(item(name)->isVisible()) << name;
     run("bold1Click");

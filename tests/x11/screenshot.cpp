@@ -31,7 +31,7 @@ bool takeScreenshot(const QString& target)
         "\tsandpaper, fine\n");
     ScriptedPrompts prompts;
     TEditfrm window(&prompts);
-    window.FormCreate({file});
+    window.start({file});
     window.show();
     window.resize(640, 400);
     if (!QTest::qWaitForWindowExposed(&window)) {
