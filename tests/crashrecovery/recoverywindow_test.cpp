@@ -5,12 +5,12 @@
 #include "recovery/journalreader.h"
 #include "recovery/journalwriter.h"
 #include "recovery/recovery.h"
+#include "support/childoutput.h"
 #include "windowhelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QProcess>
@@ -31,13 +31,18 @@ class RecoveryWindowTest : public FileTest {
 protected:
     // A window process opens file, types text (and untitled into tab 2) and is killed with SIGKILL.
     // Returns the journal records the child saw on disk before it died.
-    qint64 typeAndKill(const QString& file, const QString& text, const QString& untitled = {}, int typeOnUs = -1)
+    qint64 typeAndKill(const QString& file, const QString& text, const QString& untitled = {})
     {
-        return runAndKill(windowhelper::environment(file, text, untitled, typeOnUs >= 0), typeOnUs);
+        return runAndKill(windowhelper::environment(file, text, untitled));
     }
-    qint64 runAndKill(const QProcessEnvironment& environment, int typeOnUs = -1)
+    // The same, typing on after that: killed once it has `records` on disk and
+    // `laterUs` microseconds more.
+    qint64 typeOnAndKill(const QString& file, const QString& text, qint64 records, unsigned laterUs)
     {
-        qint64 flushed = 0;
+        return runAndKill(windowhelper::environment(file, text, {}, true), records, laterUs);
+    }
+    qint64 runAndKill(const QProcessEnvironment& environment, qint64 records = 0, unsigned laterUs = 0)
+    {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
@@ -46,22 +51,18 @@ protected:
             return 0;
         }
         QByteArray out;
-        QElapsedTimer wait;
-        wait.start();
-        while (!out.contains("ready\n") && child.state() == QProcess::Running && wait.elapsed() < 30000) {
-            child.waitForReadyRead(100);
-            out += child.readAllStandardOutput();
+        EXPECT_TRUE(childoutput::readUntil(child, out, [&] { return out.contains("ready\n"); }, 60000))
+            << out.toStdString() << child.readAllStandardError().toStdString();
+        if (records > 0) {
+            EXPECT_TRUE(childoutput::readUntil(
+                child, out, [&] { return childoutput::lastFlushed(out) >= records; }, 120000))
+                << "the window never had " << records << " records on disk";
+            QThread::usleep(laterUs);
         }
-        EXPECT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
-        if (typeOnUs > 0)
-            QThread::usleep(unsigned(typeOnUs));
         child.kill();   // SIGKILL
         EXPECT_TRUE(child.waitForFinished(10000));
         out += child.readAllStandardOutput();
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith("flushed "))
-                flushed = line.mid(8).toLongLong();
-        return flushed;
+        return childoutput::lastFlushed(out);
     }
     QByteArray text(int slot) { return editor(slot)->textBytes().toByteArray(); }
     // The first tab showing bytes, or 0.
@@ -224,7 +225,8 @@ TEST_F(RecoveryWindowTest, KilledAtManyMomentsWhileTypingRecoversAWholePrefix)
         SCOPED_TRACE(run);
         QDir(testenv::stateDir()).removeRecursively();
         const QString file = makeFile(QStringLiteral("typing.txt"), "base\n");
-        const qint64 flushed = typeAndKill(file, QStringLiteral("0"), {}, 200000 + int(timing() % 600000));
+        const qint64 records = 2 + qint64(timing() % 3000);   // the "0" and at least one key
+        const qint64 flushed = typeOnAndKill(file, QStringLiteral("0"), records, unsigned(timing() % 20000));
         prompts.asked.clear();
         prompts.answers = {Prompts::Answer::Yes};
         start();
@@ -241,7 +243,7 @@ TEST_F(RecoveryWindowTest, KilledAtManyMomentsWhileTypingRecoversAWholePrefix)
         withKeys += typed.isEmpty() ? 0 : 1;
         window.reset();
     }
-    EXPECT_GE(withKeys, 4);   // most kills land well into the typing
+    EXPECT_EQ(withKeys, 8);   // every kill came after keys were on disk
 }
 
 // The ways a tab's unsaved changes stop mattering remove its journal.

@@ -2,12 +2,12 @@
 // itself again as the typist (see typist.h), kills it at many moments and replays what it left. The journal must give
 // the first k edits exactly, k no fewer than the typist had seen flushed.
 #include "journaltestutil.h"
+#include "support/childoutput.h"
 #include "recovery/journalreader.h"
 #include "recovery/recovery.h"
 #include "typist.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -97,23 +97,23 @@ TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
         typist.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(typist.waitForStarted(10000));
         QByteArray out;
-        QElapsedTimer wait;
-        wait.start();
-        while (!out.contains("started\n") && wait.elapsed() < 20000) {
-            typist.waitForReadyRead(100);
-            out += typist.readAllStandardOutput();
+        ASSERT_TRUE(childoutput::readUntil(typist, out, [&] { return out.contains("started\n"); }, 60000))
+            << out.toStdString();
+        if (run < 5) {
+            QThread::usleep(run * 200);   // the very first edits
+        } else {
+            // Well into the typing: once a random number of records is on disk,
+            // and then a little later, so that the kill may land inside a write.
+            const qint64 wanted = 1 + qint64(timing() % 3000);
+            ASSERT_TRUE(childoutput::readUntil(
+                typist, out, [&] { return childoutput::lastFlushed(out) >= wanted; }, 120000))
+                << run << ": the typist never had " << wanted << " records on disk";
+            QThread::usleep(timing() % 20000);
         }
-        ASSERT_TRUE(out.contains("started\n")) << out.toStdString();
-        // From the very first edits to well into the typing.
-        QThread::usleep(run < 5 ? run * 200 : timing() % 150000);
         typist.kill();   // SIGKILL
         ASSERT_TRUE(typist.waitForFinished(10000));
         out += typist.readAllStandardOutput();
-
-        qint64 seenFlushed = 0;
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith("flushed "))
-                seenFlushed = line.mid(8).toLongLong();
+        const qint64 seenFlushed = childoutput::lastFlushed(out);
 
         const QStringList journals = FindJournals(folder);
         ASSERT_EQ(journals.size(), 1) << run;
@@ -136,5 +136,5 @@ TEST(JournalCrash, KilledAtManyMomentsLosesOnlyTheUnflushedTail)
         EXPECT_EQ(r.text, expected) << run << " after " << contents.records.size() << " edits";
         ++withEdits;
     }
-    EXPECT_GE(withEdits, 40);
+    EXPECT_GE(withEdits, 45);   // every kill after a flush has records to replay
 }
