@@ -60,7 +60,10 @@ void TextEditor::applyWrap()
         if (available - wanted > rightPixelMargin)
             right = available - wanted;
     }
-    sci(SCI_SETMARGINRIGHT, 0, right);
+    // The control lays every line out anew after any margin is set, even to
+    // what it was: a line of a megabyte takes tens of milliseconds.
+    if (sci(SCI_GETMARGINRIGHT) != right)
+        sci(SCI_SETMARGINRIGHT, 0, right);
 }
 
 quint64 TextEditor::textLayoutMeasures() { return qsciTextLayoutMeasures(); }
@@ -69,7 +72,10 @@ int TextEditor::tabSize() const { return int(sci(SCI_GETTABWIDTH)); }
 
 void TextEditor::setTabSize(int size)
 {
-    sci(SCI_SETTABWIDTH, (unsigned long)qBound(1, size, 40));
+    const long width = qBound(1, size, 40);
+    if (sci(SCI_GETTABWIDTH) == width)
+        return;   // setting it lays every line out anew
+    sci(SCI_SETTABWIDTH, (unsigned long)width);
     applyWrap();
 }
 
@@ -99,14 +105,28 @@ bool TextEditor::setEditorFont(const QFont& font)
     // that replacement is fixed-pitch, as a fixed-pitch face itself is.
     if (!QFontInfo(font).fixedPitch())
         return false;
-    font_ = font;
     const QByteArray family = font.family().toUtf8();
     double points = font.pointSizeF();
     if (points <= 0)
         points = font.pixelSize() * 72.0 / qMax(1, logicalDpiY());
+    const long size = long(std::lround(points * int(SC_FONT_SIZE_MULTIPLIER)));
+    const long weight = font.weight() >= QFont::DemiBold ? SC_WEIGHT_BOLD : SC_WEIGHT_NORMAL;
+    // Setting a style lays every line out anew, tens of milliseconds for a
+    // line of a megabyte, and a file's record mostly names the face it has.
+    const auto hasFace = [&](int style) {
+        QByteArray name(int(sci(SCI_STYLEGETFONT, (unsigned long)style)), '\0');
+        SendScintilla(SCI_STYLEGETFONT, (unsigned long)style, name.data());
+        return name == family && sci(SCI_STYLEGETSIZEFRACTIONAL, (unsigned long)style) == size
+               && sci(SCI_STYLEGETWEIGHT, (unsigned long)style) == weight
+               && (sci(SCI_STYLEGETITALIC, (unsigned long)style) != 0) == font.italic()
+               && (sci(SCI_STYLEGETUNDERLINE, (unsigned long)style) != 0) == font.underline();
+    };
+    if (font == font_ && hasFace(STYLE_DEFAULT) && hasFace(0))
+        return true;
+    font_ = font;
     SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
-    sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(std::lround(points * int(SC_FONT_SIZE_MULTIPLIER))));
-    sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, font.weight() >= QFont::DemiBold ? SC_WEIGHT_BOLD : SC_WEIGHT_NORMAL);
+    sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, size);
+    sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, weight);
     sci(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
     sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
     sci(SCI_STYLECLEARALL);

@@ -166,4 +166,62 @@ TEST_F(LongLineTest, GoToALinesStartExpandsTabsFromWhereTheRowStarts)
     EXPECT_LE(count.walking(), 40) << "the control was asked to walk the line for each row";
 }
 
+// The control checks a laid-out line against the text before it uses it
+// again: a change that keeps the line's length is found wherever it falls,
+// also at the edges of the blocks it compares. A tab for a letter moves every
+// later row's start.
+TEST_F(LongLineTest, AChangeThatKeepsTheLengthIsLaidOutWhereverItFalls)
+{
+    const long lineStart = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul);
+    const long length = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 1ul) - lineStart;
+    const auto rowsOf = [](const TextEditor& editor) {
+        QStringList texts;
+        for (int line = 1; line <= editor.lineCount(); ++line)
+            texts << editor.lineText(line);
+        return texts;
+    };
+    for (const long offset : {0L, 4095L, 4096L, 8191L, 123457L, length - 1}) {
+        long at = lineStart + offset;
+        while (ed.SendScintilla(Sci::SCI_GETCHARAT, (unsigned long)at) & 0x80 || ed.SendScintilla(Sci::SCI_GETCHARAT, (unsigned long)at) == '\t')
+            --at;   // a byte that is a character of its own
+        (void)ed.caretLine();   // laid out as it is
+        ed.SendScintilla(Sci::SCI_SETTARGETRANGE, (unsigned long)at, at + 1);
+        ed.SendScintilla(Sci::SCI_REPLACETARGET, 1ul, "\t");
+        for (int i = 0; i < 1000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
+
+        const QStringList rows = rowsOf(ed);
+        // Laid out from nothing: a tab size and back drops every layout.
+        ed.setTabSize(tabSize + 1);
+        ed.setTabSize(tabSize);
+        for (int i = 0; i < 1000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(rows == rowsOf(ed)) << "a tab at " << at - lineStart;
+    }
+}
+
+// Each layout of the line measures its accented words through the text
+// layout, so the count of those measures shows when it is laid out anew.
+TEST_F(LongLineTest, SettingsGivenAsTheyAreDoNotLayTheLineOutAgain)
+{
+    ed.setCaretPos({2, 5000});
+    const auto layOut = [&] { return ed.caretLine(); };
+    const int line = layOut();
+    const quint64 before = TextEditor::textLayoutMeasures();
+    ASSERT_TRUE(ed.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 10)));
+    ed.setTabSize(tabSize);
+    ed.setWordWrap(true);
+    ed.setWrapToWindow(true);
+    EXPECT_EQ(layOut(), line);
+    EXPECT_EQ(TextEditor::textLayoutMeasures(), before) << "the line was laid out again";
+
+    ed.setTabSize(tabSize + 1);
+    EXPECT_GT(layOut(), 0);
+    EXPECT_GT(TextEditor::textLayoutMeasures(), before) << "a new tab size lays it out again";
+    const quint64 tabbed = TextEditor::textLayoutMeasures();
+    ASSERT_TRUE(ed.setEditorFont(QFont(QStringLiteral("Liberation Mono"), 11)));
+    EXPECT_GT(layOut(), 0);
+    EXPECT_GT(TextEditor::textLayoutMeasures(), tabbed) << "a new face lays it out again";
+}
+
 }  // namespace
