@@ -3,6 +3,7 @@
 #include "editor/texteditor.h"
 #include "editor/texteditor_p.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -134,13 +135,13 @@ void TextEditor::settleInsertion() const
     crlfs_ += crlfPairs(pos - 1, end - 1) - pendingCrlfs_;
 }
 
-// Characters in [from, to), every line break counting two, read on each side
-// of the gap without moving it more than the few bytes back to where no
-// character is cut.
-qint64 TextEditor::lengthBetween(long from, long to) const
+// [from, to) in at most two runs of bytes, one on each side of the control's
+// gap, so that reading them moves the gap no more than the few bytes back to
+// where no character is cut.
+std::array<QByteArrayView, 2> TextEditor::piecesBetween(long from, long to) const
 {
     if (to <= from)
-        return 0;
+        return {};
     const long gap = sci(SCI_GETGAPPOSITION);
     long split = gap;
     for (long q = gap; q >= qMax(from, gap - 3); --q) {
@@ -150,13 +151,26 @@ qint64 TextEditor::lengthBetween(long from, long to) const
         }
     }
     split = qBound(from, split, to);
+    std::array<QByteArrayView, 2> pieces;
+    if (split > from)
+        pieces[0] = QByteArrayView(rangePointer(from, split - from), split - from);
+    if (to > split)
+        pieces[1] = QByteArrayView(rangePointer(split, to - split), to - split);
+    return pieces;
+}
+
+// Characters in [from, to), every line break counting two.
+qint64 TextEditor::lengthBetween(long from, long to) const
+{
+    if (to <= from)
+        return 0;
     qint64 chars = 0, crlfs = 0;
     char before = 0;
-    for (const auto& [start, end] : {std::pair(from, split), std::pair(split, to)}) {
-        if (end <= start)
+    for (const QByteArrayView piece : piecesBetween(from, to)) {
+        if (piece.isEmpty())
             continue;
-        const char* p = rangePointer(start, end - start);
-        const size_t n = size_t(end - start);
+        const char* p = piece.data();
+        const size_t n = size_t(piece.size());
         chars += countChars(p, n);
         if (before == '\r' && p[0] == '\n')
             ++crlfs;
@@ -202,8 +216,10 @@ qint64 TextEditor::highlightedLength() const
 
 void TextEditor::onModified(int position, int type, int length)
 {
-    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0) {
         ++textChanges_;
+        keepPrimarySelection();
+    }
     settleInsertion();
     const long pos = position;
     const long docLength = sci(SCI_GETLENGTH);

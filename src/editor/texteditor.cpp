@@ -222,13 +222,10 @@ qint64 TextEditor::byteLength() const { return sci(SCI_GETLENGTH); }
 
 void TextEditor::copyBytes(qint64 from, qint64 length, char* out) const
 {
-    const long gap = qBound(0L, sci(SCI_GETGAPPOSITION), sci(SCI_GETLENGTH));
-    // Each side of the gap is one run already: asking for a piece of either moves nothing.
-    const qint64 before = qBound<qint64>(0, gap - from, length);
-    if (before > 0)
-        std::memcpy(out, rangePointer(long(from), long(before)), size_t(before));
-    if (length > before)
-        std::memcpy(out + before, rangePointer(long(from + before), long(length - before)), size_t(length - before));
+    for (const QByteArrayView piece : piecesBetween(long(from), long(from + length))) {
+        std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    }
 }
 
 int TextEditor::lineCount() const

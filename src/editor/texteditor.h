@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QKeySequence>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class QTimer;
 namespace editordetail {
 class CharWidths;
 struct MatchMarks;
+class PrimarySelection;
 class WrapIndex;
 struct TextPiece;
 struct WrapKey;
@@ -402,6 +404,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    QMimeData* primarySelectionData() const override;
 
 private:
     void installKeyTable();
@@ -442,6 +445,8 @@ private:
     editordetail::WrapKey wrapKey() const;
     qint64 charsBetween(long start, long end) const;
     qint64 lengthBetween(long from, long to) const;
+    std::array<QByteArrayView, 2> piecesBetween(long from, long to) const;
+    void keepPrimarySelection() const;
     long windowStart(long pos) const;
     long windowEnd(long pos) const;
     int crlfPairs(long from, long to) const;
@@ -511,6 +516,8 @@ private:
         qint64 length = 0;
     };
     mutable HighlightCount highlightCount_;   // the last highlight counted
+    // What the primary selection holds, while the clipboard holds it.
+    mutable QPointer<editordetail::PrimarySelection> primary_;
     mutable long pendingPos_ = 0;        // an insertion not yet counted
     mutable long pendingLength_ = 0;
     mutable long pendingStart_ = 0;

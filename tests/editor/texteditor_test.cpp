@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <map>
 #include <QFontInfo>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -237,6 +238,48 @@ TEST_F(EditorTest, HighlightedLengthIsRightWhereverTheHighlightAndTheGapLie)
     EXPECT_NE(ed.highlightedLength(), before);
     ed.selectAllText();
     EXPECT_EQ(ed.highlightedLength(), ed.textSize());
+}
+
+// The status bar asks for the highlighted length on every refresh: in a text
+// of 20,000 lines a highlight of most of it, the same one again and one moved
+// at an end each take a few questions to the control, none that counts
+// characters one by one, and not some for every line.
+TEST_F(EditorTest, HighlightedLengthAsksTheControlAFewQuestionsHoweverLargeTheHighlight)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
+    load(text, false);
+    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    const long middle = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 10000L);
+    const long quarter = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 5000L);
+    struct Step {
+        const char* what;
+        long anchor, caret;
+    };
+    const Step steps[] = {
+        {"all of it from the end", length, 0},
+        {"the same again", length, 0},
+        {"its start a line down", length, ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L)},
+        {"half of it", middle, quarter},
+        {"that half a line longer", middle + 12, quarter},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ed.SendScintilla(Sci::SCI_SETSEL, step.anchor, step.caret);
+        std::map<unsigned int, long> asked;
+        TextEditor::setMessageTap([&asked](unsigned int message) { ++asked[message]; });
+        const qint64 counted = ed.highlightedLength();
+        TextEditor::setMessageTap({});
+        long all = 0;
+        for (const auto& [message, n] : asked)
+            all += n;
+        EXPECT_LE(all, 40);
+        EXPECT_EQ(asked.count(Sci::SCI_COUNTCHARACTERS), 0u);
+        const long start = qMin(step.anchor, step.caret), end = qMax(step.anchor, step.caret);
+        const QByteArray bytes = text.mid(start, end - start);
+        EXPECT_EQ(counted, bytes.size() + bytes.count('\n') - bytes.count("\r\n"));
+    }
 }
 
 TEST_F(EditorTest, RunningSizeFollowsEveryEdit)
