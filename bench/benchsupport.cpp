@@ -191,6 +191,11 @@ PrivateHome::PrivateHome()
     qputenv("XDG_CONFIG_HOME", file(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_STATE_HOME", file(QStringLiteral("state")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // The program under test speaks English: dialogs are found by their titles.
+    qunsetenv("LANGUAGE");
+    if (qEnvironmentVariableIsSet("LC_ALL"))
+        qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LC_MESSAGES", "C.UTF-8");
 }
 
 void makePrivateFolder(const QString& path)

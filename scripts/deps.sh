@@ -13,6 +13,8 @@ packages+=(libxcb1-dev)   # X11 tests ask the X server which window has the focu
 packages+=(weston)   # Wayland test: the program under a Weston of its own
 packages+=(fonts-noto-mono)   # font dialog tests: fontconfig's "Monospace" alias then stands for Noto Sans Mono, which Qt does not count as fixed-pitch
 packages+=(libpcre2-dev)   # regular expressions in find and replace
+packages+=(qt6-tools-dev qt6-l10n-tools)   # the translation catalogues: CMake's LinguistTools, lupdate and lrelease
+packages+=(qt6-translations-l10n)   # Qt's own words (standard buttons, file dialogs) in the user's language
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
 missing=()
 for p in "${packages[@]}"; do

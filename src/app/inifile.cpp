@@ -19,7 +19,7 @@ SettingsWriteError::SettingsWriteError(const QString& message)
 }
 
 SettingsWriteError::SettingsWriteError(const QString& path, const QString& reason)
-    : SettingsWriteError(QStringLiteral("Unable to write to %1\n%2").arg(path, reason))
+    : SettingsWriteError(IniFile::tr("Unable to write to %1\n%2").arg(path, reason))
 {
 }
 
@@ -350,17 +350,17 @@ void IniFile::reloadIfChanged()
             loaded_ = true;
             return;
         }
-        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, reason(errno)));
+        stopKeeping(IniFile::tr("Unable to read %1\n%2").arg(path_, reason(errno)));
         return;
     }
     if (loaded_ && st.st_size == loadedSize_ && modificationTime(st) == loadedTime_ && st.st_ino == loadedInode_)
         return;
     const Expected<QByteArray> data = S_ISDIR(st.st_mode)    ? Unexpected(reason(EISDIR))
-                                      : !S_ISREG(st.st_mode) ? Unexpected(QStringLiteral("Not a regular file"))
+                                      : !S_ISREG(st.st_mode) ? Unexpected(IniFile::tr("Not a regular file"))
                                                              : readWhole(path_);
     if (!data) {
         // Treating it as empty would overwrite the user's settings with defaults.
-        stopKeeping(QStringLiteral("Unable to read %1\n%2").arg(path_, data.error()));
+        stopKeeping(IniFile::tr("Unable to read %1\n%2").arg(path_, data.error()));
         return;
     }
     parse(*data);
@@ -414,7 +414,7 @@ void IniFile::flush(bool report)
     }
     const Result<> written = writeOut();
     if (!written) {
-        const SettingsWriteError error(path_, written.reason.isEmpty() ? QStringLiteral("Unknown error") : written.reason);
+        const SettingsWriteError error(path_, written.reason.isEmpty() ? IniFile::tr("Unknown error") : written.reason);
         stopKeeping(error.message());
         dirty_ = false;
         if (report)
@@ -624,6 +624,6 @@ IniFile::Batch::~Batch()
     try {
         file_.flush(false);
     } catch (...) {
-        file_.stopKeeping(QStringLiteral("Unable to write to %1").arg(file_.path_));
+        file_.stopKeeping(IniFile::tr("Unable to write to %1").arg(file_.path_));
     }
 }

@@ -6,6 +6,7 @@
 // cannot be read) the values live on in memory and the disk is left alone.
 #include "base/results.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
@@ -25,6 +26,8 @@ private:
 };
 
 class IniFile {
+    Q_DECLARE_TR_FUNCTIONS(IniFile)
+
 public:
     explicit IniFile(QString path);
 

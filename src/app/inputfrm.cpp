@@ -11,7 +11,7 @@
 TInputfrm::TInputfrm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Inputfrm"));
-    setWindowTitle(QStringLiteral("Input"));
+    setWindowTitle(tr("Input"));
     promptLabel = new QLabel(this);
     promptLabel->setObjectName(QStringLiteral("Label1"));
     valueField = new QComboBox(this);
@@ -27,10 +27,10 @@ TInputfrm::TInputfrm(QWidget* parent) : QDialog(parent)
     valueField->setMinimumWidth(220);
     valueField->setMaxVisibleItems(12);
     promptLabel->setBuddy(valueField);
-    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("OKbtn"));
     okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton = new QPushButton(tr("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("Cancelbtn"));
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

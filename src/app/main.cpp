@@ -5,6 +5,7 @@
 #include "app/desktopactivation.h"
 #include "app/displaystart.h"
 #include "app/singleinstance.h"
+#include "app/translations.h"
 #include "mainwindow/editfrm.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     // Ties the windows to the desktop entry (Wayland app id, taskbar icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tabquill.Tabquill"));
     QApplication::setApplicationVersion(QStringLiteral(TABQUILL_VERSION));
+    const Translations translations(QLocale::system());
 
     SingleInstance instance;
     // The running copy ends this start's startup notification as it comes forward.

@@ -301,7 +301,7 @@ bool folderMissing(Prompts& prompts, const QString& fullName)
     const QString folder = QFileInfo(fullName).absolutePath();
     if (QFileInfo(folder).isDir())
         return false;
-    prompts.message(QStringLiteral("The folder ") + quoted(folder) + QStringLiteral(" does not exist."),
+    prompts.message(QCoreApplication::translate("Prompts", "The folder %1 does not exist.").arg(quoted(folder)),
                     Prompts::Icon::Warning, Prompts::Buttons::Ok);
     return true;
 }
@@ -338,8 +338,8 @@ std::optional<QString> Prompts::chooseSaveName(FileDialogRequest request)
         if (folderMissing(*this, name))
             continue;
         if (QFileInfo::exists(name)
-            && message(name + QStringLiteral(" already exists.\nDo you want to replace it?"), Icon::Warning,
-                       Buttons::YesNo)
+            && message(QCoreApplication::translate("Prompts", "%1 already exists.\nDo you want to replace it?").arg(name),
+                       Icon::Warning, Buttons::YesNo)
                    != Answer::Yes)
             continue;
         return name;
@@ -373,8 +373,8 @@ QStringList Prompts::chooseOpenNames(FileDialogRequest request)
                 if (folderMissing(*this, name))
                     break;
                 if (!QFileInfo::exists(name)
-                    && message(quoted(name) + QStringLiteral(" does not exist.\nCreate it?"), Icon::Confirmation,
-                               Buttons::YesNo)
+                    && message(QCoreApplication::translate("Prompts", "%1 does not exist.\nCreate it?").arg(quoted(name)),
+                               Icon::Confirmation, Buttons::YesNo)
                            != Answer::Yes)
                     break;
             }

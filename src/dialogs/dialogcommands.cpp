@@ -132,7 +132,7 @@ void DialogCommands::showAbout()
 void DialogCommands::deleteFiles()
 {
     Prompts::FileDialogRequest request;
-    request.title = QStringLiteral("Delete file(s)");
+    request.title = tr("Delete file(s)");
     request.filters = qtNameFilters(BuildFilterString(ctx_.ini, ctx_.options.filterDefault));
     request.selectedFilter = qBound(0, ctx_.options.filterDefault - 1, int(request.filters.size()) - 1);
     request.multiple = true;
@@ -141,9 +141,9 @@ void DialogCommands::deleteFiles()
         const QString name = QFileInfo(picked).absoluteFilePath();
         // Said before the answer: the trash where it can take the file, else for good.
         const bool toTrash = TrashCanTake(name);
-        const QString question = QStringLiteral("Delete ") + name + QStringLiteral("?\n")
-                                 + (toTrash ? QStringLiteral("It goes to the trash.")
-                                            : QStringLiteral("The trash cannot take it: it is deleted for good."));
+        const QString question = tr("Delete %1?").arg(name) + QLatin1Char('\n')
+                                 + (toTrash ? tr("It goes to the trash.")
+                                            : tr("The trash cannot take it: it is deleted for good."));
         const Prompts::Answer answer =
             ctx_.prompts.message(question, Prompts::Icon::Confirmation, Prompts::Buttons::YesNoCancel);
         if (answer == Prompts::Answer::Cancel)
@@ -157,7 +157,7 @@ void DialogCommands::deleteFiles()
         else if (!onHomeTrashDevice(QFileInfo(name).absolutePath()) || makeHomeTrash())
             done = file.moveToTrash();
         if (!done)
-            ctx_.prompts.message(withReason(QStringLiteral("Unable to delete ") + name + QLatin1Char('.'),
+            ctx_.prompts.message(withReason(tr("Unable to delete %1.").arg(name),
                                             file.errorString()),
                                  Prompts::Icon::Warning, Prompts::Buttons::Ok);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // File Filters, Delete, Notes and About: the small windows of the window.
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 
@@ -10,6 +11,8 @@ class TNotesFrm;
 [[nodiscard]] bool TrashCanTake(const QString& fileName);
 
 class DialogCommands {
+    Q_DECLARE_TR_FUNCTIONS(DialogCommands)
+
 public:
     explicit DialogCommands(AppContext& context);
     ~DialogCommands();

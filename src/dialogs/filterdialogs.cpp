@@ -8,6 +8,7 @@
 #include "dialogs/filters.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -19,7 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString defaultMark = QStringLiteral(" (default)");
+// Marks the default filter in the list.
+QString defaultMark() { return QCoreApplication::translate("TFilterfrm", " (default)"); }
 const QString filtersSection = QStringLiteral("Filters");
 const QString textHistory = QStringLiteral("FilterT History");
 const QString specHistory = QStringLiteral("FilterS History");
@@ -106,11 +108,11 @@ void TSListBox::changeEvent(QEvent* event)
 
 TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent)
     : QDialog(parent), textField(new QComboBox(this)), specField(new QComboBox(this)),
-      okButton(new QPushButton(QStringLiteral("OK"), this)), cancelButton(new QPushButton(QStringLiteral("Cancel"), this)),
+      okButton(new QPushButton(tr("OK"), this)), cancelButton(new QPushButton(tr("Cancel"), this)),
       ctx_(context)
 {
     setObjectName(QStringLiteral("FEditfrm"));
-    setWindowTitle(QStringLiteral("File Filter"));
+    setWindowTitle(tr("File Filter"));
     textField->setObjectName(QStringLiteral("ComboBox1"));
     specField->setObjectName(QStringLiteral("ComboBox2"));
     // A screen reader knows them by these, not by the text they hold.
@@ -127,11 +129,11 @@ TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent
     }
     textField->addItems(ReadHistory(ctx_.ini, textHistory));
     specField->addItems(ReadHistory(ctx_.ini, specHistory));
-    auto* textLabel = new QLabel(QStringLiteral("Filter &text:"), this);
+    auto* textLabel = new QLabel(tr("Filter &text:"), this);
     textLabel->setBuddy(textField);
-    auto* specLabel = new QLabel(QStringLiteral("Filter &spec:"), this);
+    auto* specLabel = new QLabel(tr("Filter &spec:"), this);
     specLabel->setBuddy(specField);
-    auto* example = new QLabel(QStringLiteral("(Like:  *.txt  or  *.txt;*.ini;*.cfg)"), this);
+    auto* example = new QLabel(tr("(Like:  *.txt  or  *.txt;*.ini;*.cfg)"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(textLabel, 0, 0);
     grid->addWidget(textField, 0, 1);
@@ -173,7 +175,7 @@ void TFEditfrm::confirm()
     const QString text = textField->currentText();
     const QString patterns = specField->currentText();
     if (text.contains(QLatin1Char('|')) || patterns.contains(QLatin1Char('|'))) {
-        ctx_.prompts.message(QStringLiteral("Cannot have '|' character in filter text or spec."),
+        ctx_.prompts.message(tr("Cannot have '|' character in filter text or spec."),
                              Prompts::Icon::Error, Prompts::Buttons::Ok);
         return;
     }
@@ -200,14 +202,14 @@ void TFEditfrm::done(int result)
 // --- TFilterfrm ------------------------------------------------------------
 
 TFilterfrm::TFilterfrm(AppContext& context, QWidget* parent)
-    : QDialog(parent), filterList(new TSListBox(this)), okButton(new QPushButton(QStringLiteral("OK"), this)),
-      defaultButton(new QPushButton(QStringLiteral("Defaul&t"), this)),
-      addButton(new QPushButton(QStringLiteral("&Add..."), this)),
-      editButton(new QPushButton(QStringLiteral("&Edit..."), this)),
-      deleteButton(new QPushButton(QStringLiteral("&Delete..."), this)), ctx_(context)
+    : QDialog(parent), filterList(new TSListBox(this)), okButton(new QPushButton(tr("OK"), this)),
+      defaultButton(new QPushButton(tr("Defaul&t"), this)),
+      addButton(new QPushButton(tr("&Add..."), this)),
+      editButton(new QPushButton(tr("&Edit..."), this)),
+      deleteButton(new QPushButton(tr("&Delete..."), this)), ctx_(context)
 {
     setObjectName(QStringLiteral("Filterfrm"));
-    setWindowTitle(QStringLiteral("File Filters"));
+    setWindowTitle(tr("File Filters"));
     filterList->setObjectName(QStringLiteral("ListBox1"));
     filterList->setAccessibleName(tr("Filters"));
     okButton->setObjectName(QStringLiteral("OKbtn"));
@@ -219,7 +221,7 @@ TFilterfrm::TFilterfrm(AppContext& context, QWidget* parent)
     filterList->setScrollWidthHorz(0);
     filterList->setDragDropMode(QAbstractItemView::InternalMove);
     filterList->setDefaultDropAction(Qt::MoveAction);
-    auto* label = new QLabel(QStringLiteral("&Filters:"), this);
+    auto* label = new QLabel(tr("&Filters:"), this);
     label->setBuddy(filterList);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -262,7 +264,7 @@ TFilterfrm::TFilterfrm(AppContext& context, QWidget* parent)
 
 void TFilterfrm::addEntry(const QString& filter, bool isDefault, int at)
 {
-    auto* entry = new QListWidgetItem(filter + (isDefault ? defaultMark : QString()));
+    auto* entry = new QListWidgetItem(filter + (isDefault ? defaultMark() : QString()));
     entry->setData(filterRole, filter);
     entry->setData(defaultRole, isDefault);
     if (at < 0)
@@ -277,7 +279,7 @@ void TFilterfrm::markDefault(int row)
         QListWidgetItem* entry = filterList->item(i);
         const bool isDefault = i == row;
         entry->setData(defaultRole, isDefault);
-        entry->setText(entry->data(filterRole).toString() + (isDefault ? defaultMark : QString()));
+        entry->setText(entry->data(filterRole).toString() + (isDefault ? defaultMark() : QString()));
     }
 }
 
@@ -324,7 +326,7 @@ void TFilterfrm::editFilter()
         changed_ = true;
         const bool isDefault = entry->data(defaultRole).toBool();
         entry->setData(filterRole, edit.filter());
-        entry->setText(edit.filter() + (isDefault ? defaultMark : QString()));
+        entry->setText(edit.filter() + (isDefault ? defaultMark() : QString()));
     }
     updateButtons();
 }
@@ -335,7 +337,7 @@ void TFilterfrm::deleteFilter()
     const int row = filterList->currentRow();
     if (row < 0)
         return;
-    if (ctx_.prompts.message(QStringLiteral("Delete this item?"), Prompts::Icon::Confirmation,
+    if (ctx_.prompts.message(tr("Delete this item?"), Prompts::Icon::Confirmation,
                              Prompts::Buttons::YesNo) == Prompts::Answer::Yes) {
         changed_ = true;
         delete filterList->takeItem(row);
@@ -409,7 +411,7 @@ bool TFilterfrm::mayClose()
 {
     if (closing_ || !changed_)
         return true;
-    return ctx_.prompts.message(QStringLiteral("Ignore the changes you made?"), Prompts::Icon::Confirmation,
+    return ctx_.prompts.message(tr("Ignore the changes you made?"), Prompts::Icon::Confirmation,
                                 Prompts::Buttons::YesNo)
            == Prompts::Answer::Yes;
 }

@@ -45,15 +45,14 @@ QString NotesText()
 
 QString AboutVersionText()
 {
-    return QStringLiteral("Ver ") + QStringLiteral(TABQUILL_VERSION) + QStringLiteral("   (for Linux, Qt ")
-           + QString::fromLatin1(qVersion()) + QStringLiteral(", QScintilla ") + EditorComponentVersion()
-           + QLatin1Char(')');
+    return TAboutFrm::tr("Ver %1   (for Linux, Qt %2, QScintilla %3)")
+        .arg(QStringLiteral(TABQUILL_VERSION), QString::fromLatin1(qVersion()), EditorComponentVersion());
 }
 
 QString AboutLicenceText()
 {
-    return QStringLiteral("Free software under the GNU General Public License, version 3 or later\n"
-                          "(GPL-3.0-or-later), without any warranty.");
+    return TAboutFrm::tr("Free software under the GNU General Public License, version 3 or later\n"
+                         "(GPL-3.0-or-later), without any warranty.");
 }
 
 // --- TNotesFrm -------------------------------------------------------------
@@ -63,7 +62,7 @@ TNotesFrm::TNotesFrm(IniFile& ini, QWidget* parent)
       notesText(new QPlainTextEdit(this)), ini_(ini)
 {
     setObjectName(QStringLiteral("Notesfrm"));
-    setWindowTitle(QStringLiteral("Notes"));
+    setWindowTitle(tr("Notes"));
     // A window of its own to a screen reader, named by its title.
     accessibility::setRoleOf("TNotesFrm", QAccessible::Window);
     notesText->setObjectName(QStringLiteral("Memo1"));
@@ -132,10 +131,10 @@ void TNotesFrm::closeEvent(QCloseEvent* event)
 
 TAboutFrm::TAboutFrm(QWidget* parent)
     : QDialog(parent), iconLabel(new QLabel(this)), titleLabel(new QLabel(this)), versionLabel(new QLabel(this)),
-      okButton(new QPushButton(QStringLiteral("Enjoy!"), this))
+      okButton(new QPushButton(tr("Enjoy!"), this))
 {
     setObjectName(QStringLiteral("AboutFrm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     iconLabel->setObjectName(QStringLiteral("Icon"));
     titleLabel->setObjectName(QStringLiteral("Title"));
     versionLabel->setObjectName(QStringLiteral("Version"));
@@ -165,8 +164,8 @@ TAboutFrm::TAboutFrm(QWidget* parent)
     versionLabel->adjustSize();
     versionLabel->move(72, 48);
 
-    auto* information = new QGroupBox(QStringLiteral("Information"), this);
-    information->setObjectName(QStringLiteral("Information"));
+    auto* information = new QGroupBox(tr("Information"), this);
+    information->setObjectName(tr("Information"));
     auto* grid = new QGridLayout(information);
     const auto line = [&](const char* name, const QString& text, int row, int column, int span = 2) {
         auto* label = new QLabel(text, information);
@@ -175,9 +174,9 @@ TAboutFrm::TAboutFrm(QWidget* parent)
         grid->addWidget(label, row, column, 1, span);
         return label;
     };
-    line("Copyright", QStringLiteral("Copyright \u00a9 2026 the Tabquill developers"), 0, 0);
+    line("Copyright", tr("Copyright © 2026 the Tabquill developers"), 0, 0);
     line("Freeware", AboutLicenceText(), 1, 0);
-    line("CompuServe", QStringLiteral("Settings file:"), 2, 0, 1);
+    line("CompuServe", tr("Settings file:"), 2, 0, 1);
     line("CompuServeData", settingsFilePath(), 2, 1, 1)->setAlignment(Qt::AlignRight);
     information->adjustSize();
     const int width = std::max({information->width(), versionLabel->x() + versionLabel->width()}) + 16;

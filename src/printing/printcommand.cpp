@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,6 +23,10 @@ namespace printing {
 namespace {
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+struct Printing {
+    Q_DECLARE_TR_FUNCTIONS(Printing)
+};
 
 }
 
@@ -59,8 +64,8 @@ PrintDialogAnswer QtPrintDialogs::askPrint(QPrinter& printer, const PrintDialogR
     dialog.setPrintRange(request.selectionOffered ? QAbstractPrintDialog::Selection
                                                   : QAbstractPrintDialog::AllPages);
     auto* tab = new QWidget;
-    tab->setWindowTitle(QStringLiteral("Text File"));
-    auto* box = new QCheckBox(QStringLiteral("Print To &File (plain text, the whole document)"), tab);
+    tab->setWindowTitle(Printing::tr("Text File"));
+    auto* box = new QCheckBox(Printing::tr("Print To &File (plain text, the whole document)"), tab);
     box->setObjectName(QStringLiteral("printToTextFile"));
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(box);
@@ -104,8 +109,10 @@ PrintDialogAnswer QtPrintDialogs::askPrint(QPrinter& printer, const PrintDialogR
     // Qt's dialog opens with its option tabs folded away; the text-file box lives there.
     QTimer::singleShot(0, &dialog, [&dialog, hidePageRange] {
         hidePageRange();
+        // The button's caption in Qt's own catalogue, not in Tabquill's.
+        const char* const optionsCaption = "&Options >>";
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
-            if (button->text() == QPrintDialog::tr("&Options >>"))
+            if (button->text() == QPrintDialog::tr(optionsCaption))
                 button->click();
     });
     PrintDialogAnswer answer;
@@ -128,7 +135,7 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
     const TextEditor& editor = *request.editor;
     const auto shown = [&](const QString& name) { return request.shownName ? request.shownName(name) : name; };
     const auto unableToWrite = [&](const QString& name) {
-        prompts.message(QStringLiteral("Unable to write to ") + quoted(shown(name)) + QLatin1Char('.'),
+        prompts.message(Printing::tr("Unable to write to %1.").arg(quoted(shown(name))),
                         Prompts::Icon::Error, Prompts::Buttons::Ok);
         return PrintOutcome::Failed;
     };
@@ -137,7 +144,7 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
     const QString fullName = request.documentName.isEmpty() ? editor.fileName() : request.documentName;
     QString documentName = IsUntitledName(fullName) ? QString() : QFileInfo(fullName).fileName();
     if (documentName.trimmed().isEmpty())
-        documentName = QStringLiteral("Untitled");
+        documentName = Printing::tr("Untitled");
     printer.setDocName(documentName);
     // Only while the PDF is already the choice: naming a file switches a printer
     // to PDF. The name chosen for one document is not another's.
@@ -159,7 +166,7 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
 
     if (answer.textFile) {
         Prompts::FileDialogRequest save;
-        save.title = QStringLiteral("Print To File");
+        save.title = Printing::tr("Print To File");
         save.directory = PrintToFileDirectory(request.saveAsDirectory);
         save.fileName = request.textFileName ? *request.textFileName : QString();
         save.filters = request.filters;
@@ -191,8 +198,10 @@ PrintOutcome RunPrint(Prompts& prompts, PrintDialogs& dialogs, QPrinter& printer
     if (printed.status == PrintStatus::WriteFailed)
         return unableToWrite(printer.outputFileName());
     if (!printed.ok()) {
-        const QString name = printer.printerName().isEmpty() ? QStringLiteral("the printer") : quoted(printer.printerName());
-        prompts.message(QStringLiteral("Printing to ") + name + QStringLiteral(" failed. ") + printed.reason,
+        const QString failed = printer.printerName().isEmpty()
+                                   ? Printing::tr("Printing to the printer failed. %1").arg(printed.reason)
+                                   : Printing::tr("Printing to %1 failed. %2").arg(quoted(printer.printerName()), printed.reason);
+        prompts.message(failed,
                         Prompts::Icon::Error, Prompts::Buttons::Ok);
         return PrintOutcome::Failed;
     }

@@ -2,6 +2,7 @@
 
 #include "fileio/safesave.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QIODevice>
@@ -143,7 +144,7 @@ PrintResult PaintPages(QPagedPaintDevice& device, PrintLines& lines, const QFont
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return {PrintStatus::PrinterFailed, QStringLiteral("The printer could not be opened."), 0};
+        return {PrintStatus::PrinterFailed, QCoreApplication::translate("Printing", "The printer could not be opened."), 0};
     painter.setFont(font);
     const QFontMetricsF metrics(painter.font(), &device);
     const qreal rowHeight = metrics.height() + 2;
@@ -192,7 +193,7 @@ PrintResult PaintPages(QPagedPaintDevice& device, PrintLines& lines, const QFont
     }
     ticker.finish(lines.paragraphsDone());
     if (!painter.end() || failed)
-        return {PrintStatus::PrinterFailed, QStringLiteral("The printer stopped taking pages."), pages};
+        return {PrintStatus::PrinterFailed, QCoreApplication::translate("Printing", "The printer stopped taking pages."), pages};
     return {PrintStatus::Ok, QString(), pages};
 }
 
@@ -224,7 +225,7 @@ PrintResult PrintToPrinter(QPrinter& printer, const LineSource& source, const Pr
     }
     PrintResult result = PaintPages(printer, lines, font, progress);
     if (result.ok() && (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted))
-        result = {PrintStatus::PrinterFailed, QStringLiteral("The printer stopped taking pages."), result.pages};
+        result = {PrintStatus::PrinterFailed, QCoreApplication::translate("Printing", "The printer stopped taking pages."), result.pages};
     return result;
 }
 

@@ -1,5 +1,13 @@
 #include "textcmds/lineblock.h"
 
+#include <QCoreApplication>
+
+namespace {
+struct LineTools {
+    Q_DECLARE_TR_FUNCTIONS(LineTools)
+};
+}
+
 BlockCheck checkBlockLimit(qint64 measuredLength)
 {
     return measuredLength > blockLimit ? BlockCheck::TooLong : BlockCheck::Fits;
@@ -9,15 +17,15 @@ QString tooLongMessage(TextTool tool)
 {
     switch (tool) {
     case TextTool::Shift:
-        return QStringLiteral("Unable to shift more than 32K characters at one time.");
+        return LineTools::tr("Unable to shift more than 32K characters at one time.");
     case TextTool::Sort:
-        return QStringLiteral("Unable to sort more than 32K characters at one time.");
+        return LineTools::tr("Unable to sort more than 32K characters at one time.");
     case TextTool::Join:
-        return QStringLiteral("Unable to join more than 32K characters at one time.");
+        return LineTools::tr("Unable to join more than 32K characters at one time.");
     case TextTool::CaseChange:
-        return QStringLiteral("Unable to case change more than 32K characters at one time.");
+        return LineTools::tr("Unable to case change more than 32K characters at one time.");
     case TextTool::SpikeCopy:
-        return QStringLiteral("Unable to copy more than 32K to spike.");
+        return LineTools::tr("Unable to copy more than 32K to spike.");
     }
     return {};
 }
@@ -41,9 +49,9 @@ QString rewriteFailureMessage(RewriteStatus status)
     case RewriteStatus::Ok:
         return {};
     case RewriteStatus::LineTooLong:
-        return QStringLiteral("Unable to sort lines longer than 255 characters (in 16-bit version only).");
+        return LineTools::tr("Unable to sort lines longer than 255 characters (in 16-bit version only).");
     case RewriteStatus::TooManyLines:
-        return QStringLiteral("Too many lines to sort.");
+        return LineTools::tr("Too many lines to sort.");
     }
     return {};
 }

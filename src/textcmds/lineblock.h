@@ -51,4 +51,4 @@ struct [[nodiscard]] BlockRewrite : Result<RewriteStatus> {
 [[nodiscard]] QString rewriteFailureMessage(RewriteStatus status);
 
 // Join's message when the rewrite breaks down (the adapter's last resort).
-inline constexpr const char* joinFailedMessage = "Sorry, this function did not work properly.";
+inline constexpr const char* joinFailedMessage = QT_TRANSLATE_NOOP("TextCommands", "Sorry, this function did not work properly.");

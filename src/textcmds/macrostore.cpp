@@ -3,6 +3,7 @@
 #include "app/inifile.h"
 #include "fileio/safesave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,9 +60,9 @@ Result<> save(const IniFile& ini, int n, const QString& text)
     QByteArray bytes = text.toUtf8();
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
-    const QString failed = QStringLiteral("Unable to write to ") + quoted(path) + QStringLiteral(".\n");
+    const QString failed = QCoreApplication::translate("Macros", "Unable to write to %1.").arg(quoted(path)) + QLatin1Char('\n');
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return {BasicStatus::Failed, failed + QStringLiteral("The folder cannot be made.")};
+        return {BasicStatus::Failed, failed + QCoreApplication::translate("Macros", "The folder cannot be made.")};
     const SaveResult result = SafeSaveBytes(path, bytes);
     if (!result)
         return {BasicStatus::Failed, failed + result.reason};
@@ -78,7 +79,8 @@ Result<> remove(const IniFile& ini, int n)
     if (error == ENOENT)
         return {};
     return {BasicStatus::Failed,
-            QStringLiteral("Unable to delete ") + quoted(path) + QStringLiteral(".\n") + systemReason(error)};
+            QCoreApplication::translate("Macros", "Unable to delete %1.").arg(quoted(path)) + QLatin1Char('\n')
+                + systemReason(error)};
 }
 
 }  // namespace macros

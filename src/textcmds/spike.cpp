@@ -1,6 +1,8 @@
 #include "textcmds/spike.h"
 #include "textcmds/textbytes.h"
 
+#include <QCoreApplication>
+
 SpikeAppend Spike::append(QByteArrayView piece)
 {
     bool storedAny = false;
@@ -28,4 +30,4 @@ void Spike::clear()
 
 QByteArray Spike::textFor(LineBreaks breaks) const { return textbytes::withLineBreaks(text_, breaks); }
 
-QString spikeClearCaption(qint64 size) { return QStringLiteral("C&lear [%1]").arg(size); }
+QString spikeClearCaption(qint64 size) { return QCoreApplication::translate("Spike", "C&lear [%1]").arg(size); }

@@ -37,5 +37,5 @@ private:
 // "C&lear [" + size + "]".
 [[nodiscard]] QString spikeClearCaption(qint64 size);
 
-inline constexpr const char* spikeCopyFailedMessage = "Unable to perform Spike Copy.";
-inline constexpr const char* spikePasteFailedMessage = "Unable to perform Spike Paste.";
+inline constexpr const char* spikeCopyFailedMessage = QT_TRANSLATE_NOOP("TextCommands", "Unable to perform Spike Copy.");
+inline constexpr const char* spikePasteFailedMessage = QT_TRANSLATE_NOOP("TextCommands", "Unable to perform Spike Paste.");

@@ -69,7 +69,7 @@ ToolOutcome TextCommands::runLineTool(Document& tab, TextTool tool, const Rewrit
             }
             if (!result) {
                 refusal = tool == TextTool::Sort ? rewriteFailureMessage(RewriteStatus::TooManyLines)
-                                                 : QString::fromLatin1(joinFailedMessage);
+                                                 : tr(joinFailedMessage);
                 outcome = ToolOutcome::Failed;
             } else if (!result->ok()) {
                 refusal = result->reason;
@@ -149,7 +149,7 @@ ToolOutcome TextCommands::SpikeCopy(Document& tab)
         (void)spike_.append(editor.highlightedBytes());
     } catch (const std::bad_alloc&) {
         spike_ = before;
-        ctx_.prompts.message(QString::fromLatin1(spikeCopyFailedMessage), Prompts::Icon::Warning,
+        ctx_.prompts.message(tr(spikeCopyFailedMessage), Prompts::Icon::Warning,
                              Prompts::Buttons::Ok);
         return ToolOutcome::Failed;
     }
@@ -163,7 +163,7 @@ ToolOutcome TextCommands::SpikePaste(Document& tab)
     try {
         tab.editor().replaceHighlightBytes(spike_.textFor(tab.lineBreaks()));
     } catch (const std::bad_alloc&) {
-        ctx_.prompts.message(QString::fromLatin1(spikePasteFailedMessage), Prompts::Icon::Warning,
+        ctx_.prompts.message(tr(spikePasteFailedMessage), Prompts::Icon::Warning,
                              Prompts::Buttons::Ok);
         return ToolOutcome::Failed;
     }
@@ -181,14 +181,14 @@ void TextCommands::toggleShiftTabs()
 void TextCommands::askShiftAmount()
 {
     const std::optional<QString> value =
-        AskValue(ctx_, QStringLiteral("Shift Amount"), QStringLiteral("&Amount [1-8]:"),
+        AskValue(ctx_, tr("Shift Amount"), tr("&Amount [1-8]:"),
                  QStringLiteral("Shift History"), QString::number(ctx_.options.shiftNum));
     if (!value)
         return;
     bool isNumber = false;
     const int amount = TrimTyped(*value).toInt(&isNumber);
     if (!isNumber) {
-        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(*value), Prompts::Icon::Error,
+        ctx_.prompts.message(tr("'%1' is not a valid integer value").arg(*value), Prompts::Icon::Error,
                              Prompts::Buttons::Ok);
         return;
     }

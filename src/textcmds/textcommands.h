@@ -7,6 +7,7 @@
 #include "textcmds/lineshift.h"
 #include "textcmds/spike.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <functional>
 
@@ -22,6 +23,8 @@ enum class ToolOutcome {
 };
 
 class TextCommands {
+    Q_DECLARE_TR_FUNCTIONS(TextCommands)
+
 public:
     // Registers its handlers.
     explicit TextCommands(AppContext& context);

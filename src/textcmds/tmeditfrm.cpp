@@ -20,16 +20,20 @@ constexpr PositionDefaults editorDefaults{-1, -1, 350, 300};
 
 // The entries as they always read; only the chosen entry's place is used.
 const char* const entries[macros::count] = {
-    "A Text Macro", "B Text Macro", "C Text Macro", "D Text Macro", "E Text Macro", "F Text Macro",
-    "G Text Macro", "H T ext Macro", "I Text Macro", "J Text Macro", "K Text Macro", "L Text Macro",
-    "M Text Macro", "N Text Macro", "O Text Macro", "P Text Macro", "QText Macro", "R T ext Macro",
-    "S Text Macro", "T Text Macro", "U Text Macro", "V Text Macro", "W Text Macro", "X Text Macro",
-    "Y Text Macro", "Z Text Macro",
+    QT_TRANSLATE_NOOP("TMEditfrm", "A Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "B Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "C Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "D Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "E Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "F Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "G Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "H T ext Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "I Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "J Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "K Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "L Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "M Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "N Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "O Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "P Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "QText Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "R T ext Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "S Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "T Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "U Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "V Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "W Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "X Text Macro"),
+    QT_TRANSLATE_NOOP("TMEditfrm", "Y Text Macro"), QT_TRANSLATE_NOOP("TMEditfrm", "Z Text Macro"),
 };
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
 {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    auto* l = new QLabel(TMEditfrm::tr(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->adjustSize();
     return l;
@@ -42,17 +46,17 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
       ini_(ini), prompts_(prompts), current_(current)
 {
     setObjectName(QStringLiteral("MEditfrm"));
-    setWindowTitle(QStringLiteral("Edit Text Macros"));
+    setWindowTitle(tr("Edit Text Macros"));
     setSizeGripEnabled(true);
-    pickLabel_ = label(this, "Label1", "&Edit:");
+    pickLabel_ = label(this, "Label1", QT_TR_NOOP("&Edit:"));
     macroPicker_ = new QComboBox(this);
     macroPicker_->setObjectName(QStringLiteral("ComboBox2"));
     // Named as soon as they exist: a screen reader knows them by this, not by their text.
     macroPicker_->setAccessibleName(tr("Macro to edit"));
     for (const char* entry : entries)
-        macroPicker_->addItem(QString::fromLatin1(entry));
+        macroPicker_->addItem(tr(entry));
     pickLabel_->setBuddy(macroPicker_);
-    nameLabel_ = label(this, "Label2", "&Name:");
+    nameLabel_ = label(this, "Label2", QT_TR_NOOP("&Name:"));
     nameField_ = new QComboBox(this);
     nameField_->setObjectName(QStringLiteral("ComboBox1"));
     nameField_->setAccessibleName(tr("Macro name"));
@@ -61,8 +65,8 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
     nameField_->lineEdit()->setMaxLength(255);
     nameField_->setCompleter(nullptr);   // a typed name is not completed into an older one
     nameLabel_->setBuddy(nameField_);
-    removeHint_ = label(this, "Label3", "(blank Name to remove macro)");
-    textLabel_ = label(this, "Label4", "&Text:");
+    removeHint_ = label(this, "Label3", QT_TR_NOOP("(blank Name to remove macro)"));
+    textLabel_ = label(this, "Label4", QT_TR_NOOP("&Text:"));
     macroText_ = new QPlainTextEdit(this);
     macroText_->setObjectName(QStringLiteral("Memo1"));
     macroText_->setTabChangesFocus(true);
@@ -70,8 +74,8 @@ TMEditfrm::TMEditfrm(IniFile& ini, Prompts& prompts, int& current, QWidget* pare
     macroText_->setLineWrapMode(QPlainTextEdit::NoWrap);
     macroText_->installEventFilter(this);
     textLabel_->setBuddy(macroText_);
-    tabHint_ = label(this, "lTab", "(Ctrl+Tab = Tab)");
-    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    tabHint_ = label(this, "lTab", QT_TR_NOOP("(Ctrl+Tab = Tab)"));
+    closeButton_ = new QPushButton(tr("&Close"), this);
     closeButton_->setObjectName(QStringLiteral("OKbtn"));
     closeButton_->setDefault(true);
     closeButton_->setAutoDefault(false);
@@ -143,7 +147,7 @@ void TMEditfrm::loadMacro(int n)
 {
     shown_ = n;
     const QString name = macros::name(ini_, n);
-    nameField_->setEditText(name.isEmpty() ? QStringLiteral("Macro ") + macros::letter(n) : name);
+    nameField_->setEditText(name.isEmpty() ? tr("Macro %1").arg(macros::letter(n)) : name);
     macroText_->clear();
     const auto text = macros::load(ini_, n);
     if (text)
@@ -219,7 +223,7 @@ void TMEditfrm::saveAndClose()
 void TMEditfrm::reject()
 {
     if (macroText_->document()->isModified()) {
-        switch (prompts_.message(QStringLiteral("Macro text has changed; save it?"), Prompts::Icon::Warning,
+        switch (prompts_.message(tr("Macro text has changed; save it?"), Prompts::Icon::Warning,
                                  Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
             if (!saveMacro())

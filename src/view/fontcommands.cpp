@@ -63,7 +63,7 @@ void FontCommands::ApplyDefaultFont(bool all)
     QFont font = DefaultFont(ctx_.options);
     if (!fontTester_->setEditorFont(font)) {
         if (!starting_)
-            ctx_.prompts.message(QStringLiteral("This editor requires a fixed font."), Prompts::Icon::Warning,
+            ctx_.prompts.message(tr("This editor requires a fixed font."), Prompts::Icon::Warning,
                                  Prompts::Buttons::Ok);
         fallBack();
         font = DefaultFont(ctx_.options);
@@ -87,7 +87,7 @@ void FontCommands::chooseDefaultFont()
         // A face the editor refuses is never stored: the last default stays,
         // in memory and in the settings file.
         if (!fontTester_->setEditorFont(fontFromStyle(name, wholePoints(font), styleBitsOf(font)))) {
-            ctx_.prompts.message(QStringLiteral("This editor requires a fixed font."), Prompts::Icon::Warning,
+            ctx_.prompts.message(tr("This editor requires a fixed font."), Prompts::Icon::Warning,
                                  Prompts::Buttons::Ok);
         } else {
             GlobalOptions& o = ctx_.options;

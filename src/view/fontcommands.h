@@ -1,6 +1,7 @@
 #pragma once
 // The default font and each file's own font: the font dialogs, Bold, Italic,
 // Reset Font, the toolbar's size arrows and the zoom keys.
+#include <QCoreApplication>
 #include <QFont>
 #include <memory>
 
@@ -9,6 +10,8 @@ class Document;
 class TextEditor;
 
 class FontCommands {
+    Q_DECLARE_TR_FUNCTIONS(FontCommands)
+
 public:
     // Registers its handlers.
     explicit FontCommands(AppContext& context);

@@ -66,9 +66,15 @@ struct ValueTexts {
 ValueTexts tabTexts(LayoutValue which)
 {
     switch (which) {
-    case LayoutValue::LeftMargin: return {"Left Margin", "&Margin [0-20] (-1=Use Def):", "Left History"};
-    case LayoutValue::RightMargin: return {"Right Margin", "&Margin [0-20] (-1=Use Def):", "Right History"};
-    case LayoutValue::TabSize: return {"Tab Size", "&Size [1-40] (-1=Use Def):", "Tab History"};
+    case LayoutValue::LeftMargin:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Left Margin"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Margin [0-20] (-1=Use Def):"), "Left History"};
+    case LayoutValue::RightMargin:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Right Margin"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Margin [0-20] (-1=Use Def):"), "Right History"};
+    case LayoutValue::TabSize:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Tab Size"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Size [1-40] (-1=Use Def):"), "Tab History"};
     }
     return {};
 }
@@ -76,9 +82,15 @@ ValueTexts tabTexts(LayoutValue which)
 ValueTexts defaultTexts(LayoutValue which)
 {
     switch (which) {
-    case LayoutValue::LeftMargin: return {"Default Left Margin", "&Margin [0-20]:", "Left History"};
-    case LayoutValue::RightMargin: return {"Default Right Margin", "&Margin [0-20]:", "Right History"};
-    case LayoutValue::TabSize: return {"Default Tab Size", "&Size [1-40]:", "Tab History"};
+    case LayoutValue::LeftMargin:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Default Left Margin"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Margin [0-20]:"), "Left History"};
+    case LayoutValue::RightMargin:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Default Right Margin"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Margin [0-20]:"), "Right History"};
+    case LayoutValue::TabSize:
+        return {QT_TRANSLATE_NOOP("OptionsCommands", "Default Tab Size"),
+                QT_TRANSLATE_NOOP("OptionsCommands", "&Size [1-40]:"), "Tab History"};
     }
     return {};
 }
@@ -157,7 +169,7 @@ Expected<int, ValueOutcome> OptionsCommands::askNumber(LayoutValue which, bool n
     const bool isTab = which == LayoutValue::TabSize;
     const int lowest = isTab ? 1 : 0, highest = isTab ? 40 : 20;
     const bool allowDefault = !newFileDefault;
-    const std::optional<QString> asked = AskValue(ctx_, QString::fromLatin1(t.caption), QString::fromLatin1(t.label),
+    const std::optional<QString> asked = AskValue(ctx_, tr(t.caption), tr(t.label),
                                                   QString::fromLatin1(t.section), QString::number(current));
     if (!asked)
         return Unexpected(ValueOutcome::Cancelled);
@@ -167,7 +179,7 @@ Expected<int, ValueOutcome> OptionsCommands::askNumber(LayoutValue which, bool n
     bool isNumber = false;
     const qlonglong typed = text.trimmed().toLongLong(&isNumber);
     if (!isNumber) {
-        ctx_.prompts.message(QStringLiteral("'%1' is not a valid integer value").arg(text), Prompts::Icon::Error,
+        ctx_.prompts.message(tr("'%1' is not a valid integer value").arg(text), Prompts::Icon::Error,
                              Prompts::Buttons::Ok);
         return Unexpected(ValueOutcome::NotANumber);
     }
@@ -267,7 +279,7 @@ void OptionsCommands::toggleTrimLineEnds()
 void OptionsCommands::toggleOwnFileFonts()
 {
     if (ctx_.options.ownFont
-        && ctx_.prompts.message(QStringLiteral("Specific fonts for opened files will be lost.  Continue?"),
+        && ctx_.prompts.message(tr("Specific fonts for opened files will be lost.  Continue?"),
                                 Prompts::Icon::Warning, Prompts::Buttons::YesNo)
                != Prompts::Answer::Yes)
         return;
@@ -291,14 +303,14 @@ void OptionsCommands::toggleHighlightMatches()
 
 SaveAsOutcome OptionsCommands::askSaveAsDirectory()
 {
-    const std::optional<QString> answer = AskValue(ctx_, QStringLiteral("Save As Directory"),
-                                                   QStringLiteral("&Directory:"), QStringLiteral("SaveAs History"),
+    const std::optional<QString> answer = AskValue(ctx_, tr("Save As Directory"),
+                                                   tr("&Directory:"), QStringLiteral("SaveAs History"),
                                                    ctx_.options.saveAs);
     if (!answer)
         return SaveAsOutcome::Cancelled;
     const QString directory = normaliseSaveAsDirectory(*answer);
     if (!TrimTyped(directory).isEmpty() && !DirectoryExists(directory)) {
-        ctx_.prompts.message(QLatin1Char('"') + directory + QStringLiteral("\" does not exist."),
+        ctx_.prompts.message(tr("\"%1\" does not exist.").arg(directory),
                              Prompts::Icon::Warning, Prompts::Buttons::Ok);
         return SaveAsOutcome::Refused;
     }
@@ -309,7 +321,7 @@ SaveAsOutcome OptionsCommands::askSaveAsDirectory()
 
 void OptionsCommands::clearFileRecords()
 {
-    if (ctx_.prompts.message(QStringLiteral("Clear file setup information history list?"),
+    if (ctx_.prompts.message(tr("Clear file setup information history list?"),
                              Prompts::Icon::Confirmation, Prompts::Buttons::YesNo)
         == Prompts::Answer::Yes)
         ctx_.ini.eraseSection(SettingsKeys::Status);

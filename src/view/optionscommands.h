@@ -4,6 +4,7 @@
 // switches, with the wrap-column rule the status bar, fonts and printing use.
 #include "base/results.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct AppContext;
@@ -38,6 +39,8 @@ enum class LayoutValue { LeftMargin, RightMargin, TabSize };
 enum class SaveAsOutcome { Cancelled, Refused, Stored };
 
 class OptionsCommands {
+    Q_DECLARE_TR_FUNCTIONS(OptionsCommands)
+
 public:
     // Registers its handlers.
     OptionsCommands(AppContext& context, ViewCommands& view, FontCommands& fonts);

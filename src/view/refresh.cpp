@@ -1,7 +1,13 @@
 #include "view/refresh.h"
 
+#include <QCoreApplication>
+
 namespace view {
 namespace {
+
+struct Refresh {
+    Q_DECLARE_TR_FUNCTIONS(Refresh)
+};
 
 ItemState enabled(const char* name, bool on)
 {
@@ -52,12 +58,12 @@ std::vector<ItemState> editMenuStates(const DocumentState& d)
     const bool spike = d.spikeLength > 0;
     out.push_back(enabled("AddPaste1", spike));
     ItemState clear = enabled("AddClear1", spike);
-    clear.caption = QStringLiteral("C&lear [") + QString::number(d.spikeLength) + QLatin1Char(']');
+    clear.caption = Refresh::tr("C&lear [%1]").arg(d.spikeLength);
     out.push_back(clear);
     group({"Uppercase1", "Lowercase1", "WordCase1", "ReverseCase1"}, !d.empty);
     group({"shiftleft1", "shiftright1"}, sort && !d.wordWrap);
     ItemState size = enabled("ShiftSize", !d.shiftTabs);
-    size.caption = QStringLiteral("&Amount [") + QString::number(d.shiftNum) + QStringLiteral("]...");
+    size.caption = Refresh::tr("&Amount [%1]...").arg(d.shiftNum);
     out.push_back(size);
     ItemState type;
     type.name = QStringLiteral("ShiftType");
@@ -75,7 +81,7 @@ std::vector<ItemState> editMenuStates(const DocumentState& d)
 
 QString marginCaption(const QString& label, int slotValue, int defaultValue)
 {
-    const QString value = slotValue == -1 ? QString::number(defaultValue) + QStringLiteral(" (Def)")
+    const QString value = slotValue == -1 ? Refresh::tr("%1 (Def)").arg(defaultValue)
                                           : QString::number(slotValue);
     return label + QStringLiteral(" [") + value + QStringLiteral("]...");
 }
@@ -107,12 +113,12 @@ std::vector<ItemState> optionsMenuStates(const DocumentState& d)
     const auto caption = [&out](const char* name, const char* label, int slotValue, int defaultValue) {
         ItemState s;
         s.name = QString::fromLatin1(name);
-        s.caption = marginCaption(QString::fromLatin1(label), slotValue, defaultValue);
+        s.caption = marginCaption(Refresh::tr(label), slotValue, defaultValue);
         out.push_back(s);
     };
-    caption("LeftMargin1", "&Left Margin", d.slotLeftMargin, d.defaultLeftMargin);
-    caption("RightMargin1", "&Right Margin", d.slotRightMargin, d.defaultRightMargin);
-    caption("TabSize1", "&Tab Size", d.slotTabSize, d.defaultTabSize);
+    caption("LeftMargin1", QT_TRANSLATE_NOOP("Refresh", "&Left Margin"), d.slotLeftMargin, d.defaultLeftMargin);
+    caption("RightMargin1", QT_TRANSLATE_NOOP("Refresh", "&Right Margin"), d.slotRightMargin, d.defaultRightMargin);
+    caption("TabSize1", QT_TRANSLATE_NOOP("Refresh", "&Tab Size"), d.slotTabSize, d.defaultTabSize);
     return out;
 }
 
@@ -121,14 +127,13 @@ std::vector<ItemState> newFileDefaultsStates(const DocumentState& d)
     const auto caption = [](const char* name, const char* label, int value) {
         ItemState s;
         s.name = QString::fromLatin1(name);
-        s.caption = QString::fromLatin1(label) + QStringLiteral(" [") + QString::number(value)
-                    + QStringLiteral("]...");
+        s.caption = Refresh::tr(label) + QStringLiteral(" [") + QString::number(value) + QStringLiteral("]...");
         return s;
     };
     return {
-        caption("DefaultLeftMargin1", "&Left Margin", d.defaultLeftMargin),
-        caption("DefaultRightMargin1", "&Right Margin", d.defaultRightMargin),
-        caption("DefaultTabSize1", "&Tab Size", d.defaultTabSize),
+        caption("DefaultLeftMargin1", QT_TRANSLATE_NOOP("Refresh", "&Left Margin"), d.defaultLeftMargin),
+        caption("DefaultRightMargin1", QT_TRANSLATE_NOOP("Refresh", "&Right Margin"), d.defaultRightMargin),
+        caption("DefaultTabSize1", QT_TRANSLATE_NOOP("Refresh", "&Tab Size"), d.defaultTabSize),
     };
 }
 
@@ -144,8 +149,8 @@ ToolbarState toolbarState(const DocumentState& d)
     t.findEnabled = !d.empty;
     t.wrapDown = d.wordWrap;
     t.eWrapDown = !d.wrapToWindow;
-    t.fontHint = QStringLiteral("Font (") + d.fontName + QStringLiteral(")|Change file's font style");
-    t.sizeHint = QStringLiteral("Size (") + QString::number(d.fontPointSize) + QStringLiteral(")|Inc/Dec file's font size");
+    t.fontHint = Refresh::tr("Font (%1)|Change file's font style").arg(d.fontName);
+    t.sizeHint = Refresh::tr("Size (%1)|Inc/Dec file's font size").arg(d.fontPointSize);
     return t;
 }
 

@@ -4,6 +4,12 @@
 
 namespace view {
 
+namespace {
+struct StatusText {
+    Q_DECLARE_TR_FUNCTIONS(StatusPanels)
+};
+}
+
 int effectiveValue(int slotValue, int defaultValue)
 {
     return slotValue == -1 ? defaultValue : slotValue;
@@ -29,13 +35,13 @@ QString wrapPanelText(bool wordWrap, bool wrapToWindow, int paperColumn)
     if (!wordWrap)
         return {};
     if (wrapToWindow)
-        return QStringLiteral("Wrp");
+        return StatusText::tr("Wrp");
     return QLatin1Char('W') + QString::number(paperColumn);
 }
 
 QString indentPanelText(bool autoIndent)
 {
-    return autoIndent ? QStringLiteral("Ind") : QString();
+    return autoIndent ? StatusText::tr("Ind") : QString();
 }
 
 QString marginsPanelText(int leftMargin, int rightMargin, int tabSize)
@@ -46,7 +52,7 @@ QString marginsPanelText(int leftMargin, int rightMargin, int tabSize)
 
 QString modifiedPanelText(bool modified)
 {
-    return modified ? QStringLiteral("Mod") : QString();
+    return modified ? StatusText::tr("Mod") : QString();
 }
 
 QString pathPanelText(bool untitled, const QString& fullName)
@@ -61,41 +67,46 @@ std::optional<QString> hintPanelText(const QString& longHint)
     return QLatin1Char(' ') + longHint;
 }
 
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("StatusPanels", text); }
-}
-
 QString positionSpoken(int line, int displayColumn, qint64 highlightedLength)
 {
     if (highlightedLength == 1)
-        return tr("1 character highlighted");
+        return StatusText::tr("1 character highlighted");
     if (highlightedLength > 0)
-        return tr("%1 characters highlighted").arg(highlightedLength);
-    return tr("Line %1, column %2").arg(line).arg(displayColumn);
+        return StatusText::tr("%1 characters highlighted").arg(highlightedLength);
+    return StatusText::tr("Line %1, column %2").arg(line).arg(displayColumn);
 }
 
-QString modifiedSpoken(bool modified) { return modified ? tr("Modified") : tr("Not modified"); }
+QString modifiedSpoken(bool modified)
+{
+    return modified ? StatusText::tr("Modified") : StatusText::tr("Not modified");
+}
 
 QString wrapSpoken(bool wordWrap, bool wrapToWindow, int paperColumn)
 {
     if (!wordWrap)
-        return tr("No word wrap");
+        return StatusText::tr("No word wrap");
     if (wrapToWindow)
-        return tr("Word wrap to the window");
-    return tr("Paper wrap at column %1").arg(paperColumn);
+        return StatusText::tr("Word wrap to the window");
+    return StatusText::tr("Paper wrap at column %1").arg(paperColumn);
 }
 
-QString indentSpoken(bool autoIndent) { return autoIndent ? tr("Auto indent") : tr("No auto indent"); }
+QString indentSpoken(bool autoIndent)
+{
+    return autoIndent ? StatusText::tr("Auto indent") : StatusText::tr("No auto indent");
+}
 
 QString marginsSpoken(int leftMargin, int rightMargin, int tabSize)
 {
-    return tr("Left margin %1, right margin %2, tab size %3").arg(leftMargin).arg(rightMargin).arg(tabSize);
+    return StatusText::tr("Left margin %1, right margin %2, tab size %3")
+        .arg(leftMargin)
+        .arg(rightMargin)
+        .arg(tabSize);
 }
 
 QString lastPanelSpoken(const QString& shown)
 {
     const QString text = shown.trimmed();
-    return text.isEmpty() ? tr("No file") : text;
+    return text.isEmpty() ? StatusText::tr("No file") : text;
 }
 
 }

@@ -18,17 +18,17 @@ namespace view {
 const std::array<ToolbarControl, ToolbarControls>& toolbarControls()
 {
     static const std::array<ToolbarControl, ToolbarControls> table{{
-        {"sbNew", 1, "Close", "New1", "New1Click", "document-close", "close", false},
-        {"sbOpen", 1, "Open", "Open1", "Open1Click", "document-open", "open", false},
-        {"sbSave", 1, "Save", "Save1", "sbSaveClick", "document-save", "save", false},
-        {"sbPrint", 2, "Print", "Print1", "Print1Click", "document-print", "print", false},
-        {"sbCut", 3, "Cut", "Cut1", "CutClick", "edit-cut", "cut", false},
-        {"sbCopy", 3, "Copy", "Copy1", "CopyClick", "edit-copy", "copy", false},
-        {"sbPaste", 3, "Paste", "Paste1", "PasteClick", "edit-paste", "paste", false},
-        {"sbFind", 4, "Find", "Find1", "Find1Click", "edit-find", "find", false},
-        {"sbMacro", 4, "Macro", "Macro1", "Macro1Click", "", "macro", false},
-        {"sbWrap", 5, "Word wrap", "Wordwrap1", "Wordwrap1Click", "", "wrap", true},
-        {"sbEWrap", 5, "Wrap to paper", "ColumnWrap1", "ColumnWrap1Click", "", "ewrap", true},
+        {"sbNew", 1, QT_TRANSLATE_NOOP("Toolbar", "Close"), "New1", "New1Click", "document-close", "close", false},
+        {"sbOpen", 1, QT_TRANSLATE_NOOP("Toolbar", "Open"), "Open1", "Open1Click", "document-open", "open", false},
+        {"sbSave", 1, QT_TRANSLATE_NOOP("Toolbar", "Save"), "Save1", "sbSaveClick", "document-save", "save", false},
+        {"sbPrint", 2, QT_TRANSLATE_NOOP("Toolbar", "Print"), "Print1", "Print1Click", "document-print", "print", false},
+        {"sbCut", 3, QT_TRANSLATE_NOOP("Toolbar", "Cut"), "Cut1", "CutClick", "edit-cut", "cut", false},
+        {"sbCopy", 3, QT_TRANSLATE_NOOP("Toolbar", "Copy"), "Copy1", "CopyClick", "edit-copy", "copy", false},
+        {"sbPaste", 3, QT_TRANSLATE_NOOP("Toolbar", "Paste"), "Paste1", "PasteClick", "edit-paste", "paste", false},
+        {"sbFind", 4, QT_TRANSLATE_NOOP("Toolbar", "Find"), "Find1", "Find1Click", "edit-find", "find", false},
+        {"sbMacro", 4, QT_TRANSLATE_NOOP("Toolbar", "Macro"), "Macro1", "Macro1Click", "", "macro", false},
+        {"sbWrap", 5, QT_TRANSLATE_NOOP("Toolbar", "Word wrap"), "Wordwrap1", "Wordwrap1Click", "", "wrap", true},
+        {"sbEWrap", 5, QT_TRANSLATE_NOOP("Toolbar", "Wrap to paper"), "ColumnWrap1", "ColumnWrap1Click", "", "ewrap", true},
         {"sbFont", 6, "", "", "SetFont1Click", "preferences-desktop-font", "font", false},
         {"sbSize", 6, "", "", "", "", "", false},
     }};
@@ -157,7 +157,7 @@ void Toolbar::buildHints(const std::function<QString(const QString& item)>& item
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (*table[i].longHintFrom == '\0')
             continue;
-        setHint(controls_[i], view::buttonHint(QString::fromLatin1(table[i].shortHint),
+        setHint(controls_[i], view::buttonHint(tr(table[i].shortHint),
                                                itemLongHint(QString::fromLatin1(table[i].longHintFrom))));
     }
 }

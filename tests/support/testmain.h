@@ -9,6 +9,10 @@ using HelperEntry = int (*)(const char* name, int& argc, char** argv);
 // Defaults QT_QPA_PLATFORM to offscreen unless the caller chose a platform.
 void useOffscreenUnlessTold();
 
+// The programs the tests start speak English, whatever language the machine
+// speaks: the tests compare their words.
+void speakEnglish();
+
 // A private home, the offscreen platform unless told otherwise, one
 // QApplication and all tests; or, with the variable set and a helper given,
 // only that helper.

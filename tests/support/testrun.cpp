@@ -12,6 +12,14 @@ void useOffscreenUnlessTold()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void speakEnglish()
+{
+    qunsetenv("LANGUAGE");
+    if (qEnvironmentVariableIsSet("LC_ALL"))
+        qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LC_MESSAGES", "C.UTF-8");
+}
+
 int runTestMain(int argc, char** argv, HelperEntry helper)
 {
     if (helper) {
@@ -20,6 +28,7 @@ int runTestMain(int argc, char** argv, HelperEntry helper)
     }
     testenv::setUpPrivateHome();
     useOffscreenUnlessTold();
+    speakEnglish();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

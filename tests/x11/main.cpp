@@ -8,6 +8,7 @@
 // README's picture of the main window there:
 //   TABQUILL_SCREENSHOT=docs/screenshot.png build/tabquill_x11_tests
 #include "support/testenv.h"
+#include "support/testmain.h"
 #include "support/xvfb.h"
 #include "x11env.h"
 
@@ -152,6 +153,7 @@ bool accessibilityBus() { return busSkipReason.empty(); }
 int main(int argc, char** argv)
 {
     testenv::setUpPrivateHome();
+    speakEnglish();
     ::testing::InitGoogleTest(&argc, argv);
     std::string display;
     // Listing the tests needs no X server.
