@@ -34,8 +34,8 @@
 <context>
     <name>FileWatch</name>
     <message>
-        <source> was deleted or moved away. Its text stays; Save writes it back.</source>
-        <translation type="unfinished"></translation>
+        <source>%1 was deleted or moved away. Its text stays; Save writes it back.</source>
+        <translation>%1 wurde gelöscht oder verschoben. Der Text bleibt; Speichern schreibt ihn zurück.</translation>
     </message>
 </context>
 <context>
@@ -79,7 +79,10 @@
 may be damaged: Tabquill was stopped while it saved this file in place. Its old text is kept in
 %2
 Open the old text?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+könnte beschädigt sein: Tabquill wurde angehalten, während es diese Datei an ihrem Ort speicherte. Ihr alter Text ist aufbewahrt in
+%2
+Den alten Text öffnen?</translation>
     </message>
 </context>
 <context>
@@ -129,6 +132,681 @@ Open the old text?</source>
     </message>
 </context>
 <context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Open existing file(s)</source>
+        <translation>Vorhandene Datei(en) öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>A&amp;ktualisieren</translation>
+    </message>
+    <message>
+        <source>Reload file and return to current position</source>
+        <translation>Datei neu laden und zur aktuellen Stelle zurückkehren</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>Schl&amp;ießen</translation>
+    </message>
+    <message>
+        <source>Close file and/or start new one</source>
+        <translation>Datei schließen und/oder eine neue beginnen</translation>
+    </message>
+    <message>
+        <source>&amp;Close All</source>
+        <translation>Alle s&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Close all open files and start new ones</source>
+        <translation>Alle offenen Dateien schließen und neue beginnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;Backed Up</source>
+        <translation>Speichern mit Sic&amp;herung</translation>
+    </message>
+    <message>
+        <source>Backup disk copy of file and then save it</source>
+        <translation>Die Datei auf der Platte sichern und dann speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save file to new name</source>
+        <translation>Datei unter neuem Namen speichern</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve All</source>
+        <translation>&amp;Alle speichern</translation>
+    </message>
+    <message>
+        <source>Save all unsaved files</source>
+        <translation>Alle ungespeicherten Dateien speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Print file or highlighted block</source>
+        <translation>Datei oder markierten Block drucken</translation>
+    </message>
+    <message>
+        <source>Prin&amp;t Setup...</source>
+        <translation>Drucker&amp;einrichtung...</translation>
+    </message>
+    <message>
+        <source>Setup printer</source>
+        <translation>Drucker einrichten</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>L&amp;öschen...</translation>
+    </message>
+    <message>
+        <source>Delete existing file(s)</source>
+        <translation>Vorhandene Datei(en) löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Recover Unsaved Changes...</source>
+        <translation>Ungespeicherte Änderungen &amp;wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Recover the unsaved changes kept for later</source>
+        <translation>Die für später aufbewahrten ungespeicherten Änderungen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quit Tabquill</source>
+        <translation>Tabquill beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo last edit (multiple) [Alt+Bksp]</source>
+        <translation>Letzte Änderung rückgängig machen (mehrfach) [Alt+Rück]</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Wieder&amp;holen</translation>
+    </message>
+    <message>
+        <source>Redo last undo (multiple) [Shift+Alt+Bksp]</source>
+        <translation>Letztes Rückgängig wiederholen (mehrfach) [Umschalt+Alt+Rück]</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Cut highlighted block to clipboard</source>
+        <translation>Markierten Block in die Zwischenablage ausschneiden</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy highlighted block to clipboard</source>
+        <translation>Markierten Block in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>Paste clipboard text contents</source>
+        <translation>Den Text der Zwischenablage einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Delete highlighted block</source>
+        <translation>Markierten Block löschen</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Alles &amp;markieren</translation>
+    </message>
+    <message>
+        <source>Highlight entire file</source>
+        <translation>Die ganze Datei markieren</translation>
+    </message>
+    <message>
+        <source>&amp;Macro...</source>
+        <translation>Makr&amp;o...</translation>
+    </message>
+    <message>
+        <source>Edit, copy, or insert a text macro [Shift (edit)] [Ctrl+Alt+A..Z (insert)]</source>
+        <translation>Textmakro bearbeiten, kopieren oder einfügen [Umschalt (bearbeiten)] [Strg+Alt+A..Z (einfügen)]</translation>
+    </message>
+    <message>
+        <source>Spi&amp;ke</source>
+        <translation>&amp;Sammler</translation>
+    </message>
+    <message>
+        <source>Additive clipboard functions</source>
+        <translation>Funktionen der sammelnden Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Copy to Tabquill&apos;s additive clipboard</source>
+        <translation>In die sammelnde Zwischenablage von Tabquill kopieren</translation>
+    </message>
+    <message>
+        <source>Paste from Tabquill&apos;s additive clipboard</source>
+        <translation>Aus der sammelnden Zwischenablage von Tabquill einfügen</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>Clear Tabquill&apos;s additive clipboard</source>
+        <translation>Die sammelnde Zwischenablage von Tabquill leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Datum und Zeit</translation>
+    </message>
+    <message>
+        <source>Insert date or time</source>
+        <translation>Datum oder Uhrzeit einfügen</translation>
+    </message>
+    <message>
+        <source>Short &amp;Date</source>
+        <translation>&amp;Kurzes Datum</translation>
+    </message>
+    <message>
+        <source>Insert short date into text</source>
+        <translation>Kurzes Datum in den Text einfügen</translation>
+    </message>
+    <message>
+        <source>Long D&amp;ate</source>
+        <translation>&amp;Langes Datum</translation>
+    </message>
+    <message>
+        <source>Insert long date into text</source>
+        <translation>Langes Datum in den Text einfügen</translation>
+    </message>
+    <message>
+        <source>Short &amp;Time</source>
+        <translation>K&amp;urze Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Insert short time into text</source>
+        <translation>Kurze Uhrzeit in den Text einfügen</translation>
+    </message>
+    <message>
+        <source>Long T&amp;ime</source>
+        <translation>Lan&amp;ge Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Insert long time into text</source>
+        <translation>Lange Uhrzeit in den Text einfügen</translation>
+    </message>
+    <message>
+        <source>Ca&amp;se</source>
+        <translation>Schrei&amp;bung</translation>
+    </message>
+    <message>
+        <source>Change case</source>
+        <translation>Groß- und Kleinschreibung ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Upper</source>
+        <translation>&amp;Groß</translation>
+    </message>
+    <message>
+        <source>Uppercase highlighted block or entire file</source>
+        <translation>Markierten Block oder ganze Datei in Großbuchstaben</translation>
+    </message>
+    <message>
+        <source>&amp;Lower</source>
+        <translation>&amp;Klein</translation>
+    </message>
+    <message>
+        <source>Lowercase highlighted block or entire file</source>
+        <translation>Markierten Block oder ganze Datei in Kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>&amp;Word</source>
+        <translation>&amp;Wortanfänge groß</translation>
+    </message>
+    <message>
+        <source>Uppercase word beginnings in highlighted block or entire file</source>
+        <translation>Wortanfänge im markierten Block oder in der ganzen Datei groß schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Reverse</source>
+        <translation>&amp;Umkehren</translation>
+    </message>
+    <message>
+        <source>Reverse case in highlighted block or entire file</source>
+        <translation>Groß- und Kleinschreibung im markierten Block oder in der ganzen Datei umkehren</translation>
+    </message>
+    <message>
+        <source>&amp;Lines</source>
+        <translation>&amp;Zeilen</translation>
+    </message>
+    <message>
+        <source>Indent/outdent lines</source>
+        <translation>Zeilen ein- oder ausrücken</translation>
+    </message>
+    <message>
+        <source>Shift &amp;Left</source>
+        <translation>Nach &amp;links verschieben</translation>
+    </message>
+    <message>
+        <source>Shift highlighted lines to the left</source>
+        <translation>Markierte Zeilen nach links verschieben</translation>
+    </message>
+    <message>
+        <source>Shift &amp;Right</source>
+        <translation>Nach &amp;rechts verschieben</translation>
+    </message>
+    <message>
+        <source>Shift highlighted lines to the right</source>
+        <translation>Markierte Zeilen nach rechts verschieben</translation>
+    </message>
+    <message>
+        <source>Use &amp;Tabs</source>
+        <translation>&amp;Tabulatoren verwenden</translation>
+    </message>
+    <message>
+        <source>Shift lines by inserting a tab instead of space(s)</source>
+        <translation>Zeilen mit einem Tabulator statt mit Leerzeichen verschieben</translation>
+    </message>
+    <message>
+        <source>&amp;Amount</source>
+        <translation>&amp;Weite</translation>
+    </message>
+    <message>
+        <source>Number of spaces to shift lines</source>
+        <translation>Anzahl Leerzeichen, um die Zeilen verschoben werden</translation>
+    </message>
+    <message>
+        <source>&amp;Sort</source>
+        <translation>&amp;Sortieren</translation>
+    </message>
+    <message>
+        <source>Sort lines in highlighted block</source>
+        <translation>Zeilen im markierten Block sortieren</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <source>Remove line endings from inside highlighted would-be paragraphs</source>
+        <translation>Zeilenenden innerhalb markierter künftiger Absätze entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>S&amp;uchen...</translation>
+    </message>
+    <message>
+        <source>Find text [F4]</source>
+        <translation>Text suchen [F4]</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find next text</source>
+        <translation>Den Text weitersuchen</translation>
+    </message>
+    <message>
+        <source>R&amp;eplace...</source>
+        <translation>Erse&amp;tzen...</translation>
+    </message>
+    <message>
+        <source>Find and replace text [Ctrl+R]</source>
+        <translation>Text suchen und ersetzen [Strg+R]</translation>
+    </message>
+    <message>
+        <source>Find in All Ta&amp;bs...</source>
+        <translation>&amp;In allen Tabs suchen...</translation>
+    </message>
+    <message>
+        <source>Find text in every tab and list the matches</source>
+        <translation>Text in jedem Tab suchen und die Treffer auflisten</translation>
+    </message>
+    <message>
+        <source>&amp;Go To...</source>
+        <translation>&amp;Gehe zu...</translation>
+    </message>
+    <message>
+        <source>Go to line number or line starting with text [F5]</source>
+        <translation>Zu einer Zeilennummer oder einer Zeile mit einem Textanfang gehen [F5]</translation>
+    </message>
+    <message>
+        <source>G&amp;o To Next</source>
+        <translation>Gehe zum &amp;Nächsten</translation>
+    </message>
+    <message>
+        <source>Go to next line starting with text</source>
+        <translation>Zur nächsten Zeile mit dem Textanfang gehen</translation>
+    </message>
+    <message>
+        <source>&amp;Quick</source>
+        <translation>&amp;Schnellzugriff</translation>
+    </message>
+    <message>
+        <source>&amp;Insert {}</source>
+        <translation>&amp;Aufnehmen {}</translation>
+    </message>
+    <message>
+        <source>Insert file name on Quick menu</source>
+        <translation>Dateinamen in das Menü Schnellzugriff aufnehmen</translation>
+    </message>
+    <message>
+        <source>&amp;System Files</source>
+        <translation>&amp;Systemdateien</translation>
+    </message>
+    <message>
+        <source>Quick load system files</source>
+        <translation>Systemdateien schnell laden</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Auto Indent</source>
+        <translation>&amp;Automatisch einrücken</translation>
+    </message>
+    <message>
+        <source>Toggle this file&apos;s auto indent mode</source>
+        <translation>Automatisches Einrücken dieser Datei ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>&amp;Word Wrap</source>
+        <translation>&amp;Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>Toggle this file&apos;s wrap text to window mode [F2]</source>
+        <translation>Zeilenumbruch am Fenster für diese Datei ein- oder ausschalten [F2]</translation>
+    </message>
+    <message>
+        <source>&amp;Paper Wrap</source>
+        <translation>&amp;Papierumbruch</translation>
+    </message>
+    <message>
+        <source>Toggle this file&apos;s wrap text to paper width mode</source>
+        <translation>Zeilenumbruch auf Papierbreite für diese Datei ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>&amp;Font...</source>
+        <translation>&amp;Schrift...</translation>
+    </message>
+    <message>
+        <source>Change file&apos;s font</source>
+        <translation>Schrift der Datei ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Bold</source>
+        <translation>&amp;Fett</translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation>&amp;Kursiv</translation>
+    </message>
+    <message>
+        <source>Re&amp;set Font</source>
+        <translation>Sc&amp;hrift zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset file&apos;s font to default</source>
+        <translation>Schrift der Datei auf den Standard zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Left Margin...</source>
+        <translation>&amp;Linker Rand...</translation>
+    </message>
+    <message>
+        <source>File&apos;s left margin</source>
+        <translation>Linker Rand der Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Right Margin...</source>
+        <translation>&amp;Rechter Rand...</translation>
+    </message>
+    <message>
+        <source>File&apos;s right margin</source>
+        <translation>Rechter Rand der Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size...</source>
+        <translation>&amp;Tabulatorweite...</translation>
+    </message>
+    <message>
+        <source>File&apos;s tab size</source>
+        <translation>Tabulatorweite der Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New File Defaults</source>
+        <translation>Standards für neue &amp;Dateien</translation>
+    </message>
+    <message>
+        <source>Defaults for new files</source>
+        <translation>Standardwerte für neue Dateien</translation>
+    </message>
+    <message>
+        <source>Define default file font</source>
+        <translation>Standardschrift der Dateien festlegen</translation>
+    </message>
+    <message>
+        <source>Define default left margin</source>
+        <translation>Standard für den linken Rand festlegen</translation>
+    </message>
+    <message>
+        <source>Define default right margin</source>
+        <translation>Standard für den rechten Rand festlegen</translation>
+    </message>
+    <message>
+        <source>Define default tab size</source>
+        <translation>Standard-Tabulatorweite festlegen</translation>
+    </message>
+    <message>
+        <source>&amp;Clear File Setups...</source>
+        <translation>&amp;Gespeicherte Dateieinstellungen löschen...</translation>
+    </message>
+    <message>
+        <source>Clear previously loaded files&apos; setup info from INI file</source>
+        <translation>Die Einstellungen früher geladener Dateien aus der INI-Datei löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Global Defaults</source>
+        <translation>&amp;Globale Standards</translation>
+    </message>
+    <message>
+        <source>Defaults for all files</source>
+        <translation>Standardwerte für alle Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Toggle toolbar display</source>
+        <translation>Werkzeugleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>&amp;Statusleiste</translation>
+    </message>
+    <message>
+        <source>Toggle status bar display</source>
+        <translation>Statusleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Large &amp;Buttons</source>
+        <translation>&amp;Große Schaltflächen</translation>
+    </message>
+    <message>
+        <source>Toggle use of large toolbar buttons</source>
+        <translation>Große Schaltflächen in der Werkzeugleiste ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Help &amp;Hints</source>
+        <translation>&amp;Hinweise</translation>
+    </message>
+    <message>
+        <source>Toggle button and menu hints display</source>
+        <translation>Hinweise zu Schaltflächen und Menüs ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Lazy Page &amp;Keys</source>
+        <translation>&amp;Träge Bildtasten</translation>
+    </message>
+    <message>
+        <source>Toggle use of lazy PgUp/PgDn keys</source>
+        <translation>Träges Bild auf/Bild ab ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>&amp;Real Tabs</source>
+        <translation>&amp;Echte Tabulatoren</translation>
+    </message>
+    <message>
+        <source>Toggle real tabs (versus tabs filled with spaces)</source>
+        <translation>Echte Tabulatoren (statt mit Leerzeichen gefüllter) ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Trim &amp;Line Ends</source>
+        <translation>&amp;Zeilenenden kürzen</translation>
+    </message>
+    <message>
+        <source>Toggle trim spaces from line ends when loading files</source>
+        <translation>Kürzen der Leerzeichen an Zeilenenden beim Laden ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Own File &amp;Fonts</source>
+        <translation>Eigene &amp;Dateischriften</translation>
+    </message>
+    <message>
+        <source>Toggle use of individual file fonts</source>
+        <translation>Eigene Schriften der Dateien ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Use &amp;Workspace</source>
+        <translation>&amp;Arbeitsbereich verwenden</translation>
+    </message>
+    <message>
+        <source>Save and restore workspace when quitting/starting</source>
+        <translation>Arbeitsbereich beim Beenden sichern und beim Start wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Highlight &amp;Matches</source>
+        <translation>Treffer &amp;markieren</translation>
+    </message>
+    <message>
+        <source>Toggle marking and counting the matches of a find</source>
+        <translation>Markieren und Zählen der Treffer einer Suche ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Save As &amp;Directory...</source>
+        <translation>&amp;Ordner für Speichern unter...</translation>
+    </message>
+    <message>
+        <source>Define default save as directory for new files</source>
+        <translation>Standardordner für Speichern unter bei neuen Dateien festlegen</translation>
+    </message>
+    <message>
+        <source>File &amp;Open Filters...</source>
+        <translation>Datei&amp;filter...</translation>
+    </message>
+    <message>
+        <source>Define available file dialog filters</source>
+        <translation>Die Filter der Dateidialoge festlegen</translation>
+    </message>
+    <message>
+        <source>Line N&amp;umbers</source>
+        <translation>Zeilen&amp;nummern</translation>
+    </message>
+    <message>
+        <source>Toggle line numbers display</source>
+        <translation>Zeilennummern ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Always &amp;On Top</source>
+        <translation>Immer &amp;oben</translation>
+    </message>
+    <message>
+        <source>Keep this window above the others</source>
+        <translation>Dieses Fenster über den anderen halten</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Notes</source>
+        <translation>&amp;Notizen</translation>
+    </message>
+    <message>
+        <source>Tabquill notes</source>
+        <translation>Tabquill-Notizen</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Über</translation>
+    </message>
+    <message>
+        <source>About Tabquill</source>
+        <translation>Über Tabquill</translation>
+    </message>
+    <message>
+        <source>&amp;Move To</source>
+        <translation>&amp;Verschieben nach</translation>
+    </message>
+    <message>
+        <source>Move this file to another empty tab</source>
+        <translation>Diese Datei in einen anderen leeren Tab verschieben</translation>
+    </message>
+    <message>
+        <source>Edit Text Macros</source>
+        <translation>Textmakros bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit any/all text macros</source>
+        <translation>Beliebige oder alle Textmakros bearbeiten</translation>
+    </message>
+    <message>
+        <source>Shift+Select=edit macro  Ctrl+Select=copy macro to clipboard</source>
+        <translation>Umschalt+Wählen=Makro bearbeiten  Strg+Wählen=Makro in die Zwischenablage kopieren</translation>
+    </message>
+</context>
+<context>
     <name>OptionsCommands</name>
     <message>
         <source>Left Margin</source>
@@ -172,7 +850,7 @@ Open the old text?</source>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation>'%1' ist keine gültige ganze Zahl</translation>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
     </message>
     <message>
         <source>Specific fonts for opened files will be lost.  Continue?</source>
@@ -188,7 +866,7 @@ Open the old text?</source>
     </message>
     <message>
         <source>&quot;%1&quot; does not exist.</source>
-        <translation>"%1" gibt es nicht.</translation>
+        <translation>&quot;%1&quot; gibt es nicht.</translation>
     </message>
     <message>
         <source>Clear file setup information history list?</source>
@@ -266,17 +944,25 @@ Anlegen?</translation>
     </message>
 </context>
 <context>
-    <name>QPrintDialog</name>
+    <name>QuickCommands</name>
     <message>
-        <source>&amp;Options &gt;&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>&amp;Insert {}</source>
+        <translation>&amp;Aufnehmen {}</translation>
+    </message>
+    <message>
+        <source>&amp;Insert %1</source>
+        <translation>&amp;Aufnehmen %1</translation>
+    </message>
+    <message>
+        <source>Shift+Select to remove this Quick file name</source>
+        <translation>Umschalt+Wählen entfernt diesen Dateinamen aus dem Schnellzugriff</translation>
     </message>
 </context>
 <context>
     <name>RecoveryCommands</name>
     <message>
         <source>Later keeps them and asks again at the next start; Discard deletes them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Später bewahrt sie auf und fragt beim nächsten Start wieder; Verwerfen löscht sie.</translation>
     </message>
 </context>
 <context>
@@ -315,62 +1001,81 @@ Anlegen?</translation>
     </message>
 </context>
 <context>
+    <name>SafeSave</name>
+    <message>
+        <source>%1; the old text is kept in %2</source>
+        <translation>%1; der alte Text ist aufbewahrt in %2</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>The text could not be written</source>
+        <translation>Der Text konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The text was not written whole</source>
+        <translation>Der Text wurde nicht vollständig geschrieben</translation>
+    </message>
+</context>
+<context>
     <name>SearchCommands</name>
     <message>
         <source>Untitled (tab %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbenannt (Tab %1)</translation>
     </message>
     <message>
         <source>Searching</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche</translation>
     </message>
     <message>
         <source>Counting</source>
-        <translation type="unfinished"></translation>
+        <translation>Zählen</translation>
     </message>
     <message>
         <source>Replace the occurrence of &quot;%1&quot; in this file?</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Vorkommen von "%1" in dieser Datei ersetzen?</translation>
     </message>
     <message>
         <source>Replace the %1 occurrences of &quot;%2&quot; in this file?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die %1 Vorkommen von "%2" in dieser Datei ersetzen?</translation>
     </message>
     <message>
         <source>%1 replaced in 1 tab</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ersetzt in 1 Tab</translation>
     </message>
     <message>
         <source>%1 replaced in %2 tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ersetzt in %2 Tabs</translation>
     </message>
     <message>
         <source>The search for &quot;%1&quot; was stopped: the regular expression needs too much backtracking (nested repeats such as (a+)+ cause this).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Suche nach "%1" wurde abgebrochen: Der reguläre Ausdruck braucht zu viel Backtracking (verschachtelte Wiederholungen wie (a+)+ verursachen das).</translation>
     </message>
     <message>
         <source>at its end</source>
-        <translation type="unfinished"></translation>
+        <translation>an seinem Ende</translation>
     </message>
     <message>
         <source>at character %1</source>
-        <translation type="unfinished"></translation>
+        <translation>bei Zeichen %1</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid regular expression: %2 %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>"%1" ist kein gültiger regulärer Ausdruck: %2 %3.</translation>
     </message>
     <message>
         <source>1 match</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Treffer</translation>
     </message>
     <message>
         <source>%1 matches</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Treffer</translation>
     </message>
     <message>
         <source>Match %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Treffer %1 von %2</translation>
     </message>
 </context>
 <context>
@@ -536,30 +1241,30 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Cannot have &apos;|&apos; character in filter text or spec.</source>
-        <translation>Filtername und Filtermuster dürfen kein '|' enthalten.</translation>
+        <translation>Filtername und Filtermuster dürfen kein &apos;|&apos; enthalten.</translation>
     </message>
 </context>
 <context>
     <name>TFRfrm</name>
     <message>
         <source>Text to find</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu suchender Text</translation>
     </message>
     <message>
         <source>Replace with</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzen durch</translation>
     </message>
     <message>
         <source>Regular e&amp;xpression</source>
-        <translation type="unfinished"></translation>
+        <translation>Regulärer &amp;Ausdruck</translation>
     </message>
     <message>
         <source>Find in All Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>In allen Tabs suchen</translation>
     </message>
     <message>
         <source>Replace in All Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>In allen Tabs ersetzen</translation>
     </message>
 </context>
 <context>
@@ -794,19 +1499,19 @@ Anlegen?</translation>
     <name>TResultsfrm</name>
     <message>
         <source>1 match</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Treffer</translation>
     </message>
     <message>
         <source>%1 matches</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Treffer</translation>
     </message>
     <message>
         <source>Find Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchergebnisse</translation>
     </message>
     <message>
         <source>Matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Treffer</translation>
     </message>
     <message>
         <source>File</source>
@@ -814,23 +1519,23 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile</translation>
     </message>
     <message>
         <source>Column</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalte</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>Text</translation>
     </message>
     <message>
         <source>&amp;Search Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut &amp;suchen</translation>
     </message>
     <message>
         <source>&amp;Replace...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ersetzen...</translation>
     </message>
     <message>
         <source>Close</source>
@@ -838,38 +1543,38 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Untitled (tab %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbenannt (Tab %1)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; not found in any tab.</source>
-        <translation type="unfinished"></translation>
+        <translation>"%1" wurde in keinem Tab gefunden.</translation>
     </message>
     <message>
         <source>%1 of &quot;%2&quot; in 1 tab.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von "%2" in 1 Tab.</translation>
     </message>
     <message>
         <source>%1 of &quot;%2&quot; in %3 tabs.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von "%2" in %3 Tabs.</translation>
     </message>
     <message>
         <source>Only the first %1 are listed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur die ersten %1 sind aufgelistet.</translation>
     </message>
     <message>
         <source>Out of date: a tab has changed since this search (Search Again lists it anew).</source>
-        <translation type="unfinished"></translation>
+        <translation>Veraltet: Ein Tab hat sich seit dieser Suche geändert (Erneut suchen listet neu auf).</translation>
     </message>
 </context>
 <context>
     <name>TabJournal</name>
     <message>
         <source>The unsaved changes of %1 cannot be kept for recovery: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ungespeicherten Änderungen von %1 können nicht für eine Wiederherstellung aufbewahrt werden: %2</translation>
     </message>
     <message>
         <source>If Tabquill does not end normally, they are lost: save them to keep them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Endet Tabquill nicht normal, gehen sie verloren: Speichern Sie sie, um sie zu behalten.</translation>
     </message>
 </context>
 <context>
@@ -896,50 +1601,54 @@ Anlegen?</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation>'%1' ist keine gültige ganze Zahl</translation>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
     </message>
 </context>
 <context>
     <name>TextEditor</name>
     <message>
         <source>Line %1 is longer than %2 MB; Tabquill opens files whose lines are at most %3 bytes long.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 ist länger als %2 MB; Tabquill öffnet Dateien, deren Zeilen höchstens %3 Bytes lang sind.</translation>
     </message>
     <message>
         <source>There is not enough memory for the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Für die Datei ist nicht genug Speicher frei.</translation>
     </message>
     <message>
         <source>The file is %1; Tabquill opens files up to %2 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist %1 groß; Tabquill öffnet Dateien bis %2 MB.</translation>
     </message>
     <message>
         <source>The file is %1; with the memory free now, Tabquill opens files up to %2 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist %1 groß; mit dem jetzt freien Speicher öffnet Tabquill Dateien bis %2 MB.</translation>
     </message>
     <message>
         <source>Another file is still loading into this tab.</source>
-        <translation type="unfinished"></translation>
+        <translation>In diesen Tab wird noch eine andere Datei geladen.</translation>
     </message>
     <message>
         <source>%1 is a directory</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist ein Ordner</translation>
     </message>
     <message>
         <source>%1 is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
     <message>
         <source>The file cannot be read now: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann jetzt nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>No file is loading.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wird keine Datei geladen.</translation>
     </message>
     <message>
         <source>The load was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Laden wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>it cannot be compiled</source>
+        <translation>er lässt sich nicht übersetzen</translation>
     </message>
 </context>
 <context>

@@ -38,10 +38,12 @@ MenuBuilder::MenuBuilder(QWidget* shortcutHome, Trigger trigger)
 
 QAction* MenuBuilder::makeAction(QWidget* owner, const menu::Row& row)
 {
-    auto* action = new QAction(row.caption, owner);
+    const QString caption = menu::translated(row.caption);
+    const QString hint = menu::translated(row.hint);
+    auto* action = new QAction(caption, owner);
     action->setObjectName(row.name);
-    action->setStatusTip(longHint(row.hint));
-    action->setToolTip(shortHint(row.hint));
+    action->setStatusTip(longHint(hint));
+    action->setToolTip(shortHint(hint));
     action->setCheckable(row.flags & menu::Checkable);
     if (row.flags & menu::Checkable)
         accessibility::announceChecks(action);
@@ -57,7 +59,7 @@ QAction* MenuBuilder::makeAction(QWidget* owner, const menu::Row& row)
         }
         if (row.flags & menu::ShownOnly) {
             // Only shown beside the caption; the key belongs to an earlier item.
-            action->setText(row.caption + QLatin1Char('\t') + keys.first().toString(QKeySequence::NativeText));
+            action->setText(caption + QLatin1Char('\t') + keys.first().toString(QKeySequence::NativeText));
         } else {
             action->setShortcuts(keys);
             action->setShortcutContext(Qt::WindowShortcut);
@@ -86,10 +88,10 @@ void MenuBuilder::buildItems(QMenu* menu, std::span<const menu::Row> rows, std::
             continue;
         }
         if (row.flags & menu::Submenu) {
-            auto* sub = new QMenu(row.caption, menu);
+            auto* sub = new QMenu(menu::translated(row.caption), menu);
             sub->setObjectName(row.name);
             sub->menuAction()->setObjectName(row.name);
-            sub->menuAction()->setStatusTip(longHint(row.hint));
+            sub->menuAction()->setStatusTip(longHint(menu::translated(row.hint)));
             sub->setToolTipsVisible(true);
             if (!rowHidden)
                 menu->addMenu(sub);
@@ -119,7 +121,7 @@ void MenuBuilder::buildMenuBar(QMenuBar* bar, std::span<const menu::Row> rows)
     std::size_t at = 0;
     while (at < rows.size()) {
         const menu::Row& top = rows[at++];
-        QMenu* menu = bar->addMenu(top.caption);
+        QMenu* menu = bar->addMenu(menu::translated(top.caption));
         menu->setObjectName(top.name);
         menu->menuAction()->setObjectName(top.name);
         menu->menuAction()->setStatusTip(top.hint);

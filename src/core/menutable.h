@@ -29,6 +29,9 @@ struct Row {
     unsigned flags = None;
 };
 
+// A caption or hint of these rows in the user's language; the rows keep them in English.
+[[nodiscard]] QString translated(const QString& text);
+
 std::span<const Row> mainMenuRows();
 std::span<const Row> editorPopupRows();   // a right click in the text
 std::span<const Row> toolbarPopupRows();  // a right click on the toolbar

@@ -369,7 +369,7 @@ std::unique_ptr<Matcher> makeMatcher(const TextEditor& editor, const QString& te
     std::unique_ptr<Regex> regex = Regex::compile(regexLineBreaks(text.toUtf8(), crlf), options.matchCase, crlf, nullptr);
     if (!regex) {
         if (problem)
-            *problem = {1, false, QStringLiteral("it cannot be compiled")};
+            *problem = {1, false, TextEditor::tr("it cannot be compiled")};
         return nullptr;
     }
     Replacement replacement(with.toUtf8(), crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"));

@@ -1,5 +1,6 @@
 #include "fileio/safesave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,10 @@ std::function<void()> beforeRewrite;
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+struct SafeSaveText {
+    Q_DECLARE_TR_FUNCTIONS(SafeSave)
+};
 
 SaveResult failed(const QString& why) { return {BasicStatus::Failed, why}; }
 SaveResult failedWith(int code) { return failed(reason(code)); }
@@ -581,7 +586,7 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
         }
         const QString kept = QFile::decodeName(copy.path);
         copy.keep();
-        return failed(reason(code) + QStringLiteral("; the old text is kept in ") + kept);
+        return failed(SafeSaveText::tr("%1; the old text is kept in %2").arg(reason(code), kept));
     }
     restoreSetIdBits(original.fd, old);
     if (backup) {
@@ -677,7 +682,7 @@ SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const 
     if (!exists && errno != ENOENT)
         return failedWith(errno);
     if (exists && !S_ISREG(old.st_mode))
-        return failed(QStringLiteral("Not a regular file"));
+        return failed(SafeSaveText::tr("Not a regular file"));
     // A read-only file stays as it is, although its directory would allow a rename.
     if (exists && ::access(targetPath.constData(), W_OK) != 0)
         return failedWith(errno);
@@ -727,9 +732,9 @@ SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const 
             code = writeText(temp.file.fd);
     }
     if (code == -1)
-        return failed(QStringLiteral("The text could not be written"));
+        return failed(SafeSaveText::tr("The text could not be written"));
     if (code == -2)
-        return failed(QStringLiteral("The text was not written whole"));
+        return failed(SafeSaveText::tr("The text was not written whole"));
     if (code != 0)
         return failedWith(code);
     if (exists && !inPlace && !copyMode(temp.file.fd, old))

@@ -311,7 +311,7 @@ void FileWatch::fileGone(Document& tab)
         state(tab).goneMarked = true;
         ctx_.window.RefreshControls();
     }
-    ctx_.window.showNotice(tab.name() + tr(" was deleted or moved away. Its text stays; Save writes it back."));
+    ctx_.window.showNotice(tr("%1 was deleted or moved away. Its text stays; Save writes it back.").arg(tab.name()));
 }
 
 bool FileWatch::knowDiskBytes(Document& tab)

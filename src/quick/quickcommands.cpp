@@ -32,7 +32,7 @@ void QuickCommands::updateQuickMenu()
 {
     const Document& tab = ctx_.tabs.active();
     if (QAction* add = ctx_.window.menuItem(QStringLiteral("QuickAdd1"))) {
-        add->setText(tab.isUntitled() ? QStringLiteral("&Insert {}") : QStringLiteral("&Insert ") + escaped(tab.name()));
+        add->setText(tab.isUntitled() ? tr("&Insert {}") : tr("&Insert %1").arg(escaped(tab.name())));
         add->setEnabled(!tab.isUntitled() && list_.count() < QuickList::Limit && list_.IsQuickCandidate(tab.name()));
     }
     if (QAction* separator = ctx_.window.menuItem(QStringLiteral("sepQuick1")))
@@ -42,7 +42,7 @@ void QuickCommands::updateQuickMenu()
         if (!item)
             continue;
         item->setText(escaped(ShortenPath(list_.entry(n))));
-        item->setStatusTip(QStringLiteral("Shift+Select to remove this Quick file name"));
+        item->setStatusTip(tr("Shift+Select to remove this Quick file name"));
         item->setVisible(n <= list_.count());
     }
 }

@@ -3,12 +3,16 @@
 // to remove. Opening goes through the document files.
 #include "quick/quicklist.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 struct AppContext;
 class DocumentFiles;
 
 class QuickCommands {
+    Q_DECLARE_TR_FUNCTIONS(QuickCommands)
+
 public:
     QuickCommands(AppContext& context, DocumentFiles& files);
 

@@ -149,7 +149,7 @@ SearchOutcome SearchCommands::ReplaceInAllTabs()
         editor.setCaretPos({1, 1});
         TextEditor::ReplaceResult r;
         {
-            SearchWork work(ctx_.window, QStringLiteral("Replacing"));
+            SearchWork work(ctx_.window, tr("Replacing"));
             r = editor.replaceText(find, *with, options, TextEditor::ReplaceStep::ReplaceAll, std::ref(work.progress));
         }
         if (r.replaced > 0) {

@@ -75,13 +75,12 @@ QString SearchCommands::initialFindText(const Document& tab)
 
 void SearchCommands::notFound(const QString& text)
 {
-    ctx_.prompts.message(QLatin1Char('"') + text + QStringLiteral("\" not found."), Prompts::Icon::Information,
-                         Prompts::Buttons::Ok);
+    ctx_.prompts.message(tr("\"%1\" not found.").arg(text), Prompts::Icon::Information, Prompts::Buttons::Ok);
 }
 
 void SearchCommands::tooLarge()
 {
-    ctx_.prompts.message(QStringLiteral("Unable to replace: the text would grow larger than Tabquill can hold."),
+    ctx_.prompts.message(tr("Unable to replace: the text would grow larger than Tabquill can hold."),
                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
 }
 
@@ -212,7 +211,7 @@ SearchOutcome SearchCommands::Replace(Document& tab)
             more = r.found;
             break;
         case TFRAskfrm::AllResult: {
-            SearchWork work(ctx_.window, QStringLiteral("Replacing"));
+            SearchWork work(ctx_.window, tr("Replacing"));
             r = editor.replaceText(find, with, options, Step::ReplaceAll, std::ref(work.progress));
             outcome = SearchOutcome::Stopped;
             more = false;
@@ -250,7 +249,7 @@ SearchOutcome SearchCommands::GoTo(Document& tab)
     const int lines = editor.lineCount();
     const int caret = editor.caretLine();
     const std::optional<QString> value =
-        AskValue(ctx_, QStringLiteral("Go To Line"), QStringLiteral("&Number -or- Text:"),
+        AskValue(ctx_, tr("Go To Line"), tr("&Number -or- Text:"),
                  QStringLiteral("Goto History"), QString::number(caret), maxTyped);
     if (!value)
         return SearchOutcome::Cancelled;
@@ -287,8 +286,7 @@ SearchOutcome SearchCommands::FindLineStartingWith(Document& tab, int start, con
     }
     if (line > 0)
         return SearchOutcome::Found;
-    ctx_.prompts.message(QStringLiteral("Line starting with \"") + asciiCase(phrase, false)
-                             + QStringLiteral("\" not found."),
+    ctx_.prompts.message(tr("Line starting with \"%1\" not found.").arg(asciiCase(phrase, false)),
                          Prompts::Icon::Information, Prompts::Buttons::Ok);
     return SearchOutcome::NotFound;
 }

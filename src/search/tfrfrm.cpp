@@ -55,30 +55,30 @@ TFRfrm::TFRfrm(IniFile& ini, Mode mode, const QString& lastFindText, QWidget* pa
     setObjectName(QStringLiteral("FRfrm"));
     setFixedSize(336, 130);
     // The histories as the settings file holds them now.
-    findLabel_ = new QLabel(QStringLiteral("Text to &find:"), this);
+    findLabel_ = new QLabel(tr("Text to &find:"), this);
     findLabel_->setObjectName(QStringLiteral("Label1"));
     findLabel_->move(10, 20);
     findField_ = historyField(this, "ComboBox1", tr("Text to find"), ReadHistory(ini_, findHistory), 98, 10);
     findLabel_->setBuddy(findField_);
-    replaceLabel_ = new QLabel(QStringLiteral("&Replace with:"), this);
+    replaceLabel_ = new QLabel(tr("&Replace with:"), this);
     replaceLabel_->setObjectName(QStringLiteral("Label2"));
     replaceLabel_->move(10, 49);
     replaceField_ = historyField(this, "ComboBox2", tr("Replace with"), ReadHistory(ini_, replaceHistory), 98, 39);
     replaceLabel_->setBuddy(replaceField_);
-    wholeWordBox_ = new QCheckBox(QStringLiteral("Whole &word"), this);
+    wholeWordBox_ = new QCheckBox(tr("Whole &word"), this);
     wholeWordBox_->setObjectName(QStringLiteral("CheckBox2"));
     wholeWordBox_->move(10, 76);
-    matchCaseBox_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCaseBox_ = new QCheckBox(tr("Match &case"), this);
     matchCaseBox_->setObjectName(QStringLiteral("CheckBox1"));
     matchCaseBox_->move(10, 100);
     regexBox_ = new QCheckBox(tr("Regular e&xpression"), this);
     regexBox_->setObjectName(QStringLiteral("CheckBox3"));
     regexBox_->move(138, 64);
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(tr("OK"), this);
     okButton_->setObjectName(QStringLiteral("OKbtn"));
     okButton_->setGeometry(138, 89, 90, 25);
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("Cancelbtn"));
     cancelButton_->setGeometry(236, 89, 90, 25);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -95,10 +95,10 @@ void TFRfrm::showMode()
     const bool replace = mode_ == Mode::Replace || mode_ == Mode::ReplaceInAllTabs;
     switch (mode_) {
     case Mode::Find:
-        setWindowTitle(QStringLiteral("Find Text"));
+        setWindowTitle(tr("Find Text"));
         break;
     case Mode::Replace:
-        setWindowTitle(QStringLiteral("Find And Replace Text"));
+        setWindowTitle(tr("Find And Replace Text"));
         break;
     case Mode::FindInAllTabs:
         setWindowTitle(tr("Find in All Tabs"));
@@ -157,23 +157,23 @@ TFRAskfrm::TFRAskfrm(IniFile& ini, QWidget* parent) : QDialog(parent), ini_(ini)
     setObjectName(QStringLiteral("FRAskfrm"));
     // A dialog border without buttons on its caption bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Replace Text"));
+    setWindowTitle(tr("Replace Text"));
     setFixedSize(267, 87);
-    question_ = new QLabel(QStringLiteral("Replace this occurence?"), this);
+    question_ = new QLabel(tr("Replace this occurence?"), this);
     question_->setObjectName(QStringLiteral("Label1"));
     question_->setAlignment(Qt::AlignCenter);
     question_->setGeometry(0, 14, 267, 20);
     const auto button = [this](const char* name, const char* caption, int x, int result) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        auto* b = new QPushButton(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(x, 50, 60, 25);
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
         return b;
     };
-    yesButton_ = button("Yesbtn", "&Yes", 4, YesResult);
-    allButton_ = button("Allbtn", "&All", 69, AllResult);
-    noButton_ = button("Nobtn", "&No", 134, NoResult);
-    cancelButton_ = button("Cancelbtn", "Cancel", 199, CancelResult);
+    yesButton_ = button("Yesbtn", QT_TR_NOOP("&Yes"), 4, YesResult);
+    allButton_ = button("Allbtn", QT_TR_NOOP("&All"), 69, AllResult);
+    noButton_ = button("Nobtn", QT_TR_NOOP("&No"), 134, NoResult);
+    cancelButton_ = button("Cancelbtn", QT_TR_NOOP("Cancel"), 199, CancelResult);
     yesButton_->setDefault(true);
     RestoreWindowPosition(*this, ini_, positionSection, PositionDefaults{-1, -1, 267, 87});
 }

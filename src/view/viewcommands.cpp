@@ -122,7 +122,7 @@ void ViewCommands::applyViewSettings()
 {
     toolbar_.buildHints([this](const QString& name) {
         const menu::Row* row = menus_.row(name);
-        return row ? longHint(row->hint) : QString();
+        return row ? longHint(menu::translated(row->hint)) : QString();
     });
     ApplyToolbarVisibility();
     ApplyStatusBarVisibility();

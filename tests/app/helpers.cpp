@@ -2,6 +2,7 @@
 
 #include "app/inifile.h"
 #include "app/singleinstance.h"
+#include "app/translations.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -85,6 +86,18 @@ int iniReader()
     return 0;
 }
 
+int language()
+{
+    int argc = 1;
+    char name[] = "helper";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const Translations translations(QLocale::system());
+    std::printf("language=%s\n", translations.language().toUtf8().constData());
+    std::printf("file=%s\n", QCoreApplication::translate("Menu", "&File").toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 int run(const char* name)
@@ -95,6 +108,8 @@ int run(const char* name)
         return instance();
     if (which == IniReader)
         return iniReader();
+    if (which == Language)
+        return language();
     std::fprintf(stderr, "no helper called %s\n", name);
     return 99;
 }

@@ -22,6 +22,11 @@ constexpr int Running = 3;
 // "problem:<text>" and "write=ok|threw|memory".
 constexpr char IniReader[] = "ini-reader";
 
+// Loads the catalogues of the language this process's environment names
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as the program does at start; prints
+// "language=<code>" (empty for English) and "file=<the File menu's caption>".
+constexpr char Language[] = "language";
+
 // Runs the named helper; called from main before any test starts.
 int run(const char* name);
 

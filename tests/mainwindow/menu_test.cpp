@@ -1,4 +1,5 @@
 // The menus, toolbar, status bar and hints of the real window.
+#include "app/translations.h"
 #include "support/mainwindowfixture.h"
 #include "view/toolbar.h"
 
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
+#include <optional>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,9 +79,28 @@ TEST_F(MenuTest, MenuBarShowsTheMenusWithCaptionsAndShortcutsInOrder)
     EXPECT_EQ(options.mid(options.size() - 3), (QStringList{"-", "Line N&umbers", "Always &On Top"}));
 }
 
-// With two items on one letter the key only moves the highlight between them.
-TEST_F(MenuTest, NoMenuGivesOneAccessKeyToTwoItems)
+// With two items on one letter the key only moves the highlight between
+// them: in English and in each language Tabquill speaks.
+class AccessKeyTest : public MenuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        translations.emplace(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override
+    {
+        MenuTest::TearDown();
+        translations.reset();
+    }
+    std::optional<Translations> translations;
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccessKeyTest, ::testing::Values("en_US", "de_DE"));
+
+TEST_P(AccessKeyTest, NoMenuGivesOneAccessKeyToTwoItems)
 {
+    ASSERT_EQ(translations->language().isEmpty(), GetParam() == std::string("en_US"));   // German is German
     const QString dir = testenv::freshDir(QStringLiteral("keys"));
     start({testenv::writeFile(dir + "/first.txt", "x\n"), testenv::writeFile(dir + "/second.txt", "y\n")});
     window->runCommand("QuickAdd1Click");
