@@ -32,10 +32,89 @@
     </message>
 </context>
 <context>
+    <name>FileCommands</name>
+    <message>
+        <source>The name is not valid UTF-8 text; no file of this name exists.</source>
+        <translation>Der Name ist kein gültiger UTF-8-Text; eine Datei dieses Namens gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>No    new    or unmodified tabs left for additional file(s).</source>
+        <translation>Kein    neuer    oder unveränderter Tab mehr frei für weitere Datei(en).</translation>
+    </message>
+    <message>
+        <source>Unable to open %1.</source>
+        <translation>%1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Loading %1</source>
+        <translation>Lade %1</translation>
+    </message>
+    <message>
+        <source>No such file.</source>
+        <translation>Diese Datei gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Open file(s)</source>
+        <translation>Datei(en) öffnen</translation>
+    </message>
+    <message>
+        <source>%1
+was deleted or moved away, so it cannot be read again. Its text stays; Save writes it back.</source>
+        <translation>%1
+wurde gelöscht oder verschoben und kann daher nicht neu gelesen werden. Der Text bleibt; Speichern schreibt ihn zurück.</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1.</source>
+        <translation>In %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Saving %1</source>
+        <translation>Speichere %1</translation>
+    </message>
+    <message>
+        <source>%1
+has been changed by another program since it was opened or last saved. Save over those changes?</source>
+        <translation>%1
+wurde seit dem Öffnen oder letzten Speichern von einem anderen Programm geändert. Über diese Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Save %1 As</source>
+        <translation>%1 speichern unter</translation>
+    </message>
+    <message>
+        <source>%1
+has changed; save it?</source>
+        <translation>%1
+wurde geändert; speichern?</translation>
+    </message>
+</context>
+<context>
     <name>FileWatch</name>
     <message>
         <source>%1 was deleted or moved away. Its text stays; Save writes it back.</source>
         <translation>%1 wurde gelöscht oder verschoben. Der Text bleibt; Speichern schreibt ihn zurück.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer a file. Its text stays.</source>
+        <translation>%1 ist keine Datei mehr. Der Text bleibt.</translation>
+    </message>
+    <message>
+        <source>Loading %1</source>
+        <translation>Lade %1</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and cannot be read again: %2</source>
+        <translation>%1 wurde auf der Platte geändert und kann nicht neu gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and was read again.</source>
+        <translation>%1 wurde auf der Platte geändert und neu gelesen.</translation>
+    </message>
+    <message>
+        <source>%1
+has been changed by another program. Read it again and lose your changes?</source>
+        <translation>%1
+wurde von einem anderen Programm geändert. Neu lesen und Ihre Änderungen verwerfen?</translation>
     </message>
 </context>
 <context>
@@ -874,6 +953,13 @@ Den alten Text öffnen?</translation>
     </message>
 </context>
 <context>
+    <name>PrintCommands</name>
+    <message>
+        <source>Printing %1</source>
+        <translation>Drucke %1</translation>
+    </message>
+</context>
+<context>
     <name>Printing</name>
     <message>
         <source>Text File</source>
@@ -959,6 +1045,173 @@ Anlegen?</translation>
     </message>
 </context>
 <context>
+    <name>Recovery</name>
+    <message>
+        <source>not a file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>die Datei hat sich beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made (%2)</source>
+        <translation>der Ordner %1 kann nicht angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be used (%2)</source>
+        <translation>der Ordner %1 kann nicht verwendet werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>der Ordner %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 is open to other users and cannot be closed (%2)</source>
+        <translation>der Ordner %1 steht anderen Benutzern offen und kann nicht geschlossen werden (%2)</translation>
+    </message>
+    <message>
+        <source>there is no home folder for recovery files</source>
+        <translation>es gibt keinen Basisordner für Wiederherstellungsdateien</translation>
+    </message>
+    <message>
+        <source>An edit of the recovery file lies outside the text; none of its changes are used.</source>
+        <translation>Eine Änderung der Wiederherstellungsdatei liegt außerhalb des Textes; keine ihrer Änderungen wird verwendet.</translation>
+    </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>sie wurde beim Lesen kürzer</translation>
+    </message>
+    <message>
+        <source>The recovery file</source>
+        <translation>Die Wiederherstellungsdatei</translation>
+    </message>
+    <message>
+        <source>The recovery file %1</source>
+        <translation>Die Wiederherstellungsdatei %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not one of Tabquill&apos;s.</source>
+        <translation>%1 stammt nicht von Tabquill.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its header does not check.</source>
+        <translation>%1 ist beschädigt: Ihr Kopf stimmt nicht.</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer Tabquill (format %2); this one reads format %3.</source>
+        <translation>%1 wurde von einem neueren Tabquill geschrieben (Format %2); dieses liest Format %3.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user (user id %2).</source>
+        <translation>%1 gehört einem anderen Benutzer (Benutzernummer %2).</translation>
+    </message>
+    <message>
+        <source>%1 is damaged at byte %2; none of its changes are used.</source>
+        <translation>%1 ist bei Byte %2 beschädigt; keine ihrer Änderungen wird verwendet.</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 is too large to be read into memory.</source>
+        <translation>Die Wiederherstellungsdatei %1 ist zu groß, um in den Speicher gelesen zu werden.</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 cannot be read: %2</source>
+        <translation>Die Wiederherstellungsdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 is not a file.</source>
+        <translation>Die Wiederherstellungsdatei %1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 belongs to another user (user id %2).</source>
+        <translation>Die Wiederherstellungsdatei %1 gehört einem anderen Benutzer (Benutzernummer %2).</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 could have been changed by other users.</source>
+        <translation>Die Wiederherstellungsdatei %1 könnte von anderen Benutzern geändert worden sein.</translation>
+    </message>
+    <message>
+        <source>it is no longer a plain file</source>
+        <translation>sie ist keine gewöhnliche Datei mehr</translation>
+    </message>
+    <message>
+        <source>it has changed on disk</source>
+        <translation>sie wurde auf der Platte geändert</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>it changed while it was read</source>
+        <translation>sie hat sich beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 cannot be made: %2</source>
+        <translation>Die Wiederherstellungsdatei %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>No recovery file is open.</source>
+        <translation>Es ist keine Wiederherstellungsdatei offen.</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 cannot be written: %2</source>
+        <translation>Die Wiederherstellungsdatei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The text that the changes were made to cannot be kept for recovery: %1</source>
+        <translation>Der Text, an dem die Änderungen gemacht wurden, kann nicht für eine Wiederherstellung aufbewahrt werden: %1</translation>
+    </message>
+    <message>
+        <source>The text that the changes were made to cannot be kept for recovery.</source>
+        <translation>Der Text, an dem die Änderungen gemacht wurden, kann nicht für eine Wiederherstellung aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>the untitled tab %1</source>
+        <translation>den unbenannten Tab %1</translation>
+    </message>
+    <message>
+        <source> (recovered)</source>
+        <translation> (wiederhergestellt)</translation>
+    </message>
+    <message>
+        <source>Tabquill did not end normally. Recover the unsaved changes of %1 (begun %2)?</source>
+        <translation>Tabquill wurde nicht normal beendet. Die ungespeicherten Änderungen an %1 (begonnen %2) wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>%1 has changed since its unsaved changes were made, and the text they were made to was not kept; none of them are used.</source>
+        <translation>%1 hat sich geändert, seit die ungespeicherten Änderungen gemacht wurden, und der Text, an dem sie gemacht wurden, wurde nicht aufbewahrt; keine von ihnen wird verwendet.</translation>
+    </message>
+    <message>
+        <source>Recovered the unsaved text of an untitled tab</source>
+        <translation>Der ungespeicherte Text eines unbenannten Tabs wurde wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Recovered the unsaved changes of %1</source>
+        <translation>Die ungespeicherten Änderungen an %1 wurden wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Recovered from %1, which has changed since</source>
+        <translation>Aus %1 wiederhergestellt, das sich seitdem geändert hat</translation>
+    </message>
+    <message>
+        <source>%1 It is kept as %2.</source>
+        <translation>%1 Sie ist aufbewahrt als %2.</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be moved aside (%2).</source>
+        <translation>%1 Sie kann nicht beiseitegelegt werden (%2).</translation>
+    </message>
+</context>
+<context>
     <name>RecoveryCommands</name>
     <message>
         <source>Later keeps them and asks again at the next start; Discard deletes them.</source>
@@ -1035,11 +1288,11 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Replace the occurrence of &quot;%1&quot; in this file?</source>
-        <translation>Das Vorkommen von "%1" in dieser Datei ersetzen?</translation>
+        <translation>Das Vorkommen von &quot;%1&quot; in dieser Datei ersetzen?</translation>
     </message>
     <message>
         <source>Replace the %1 occurrences of &quot;%2&quot; in this file?</source>
-        <translation>Die %1 Vorkommen von "%2" in dieser Datei ersetzen?</translation>
+        <translation>Die %1 Vorkommen von &quot;%2&quot; in dieser Datei ersetzen?</translation>
     </message>
     <message>
         <source>%1 replaced in 1 tab</source>
@@ -1051,7 +1304,7 @@ Anlegen?</translation>
     </message>
     <message>
         <source>The search for &quot;%1&quot; was stopped: the regular expression needs too much backtracking (nested repeats such as (a+)+ cause this).</source>
-        <translation>Die Suche nach "%1" wurde abgebrochen: Der reguläre Ausdruck braucht zu viel Backtracking (verschachtelte Wiederholungen wie (a+)+ verursachen das).</translation>
+        <translation>Die Suche nach &quot;%1&quot; wurde abgebrochen: Der reguläre Ausdruck braucht zu viel Backtracking (verschachtelte Wiederholungen wie (a+)+ verursachen das).</translation>
     </message>
     <message>
         <source>at its end</source>
@@ -1063,7 +1316,7 @@ Anlegen?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid regular expression: %2 %3.</source>
-        <translation>"%1" ist kein gültiger regulärer Ausdruck: %2 %3.</translation>
+        <translation>&quot;%1&quot; ist kein gültiger regulärer Ausdruck: %2 %3.</translation>
     </message>
     <message>
         <source>1 match</source>
@@ -1076,6 +1329,30 @@ Anlegen?</translation>
     <message>
         <source>Match %1 of %2</source>
         <translation>Treffer %1 von %2</translation>
+    </message>
+    <message>
+        <source>Replacing</source>
+        <translation>Ersetze</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; not found.</source>
+        <translation>&quot;%1&quot; wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Unable to replace: the text would grow larger than Tabquill can hold.</source>
+        <translation>Ersetzen nicht möglich: Der Text würde größer, als Tabquill fassen kann.</translation>
+    </message>
+    <message>
+        <source>Go To Line</source>
+        <translation>Gehe zu Zeile</translation>
+    </message>
+    <message>
+        <source>&amp;Number -or- Text:</source>
+        <translation>&amp;Nummer -oder- Text:</translation>
+    </message>
+    <message>
+        <source>Line starting with &quot;%1&quot; not found.</source>
+        <translation>Eine Zeile, die mit &quot;%1&quot; beginnt, wurde nicht gefunden.</translation>
     </message>
 </context>
 <context>
@@ -1206,6 +1483,17 @@ Anlegen?</translation>
     </message>
 </context>
 <context>
+    <name>TEditfrm</name>
+    <message>
+        <source>Tabs</source>
+        <translation>Tabs</translation>
+    </message>
+    <message>
+        <source>Select another tab</source>
+        <translation>Einen anderen Tab wählen</translation>
+    </message>
+</context>
+<context>
     <name>TFEditfrm</name>
     <message>
         <source>Filter text</source>
@@ -1245,6 +1533,33 @@ Anlegen?</translation>
     </message>
 </context>
 <context>
+    <name>TFRAskfrm</name>
+    <message>
+        <source>Replace Text</source>
+        <translation>Text ersetzen</translation>
+    </message>
+    <message>
+        <source>Replace this occurence?</source>
+        <translation>Dieses Vorkommen ersetzen?</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>&amp;Alle</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>TFRfrm</name>
     <message>
         <source>Text to find</source>
@@ -1265,6 +1580,38 @@ Anlegen?</translation>
     <message>
         <source>Replace in All Tabs</source>
         <translation>In allen Tabs ersetzen</translation>
+    </message>
+    <message>
+        <source>Text to &amp;find:</source>
+        <translation>Zu suchender &amp;Text:</translation>
+    </message>
+    <message>
+        <source>&amp;Replace with:</source>
+        <translation>&amp;Ersetzen durch:</translation>
+    </message>
+    <message>
+        <source>Whole &amp;word</source>
+        <translation>Ganzes &amp;Wort</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>&amp;Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Find Text</source>
+        <translation>Text suchen</translation>
+    </message>
+    <message>
+        <source>Find And Replace Text</source>
+        <translation>Text suchen und ersetzen</translation>
     </message>
 </context>
 <context>
@@ -1547,15 +1894,15 @@ Anlegen?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; not found in any tab.</source>
-        <translation>"%1" wurde in keinem Tab gefunden.</translation>
+        <translation>&quot;%1&quot; wurde in keinem Tab gefunden.</translation>
     </message>
     <message>
         <source>%1 of &quot;%2&quot; in 1 tab.</source>
-        <translation>%1 von "%2" in 1 Tab.</translation>
+        <translation>%1 von &quot;%2&quot; in 1 Tab.</translation>
     </message>
     <message>
         <source>%1 of &quot;%2&quot; in %3 tabs.</source>
-        <translation>%1 von "%2" in %3 Tabs.</translation>
+        <translation>%1 von &quot;%2&quot; in %3 Tabs.</translation>
     </message>
     <message>
         <source>Only the first %1 are listed.</source>

@@ -179,7 +179,7 @@ void FileWatch::check(Document& tab)
         tab.setModified(false);
     }
     if (!now.regular) {
-        ctx_.window.showNotice(tab.name() + QStringLiteral(" is no longer a file. Its text stays."));
+        ctx_.window.showNotice(tr("%1 is no longer a file. Its text stays.").arg(tab.name()));
         return;
     }
     if (tab.modified()) {
@@ -250,15 +250,15 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
     tab.setTrimEnds(ctx_.options.trimEnds);
     IoResult loaded;
     {
-        ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + tab.name());
+        ProgressDisplay progress(ctx_.window, tr("Loading %1").arg(tab.name()));
         loaded = tab.load(tab.name(), [&progress](qint64 done, qint64 total) { progress(done, total); });
     }
     lastReloadMs_ = int(took.elapsed());
     if (!loaded.ok()) {
         state(tab).noted = now;
         if (loaded.status != IoStatus::Busy)
-            ctx_.window.showNotice(tab.name() + QStringLiteral(" changed on disk and cannot be read again: ")
-                                   + loaded.reason);
+            ctx_.window.showNotice(
+                tr("%1 changed on disk and cannot be read again: %2").arg(tab.name(), loaded.reason));
         else
             schedule();
         return;
@@ -270,7 +270,7 @@ void FileWatch::reload(Document& tab, const DiskStamp& now)
         editor.setTopLine(wanted.top);
     }
     placed(tab, wanted);
-    ctx_.window.showNotice(tab.name() + QStringLiteral(" changed on disk and was read again."));
+    ctx_.window.showNotice(tr("%1 changed on disk and was read again.").arg(tab.name()));
     ctx_.window.RefreshControls();
 }
 
@@ -289,7 +289,7 @@ void FileWatch::askIfDue(Document& tab)
     }
     s.asking = true;
     const Prompts::Answer answer = ctx_.prompts.message(
-        tab.name() + QStringLiteral("\nhas been changed by another program. Read it again and lose your changes?"),
+        tr("%1\nhas been changed by another program. Read it again and lose your changes?").arg(tab.name()),
         Prompts::Icon::Warning, Prompts::Buttons::YesNo);
     s.asking = false;
     if (answer == Prompts::Answer::Yes) {

@@ -106,12 +106,12 @@ void TEditfrm::buildControls()
     notebook_->layout()->setContentsMargins(1, 1, 1, 6);
     tabSet_->setParent(central);
     tabSet_->setObjectName(QStringLiteral("TabSet1"));
-    tabSet_->setAccessibleName(QStringLiteral("Tabs"));
+    tabSet_->setAccessibleName(tr("Tabs"));
     tabSet_->setShape(QTabBar::RoundedSouth);
     tabSet_->setFocusPolicy(Qt::NoFocus);
     tabSet_->setDrawBase(false);
     tabSet_->setExpanding(false);
-    tabSet_->setStatusTip(QStringLiteral("Select another tab"));
+    tabSet_->setStatusTip(tr("Select another tab"));
     FollowTabsWithHandCursor(*tabSet_);
     statusPanels_ = new StatusPanels(central, *tabs_, options_);
     clipboardHasText_ = clipboardHoldsText();

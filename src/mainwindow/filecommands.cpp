@@ -22,10 +22,9 @@
 
 namespace {
 const QString& workspaceSection = SettingsKeys::PrevStatus;
-const QString saveQuestion = QStringLiteral("has changed; save it?");
 const QString threeBlanks = QStringLiteral("   ");
 // The reason a name that lost its bytes is refused.
-const QString notTextName = QStringLiteral("The name is not valid UTF-8 text; no file of this name exists.");
+QString notTextName() { return FileCommands::tr("The name is not valid UTF-8 text; no file of this name exists."); }
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -99,8 +98,7 @@ Document* FileCommands::ChooseTabForNewFile()
     }
     tabs.ActiveEditor()->setFocus();
     ctx_.window.RefreshControls();
-    ctx_.prompts.message(QStringLiteral("No ") + threeBlanks + QStringLiteral("new") + threeBlanks
-                             + QStringLiteral(" or unmodified tabs left for additional file(s)."),
+    ctx_.prompts.message(tr("No    new    or unmodified tabs left for additional file(s)."),
                          Prompts::Icon::Information, Prompts::Buttons::Ok);
     return nullptr;
 }
@@ -118,7 +116,7 @@ int FileCommands::FindOpenTab(const QString& fullName) const
 // words in the status bar.
 void FileCommands::notOpened(const QString& fullName, const QString& reason, bool report)
 {
-    const QString sentence = QStringLiteral("Unable to open ") + quoted(fullName) + QLatin1Char('.');
+    const QString sentence = tr("Unable to open %1.").arg(quoted(fullName));
     if (report) {
         ctx_.prompts.message(withReason(sentence, reason), Prompts::Icon::Warning, Prompts::Buttons::Ok);
         return;
@@ -162,7 +160,7 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
     // A name made from bytes that are not UTF-8 holds U+FFFD where the real
     // name has other bytes: reading or creating it would touch another file.
     if (full.contains(QChar::ReplacementCharacter) && !info.exists()) {
-        notOpened(full, notTextName, options.reportErrors);
+        notOpened(full, notTextName(), options.reportErrors);
         return OpenOutcome::Failed;
     }
     OpenOutcome outcome = OpenOutcome::Loaded;
@@ -173,7 +171,7 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
         // The editor refuses directories and special files before reading (a
         // pipe would not end), with the reason.
         if (info.exists()) {
-            ProgressDisplay progress(ctx_.window, QStringLiteral("Loading ") + full);
+            ProgressDisplay progress(ctx_.window, tr("Loading %1").arg(full));
             const auto report = [&progress](qint64 done, qint64 total) { progress(done, total); };
             if (prepared) {
                 prepared_ = nullptr;
@@ -215,7 +213,7 @@ OpenOutcome FileCommands::OpenIntoActiveTab(Document& tab, const QString& name, 
 void FileCommands::printAndClose(Document& tab, OpenOutcome outcome)
 {
     if (outcome == OpenOutcome::NewFile) {
-        notOpened(tab.name(), QStringLiteral("No such file."), false);
+        notOpened(tab.name(), tr("No such file."), false);
         tab.makeUntitled();
         ResetTabOptions(ctx_, tab);
         ctx_.window.RefreshControls();
@@ -234,7 +232,7 @@ void FileCommands::openWithDialog()
     if (!tab)
         return;
     Prompts::FileDialogRequest request;
-    request.title = QStringLiteral("Open file(s)");
+    request.title = tr("Open file(s)");
     prepareFilters(ctx_, request);
     if (!tab->isUntitled())
         request.fileName = tab->name();
@@ -337,8 +335,9 @@ void FileCommands::reload()
     const QString name = tab.name();
     // Closing would empty the tab and find nothing to read: its text is all there is.
     if (tab.diskStamp().exists && !StampOf(name).exists) {
-        ctx_.prompts.message(name + QStringLiteral("\nwas deleted or moved away, so it cannot be read again. Its text "
-                                                   "stays; Save writes it back."),
+        ctx_.prompts.message(tr("%1\nwas deleted or moved away, so it cannot be read again. Its text "
+                                "stays; Save writes it back.")
+                                 .arg(name),
                              Prompts::Icon::Information, Prompts::Buttons::Ok);
         return;
     }
@@ -355,8 +354,7 @@ void FileCommands::emptyTab(Document& tab) { tab.clear(); }
 // The write-error box, with the system's reason; true for Retry.
 bool FileCommands::writeFailedRetry(const QString& shownName, const QString& reason)
 {
-    return ctx_.prompts.message(withReason(QStringLiteral("Unable to write to ") + quoted(shownName) + QLatin1Char('.'),
-                                           reason),
+    return ctx_.prompts.message(withReason(tr("Unable to write to %1.").arg(quoted(shownName)), reason),
                                 Prompts::Icon::Warning, Prompts::Buttons::RetryIgnore)
            == Prompts::Answer::Retry;
 }
@@ -365,7 +363,7 @@ namespace {
 IoResult writeTab(AppContext& ctx, Document& tab, const QString& fileName, bool backup)
 {
     WaitCursor hourglass;
-    ProgressDisplay progress(ctx.window, QStringLiteral("Saving ") + fileName);
+    ProgressDisplay progress(ctx.window, FileCommands::tr("Saving %1").arg(fileName));
     return tab.save(fileName, backup, [&progress](qint64 done, qint64 total) { progress(done, total); });
 }
 }
@@ -377,8 +375,9 @@ SaveOutcome FileCommands::Save(Document& tab, bool backup)
     const QString name = tab.name();
     // Another program's change to the file is not overwritten unasked.
     if (tab.changedOnDisk()
-        && ctx_.prompts.message(name + QStringLiteral("\nhas been changed by another program since it was opened "
-                                                      "or last saved. Save over those changes?"),
+        && ctx_.prompts.message(tr("%1\nhas been changed by another program since it was opened "
+                                   "or last saved. Save over those changes?")
+                                    .arg(name),
                                 Prompts::Icon::Warning, Prompts::Buttons::YesNo)
                != Prompts::Answer::Yes) {
         ctx_.window.RefreshControls();
@@ -404,7 +403,7 @@ SaveOutcome FileCommands::Save(Document& tab, bool backup)
 SaveOutcome FileCommands::SaveAs(Document& tab)
 {
     Prompts::FileDialogRequest request;
-    request.title = QStringLiteral("Save ") + quoted(tab.caption().stored) + QStringLiteral(" As");
+    request.title = tr("Save %1 As").arg(quoted(tab.caption().stored));
     const QString saveAsDir = normaliseSaveAsDirectory(ctx_.options.saveAs);
     request.directory = saveAsDir.isEmpty() ? QDir::currentPath() : saveAsDir;
     prepareFilters(ctx_, request);
@@ -422,7 +421,7 @@ SaveOutcome FileCommands::SaveAs(Document& tab)
     // A name the dialog could only show with U+FFFD would be written as another file.
     if (chosen.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(chosen)) {
         ctx_.prompts.message(
-            withReason(QStringLiteral("Unable to write to ") + quoted(chosen) + QLatin1Char('.'), notTextName),
+            withReason(tr("Unable to write to %1.").arg(quoted(chosen)), notTextName()),
             Prompts::Icon::Warning, Prompts::Buttons::Ok);
         ctx_.window.RefreshControls();
         return SaveOutcome::Cancelled;
@@ -476,7 +475,7 @@ Proceed FileCommands::askSaveQuestion(Document& tab, bool record)
     if (tab.modified()) {
         // The question is about the tab in front of the user.
         ctx_.tabs.SelectTab(tab.slot());
-        answer = ctx_.prompts.message(tab.name() + QLatin1Char('\n') + saveQuestion, Prompts::Icon::Warning,
+        answer = ctx_.prompts.message(tr("%1\nhas changed; save it?").arg(tab.name()), Prompts::Icon::Warning,
                                       Prompts::Buttons::YesNoCancel);
     }
     switch (answer) {

@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 #include "core/documentfiles.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ enum class SaveOutcome {
 enum class Proceed { Go, Stop };
 
 class FileCommands : public DocumentFiles {
+    Q_DECLARE_TR_FUNCTIONS(FileCommands)
+
 public:
     explicit FileCommands(AppContext& context);
     ~FileCommands();

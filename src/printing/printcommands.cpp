@@ -51,8 +51,7 @@ printing::PrintOutcome PrintCommands::Print(Document& tab)
     request.textFileName = &textFileName_;
     request.pdfNameOf = &pdfNameOf_;
     request.shownName = [](const QString& name) { return ShortenPath(name); };
-    const QString what = QStringLiteral("Printing ")
-                         + (tab.isUntitled() ? tab.caption().shown.trimmed() : tab.name());
+    const QString what = tr("Printing %1").arg(tab.isUntitled() ? tab.caption().shown.trimmed() : tab.name());
     // Counted from the first page made, not from the dialog's opening.
     std::optional<ProgressDisplay> progress;
     request.progress = [&](int done, int total) {

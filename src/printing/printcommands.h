@@ -3,6 +3,7 @@
 // printer, paper and PDF name chosen stay chosen.
 #include "printing/printcommand.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 
@@ -11,6 +12,8 @@ class Document;
 class QPrinter;
 
 class PrintCommands {
+    Q_DECLARE_TR_FUNCTIONS(PrintCommands)
+
 public:
     explicit PrintCommands(AppContext& context);
     ~PrintCommands();

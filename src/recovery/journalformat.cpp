@@ -165,7 +165,7 @@ Expected<IdentifiedFile> IdentifyFile(const QString& fileName, bool keepBytes)
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
         return Unexpected(errorText(errno));
     if (!S_ISREG(st.st_mode))
-        return Unexpected(QStringLiteral("not a file"));
+        return Unexpected(RecoveryText::tr("not a file"));
     journal::Xxh64 hash;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     QByteArray bytes;
@@ -190,7 +190,7 @@ Expected<IdentifiedFile> IdentifyFile(const QString& fileName, bool keepBytes)
     struct stat after {};
     // A file written while it was read has no single identity.
     if (::fstat(file.fd, &after) != 0 || after.st_size != total || mtimeNs(after) != mtimeNs(st))
-        return Unexpected(QStringLiteral("the file changed while it was read"));
+        return Unexpected(RecoveryText::tr("the file changed while it was read"));
     return IdentifiedFile {BaseIdentity {total, mtimeNs(st), hash.digest()}, std::move(bytes)};
 }
 
@@ -198,17 +198,17 @@ Expected<QString> PrivateFolder(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return Unexpected(QStringLiteral("the folder %1 cannot be made (%2)").arg(path, errorText(errno)));
+        return Unexpected(RecoveryText::tr("the folder %1 cannot be made (%2)").arg(path, errorText(errno)));
     struct stat st {};
     if (::lstat(encoded.constData(), &st) != 0)
-        return Unexpected(QStringLiteral("the folder %1 cannot be used (%2)").arg(path, errorText(errno)));
+        return Unexpected(RecoveryText::tr("the folder %1 cannot be used (%2)").arg(path, errorText(errno)));
     if (!S_ISDIR(st.st_mode))
-        return Unexpected(QStringLiteral("%1 is not a folder").arg(path));
+        return Unexpected(RecoveryText::tr("%1 is not a folder").arg(path));
     if (st.st_uid != ::geteuid())
-        return Unexpected(QStringLiteral("the folder %1 belongs to another user").arg(path));
+        return Unexpected(RecoveryText::tr("the folder %1 belongs to another user").arg(path));
     // Ours but open to others (made by hand, or under a loose umask): close it.
     if ((st.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
-        return Unexpected(QStringLiteral("the folder %1 is open to other users and cannot be closed (%2)")
+        return Unexpected(RecoveryText::tr("the folder %1 is open to other users and cannot be closed (%2)")
                               .arg(path, errorText(errno)));
     return path;
 }
@@ -219,7 +219,7 @@ Expected<QString> RecoveryFolder()
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
         const QString home = qEnvironmentVariable("HOME");
         if (home.isEmpty() || !QDir::isAbsolutePath(home))
-            return Unexpected(QStringLiteral("there is no home folder for recovery files"));
+            return Unexpected(RecoveryText::tr("there is no home folder for recovery files"));
         base = home + QStringLiteral("/.local/state");
     }
     base = QDir::cleanPath(base);

@@ -19,11 +19,17 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 struct stat;
+
+// The recovery layer's messages for the user, in the user's language.
+struct RecoveryText {
+    Q_DECLARE_TR_FUNCTIONS(Recovery)
+};
 
 namespace journal {
 

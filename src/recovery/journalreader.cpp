@@ -31,7 +31,7 @@ JournalContents refuse(JournalContents contents, JournalCheck status, const QStr
 
 QString outsideTheText()
 {
-    return QStringLiteral("An edit of the recovery file lies outside the text; none of its changes are used.");
+    return RecoveryText::tr("An edit of the recovery file lies outside the text; none of its changes are used.");
 }
 
 // A gap buffer: a run of typing at one place costs the size of the typing,
@@ -130,7 +130,7 @@ public:
                 continue;
             }
             if (n <= 0) {
-                error_ = n < 0 ? journal::errorText(errno) : QStringLiteral("it became shorter while it was read");
+                error_ = n < 0 ? journal::errorText(errno) : RecoveryText::tr("it became shorter while it was read");
                 bytes_.truncate(from);
                 size_ = from;
                 return false;
@@ -199,38 +199,36 @@ JournalContents parse(Reader& in, const QString& path)
     c.path = path;
     const qint64 n = in.size();
     const QByteArray& bytes = in.bytes();
-    const QString shown = path.isEmpty() ? QStringLiteral("The recovery file") : QStringLiteral("The recovery file %1").arg(path);
+    const QString shown = path.isEmpty() ? RecoveryText::tr("The recovery file") : RecoveryText::tr("The recovery file %1").arg(path);
     const auto unreadable = [&] {
-        return refuse(c, JournalCheck::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(shown, in.error()));
+        return refuse(c, JournalCheck::Unreadable, RecoveryText::tr("%1 cannot be read: %2").arg(shown, in.error()));
     };
     if (in.zerosFrom(0))   // made, never flushed (or its blocks never reached the disk)
         return refuse(c, JournalCheck::Empty, QString());
     if (!in.have(qMin<qint64>(n, 16)))
         return unreadable();
     if (std::memcmp(bytes.constData(), journal::Magic, size_t(qMin<qint64>(n, sizeof journal::Magic))) != 0)
-        return refuse(c, JournalCheck::NotAJournal, QStringLiteral("%1 is not one of Tabquill's.").arg(shown));
+        return refuse(c, JournalCheck::NotAJournal, RecoveryText::tr("%1 is not one of Tabquill's.").arg(shown));
     if (n < 16)
         return refuse(c, JournalCheck::Empty, QString());
     const quint32 version = get<quint32>(bytes, 8);
     const quint32 headerSize = get<quint32>(bytes, 12);
     if (headerSize < journal::FixedHeaderSize + 4 || headerSize > (1u << 20))
-        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, RecoveryText::tr("%1 is damaged: its header does not check.").arg(shown));
     if (n < qint64(headerSize))   // cut off in its first flush: no edit ever reached it
         return refuse(c, JournalCheck::Empty, QString());
     if (!in.have(headerSize))
         return unreadable();
     const qsizetype crcAt = qsizetype(headerSize) - 4;
     if (journal::crc32(QByteArrayView(bytes).first(crcAt)) != get<quint32>(bytes, crcAt))
-        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, RecoveryText::tr("%1 is damaged: its header does not check.").arg(shown));
     if (version > journal::Version)
         return refuse(c, JournalCheck::NewerVersion,
-                      QStringLiteral("%1 was written by a newer Tabquill (format %2); this one reads format %3.")
-                          .arg(shown)
-                          .arg(version)
-                          .arg(journal::Version));
+                      RecoveryText::tr("%1 was written by a newer Tabquill (format %2); this one reads format %3.")
+                          .arg(shown, QString::number(version), QString::number(journal::Version)));
     const quint32 nameLength = get<quint32>(bytes, 64);
     if (version == 0 || nameLength != headerSize - journal::FixedHeaderSize - 4)
-        return refuse(c, JournalCheck::DamagedHeader, QStringLiteral("%1 is damaged: its header does not check.").arg(shown));
+        return refuse(c, JournalCheck::DamagedHeader, RecoveryText::tr("%1 is damaged: its header does not check.").arg(shown));
 
     JournalHeader& h = c.header;
     h.version = version;
@@ -246,11 +244,11 @@ JournalContents parse(Reader& in, const QString& path)
         h.fileName = QFile::decodeName(bytes.mid(journal::FixedHeaderSize, nameLength));
     if (h.uid != ::geteuid())
         return refuse(c, JournalCheck::OtherUser,
-                      QStringLiteral("%1 belongs to another user (user id %2).").arg(shown).arg(h.uid));
+                      RecoveryText::tr("%1 belongs to another user (user id %2).").arg(shown, QString::number(h.uid)));
 
     const auto corrupt = [&](qint64 at) {
         return refuse(c, JournalCheck::Corrupt,
-                      QStringLiteral("%1 is damaged at byte %2; none of its changes are used.").arg(shown).arg(at));
+                      RecoveryText::tr("%1 is damaged at byte %2; none of its changes are used.").arg(shown, QString::number(at)));
     };
     const qint64 largest = largestRecord();
     qint64 at = headerSize;
@@ -308,7 +306,7 @@ JournalContents parseGuarded(Reader& in, const QString& path)
         JournalContents c;
         c.path = path;
         return refuse(c, JournalCheck::Unreadable,
-                      QStringLiteral("The recovery file %1 is too large to be read into memory.").arg(path));
+                      RecoveryText::tr("The recovery file %1 is too large to be read into memory.").arg(path));
     }
 }
 
@@ -331,15 +329,15 @@ JournalContents ReadJournal(const QString& path)
         const int code = errno;
         if (fd >= 0)
             ::close(fd);
-        return refuse(c, JournalCheck::Unreadable, QStringLiteral("The recovery file %1 cannot be read: %2").arg(path, journal::errorText(code)));
+        return refuse(c, JournalCheck::Unreadable, RecoveryText::tr("The recovery file %1 cannot be read: %2").arg(path, journal::errorText(code)));
     }
     QString problem;
     if (!S_ISREG(st.st_mode))
-        problem = QStringLiteral("The recovery file %1 is not a file.").arg(path);
+        problem = RecoveryText::tr("The recovery file %1 is not a file.").arg(path);
     else if (st.st_uid != ::geteuid())
-        problem = QStringLiteral("The recovery file %1 belongs to another user (user id %2).").arg(path).arg(st.st_uid);
+        problem = RecoveryText::tr("The recovery file %1 belongs to another user (user id %2).").arg(path, QString::number(st.st_uid));
     else if (st.st_mode & 022)
-        problem = QStringLiteral("The recovery file %1 could have been changed by other users.").arg(path);
+        problem = RecoveryText::tr("The recovery file %1 could have been changed by other users.").arg(path);
     if (!problem.isEmpty()) {
         ::close(fd);
         return refuse(c, S_ISREG(st.st_mode) ? JournalCheck::OtherUser : JournalCheck::NotAJournal, problem);

@@ -172,9 +172,9 @@ JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
         return lost(errorText(errno));
     if (!S_ISREG(st.st_mode))
-        return lost(QStringLiteral("it is no longer a plain file"));
+        return lost(RecoveryText::tr("it is no longer a plain file"));
     if (st.st_size != expected.size || mtimeNs(st) != expected.mtimeNs)
-        return lost(QStringLiteral("it has changed on disk"));
+        return lost(RecoveryText::tr("it has changed on disk"));
     Fd out(job.copy ? ::open(copyPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1);
     bool copied = out.fd >= 0 && ::ioctl(out.fd, FICLONE, in.fd) == 0;
     bool copying = out.fd >= 0 && !copied;
@@ -190,7 +190,7 @@ JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return lost(n < 0 ? errorText(errno) : QStringLiteral("it has changed on disk"));
+                return lost(n < 0 ? errorText(errno) : RecoveryText::tr("it has changed on disk"));
             hash.add(QByteArrayView(chunk.data, n));
             if (copying && !writeAll(out.fd, chunk.data, n, at))
                 copying = false;
@@ -231,13 +231,13 @@ JournalWriter::Worker::Done JournalWriter::Worker::base(const Job& job)
     if (cancel) {
         if (out.fd >= 0)
             ::unlink(copyPath.constData());
-        return lost(QStringLiteral("cancelled"));
+        return lost(RecoveryText::tr("cancelled"));
     }
     struct stat after {};
     if (::fstat(in.fd, &after) != 0 || after.st_size != expected.size || mtimeNs(after) != expected.mtimeNs) {
         if (out.fd >= 0)
             ::unlink(copyPath.constData());
-        return lost(QStringLiteral("it changed while it was read"));
+        return lost(RecoveryText::tr("it changed while it was read"));
     }
     identity = job.hash ? BaseIdentity {expected.size, expected.mtimeNs, hash.digest()} : expected;
     if (out.fd >= 0) {

@@ -86,7 +86,7 @@ JournalStatus JournalWriter::start(const QString& folder, const JournalOrigin& o
         }
         if (worker->dirFd >= 0)
             ::close(worker->dirFd);
-        return {BasicStatus::Failed, QStringLiteral("The recovery file %1 cannot be made: %2").arg(path, errorText(code))};
+        return {BasicStatus::Failed, RecoveryText::tr("The recovery file %1 cannot be made: %2").arg(path, errorText(code))};
     }
     m_origin = worker->origin;
     m_worker = std::move(worker);
@@ -309,7 +309,7 @@ JournalStatus JournalWriter::drain()
     }
     JournalStatus status;
     const auto fail = [&](int code) {
-        status = {BasicStatus::Failed, QStringLiteral("The recovery file %1 cannot be written: %2").arg(m_path, errorText(code))};
+        status = {BasicStatus::Failed, RecoveryText::tr("The recovery file %1 cannot be written: %2").arg(m_path, errorText(code))};
         if (!m_failing) {
             m_failing = true;
             emit failed(status.reason);
@@ -332,7 +332,7 @@ JournalStatus JournalWriter::drain()
                 m_durableRecords += d.records;
                 wrote = true;
             } else if (d.code == baseLostCode) {
-                status = {BasicStatus::Failed, QStringLiteral("The text that the changes were made to cannot be kept for recovery: %1")
+                status = {BasicStatus::Failed, RecoveryText::tr("The text that the changes were made to cannot be kept for recovery: %1")
                                      .arg(d.reason)};
                 if (!m_baseLost) {
                     m_baseLost = true;
@@ -396,7 +396,7 @@ JournalStatus JournalWriter::flush()
         if (!status.ok())
             return status;
         if (m_baseLost)
-            return {BasicStatus::Failed, QStringLiteral("The text that the changes were made to cannot be kept for recovery.")};
+            return {BasicStatus::Failed, RecoveryText::tr("The text that the changes were made to cannot be kept for recovery.")};
         if (m_pending.empty() && !takingText())
             return {};
         submit();

@@ -10,7 +10,7 @@ namespace {
 
 QString shownName(const JournalHeader& header)
 {
-    return header.fileName.isEmpty() ? QStringLiteral("the untitled tab %1").arg(header.slot + 1) : header.fileName;
+    return header.fileName.isEmpty() ? RecoveryText::tr("the untitled tab %1").arg(header.slot + 1) : header.fileName;
 }
 
 // "notes.txt" -> "notes (recovered).txt", beside the original.
@@ -19,7 +19,7 @@ QString recoveredName(const QString& fileName)
     const QFileInfo info(fileName);
     const QString suffix = info.suffix();
     const QString stem = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
-    QString name = stem + QStringLiteral(" (recovered)");
+    QString name = stem + RecoveryText::tr(" (recovered)");
     if (!suffix.isEmpty())
         name += QLatin1Char('.') + suffix;
     return info.dir().filePath(name);
@@ -40,7 +40,7 @@ RecoveredText refused(const JournalContents& contents, const QString& why)
 QString RecoveryQuestion(const JournalContents& contents)
 {
     const QString when = QLocale().toString(contents.header.created, QLocale::ShortFormat);
-    return QStringLiteral("Tabquill did not end normally. Recover the unsaved changes of %1 (begun %2)?")
+    return RecoveryText::tr("Tabquill did not end normally. Recover the unsaved changes of %1 (begun %2)?")
         .arg(shownName(contents.header), when);
 }
 
@@ -80,7 +80,7 @@ RecoveredText Recover(const JournalContents& contents)
     else if (base && h.trimmedBase)
         TrimLineEnds(*base);   // as the load read the file
     if (!base)
-        return refused(contents, QStringLiteral("%1 has changed since its unsaved changes were made, and the text they "
+        return refused(contents, RecoveryText::tr("%1 has changed since its unsaved changes were made, and the text they "
                                                 "were made to was not kept; none of them are used.")
                                      .arg(h.fileName));
     Expected<QByteArray> replay = ReplayJournal(contents, std::move(*base));
@@ -89,13 +89,13 @@ RecoveredText Recover(const JournalContents& contents)
     r.text = std::move(replay).value();
     if (h.fileName.isEmpty()) {
         r.kind = RecoveryKind::OwnTab;
-        r.note = QStringLiteral("Recovered the unsaved text of an untitled tab");
+        r.note = RecoveryText::tr("Recovered the unsaved text of an untitled tab");
     } else if (sameFile) {
         r.kind = RecoveryKind::IntoFile;
-        r.note = QStringLiteral("Recovered the unsaved changes of %1").arg(h.fileName);
+        r.note = RecoveryText::tr("Recovered the unsaved changes of %1").arg(h.fileName);
     } else {
         r.kind = RecoveryKind::OwnTab;
-        r.note = QStringLiteral("Recovered from %1, which has changed since").arg(h.fileName);
+        r.note = RecoveryText::tr("Recovered from %1, which has changed since").arg(h.fileName);
         r.suggestedName = recoveredName(h.fileName);
     }
     return r;
@@ -105,6 +105,6 @@ QString RefuseJournal(const QString& path, const QString& reason)
 {
     const Expected<QString> keptAs = SetJournalAside(path);
     if (keptAs)
-        return QStringLiteral("%1 It is kept as %2.").arg(reason, *keptAs);
-    return QStringLiteral("%1 It cannot be moved aside (%2).").arg(reason, keptAs.error());
+        return RecoveryText::tr("%1 It is kept as %2.").arg(reason, *keptAs);
+    return RecoveryText::tr("%1 It cannot be moved aside (%2).").arg(reason, keptAs.error());
 }
