@@ -1159,10 +1159,6 @@ Anlegen?</translation>
         <translation>Die Wiederherstellungsdatei %1 kann nicht angelegt werden: %2</translation>
     </message>
     <message>
-        <source>No recovery file is open.</source>
-        <translation>Es ist keine Wiederherstellungsdatei offen.</translation>
-    </message>
-    <message>
         <source>The recovery file %1 cannot be written: %2</source>
         <translation>Die Wiederherstellungsdatei %1 kann nicht geschrieben werden: %2</translation>
     </message>

@@ -75,8 +75,8 @@ protected:
         for (const char* handler : {"Quick1Click", "SystemFiles1Click", "Global1Click", "PopupMenu1Popup",
                                     "PopupMenu2Popup", "PopupMenu3Popup"})
             window->runCommand(QString::fromLatin1(handler));
-        window->Options1Click();
-        window->NewFileDefaults1Click();
+        window->updateOptionsMenu();
+        window->updateNewFileDefaultsMenu();
         window->RefreshControls();
         for (QAction* a : window->menuBar()->actions())
             seen << textsOf(*a);
