@@ -204,7 +204,6 @@ int main(int argc, char** argv)
 
     // A private home, so that neither the settings nor the buses are the user's.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"));
-    makePrivateFolder(dir.path() + QStringLiteral("/run"));
     const QString bigFile = dir.path() + QStringLiteral("/big.txt");
     if (!writeWordLines(bigFile, bigLines, bigBytes, {.varied = true})) {
         std::printf("cannot write the test file\n");
@@ -212,7 +211,6 @@ int main(int argc, char** argv)
     }
 
     QProcessEnvironment base = withHome(QProcessEnvironment::systemEnvironment(), dir.path() + QStringLiteral("/home"));
-    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
     for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
         base.remove(QString::fromLatin1(name));
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

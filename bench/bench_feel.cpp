@@ -583,11 +583,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-feel-XXXXXX"));
-    makePrivateFolder(dir.path() + QStringLiteral("/run"));
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS"})
         base.remove(QString::fromLatin1(name));
-    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
     base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     Daemon xvfb;

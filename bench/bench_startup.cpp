@@ -119,10 +119,8 @@ int main(int argc, char** argv)
 
     // The child from process start to its painted, idle window; -1 when it failed.
     const auto startChild = [&](const QString& home, bool onX) -> double {
-        makePrivateFolder(home + QStringLiteral("/runtime"));
         QProcess child;
         QProcessEnvironment env = withHome(QProcessEnvironment::systemEnvironment(), home);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         if (onX) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);

@@ -177,6 +177,15 @@ void offscreenUnlessSet()
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come, also when stopped early
 }
 
+namespace {
+// A folder only its owner may enter, as a runtime folder must be.
+void makePrivateFolder(const QString& path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+}
+
 PrivateHome::PrivateHome()
     : dir_(QDir::tempPath() + QStringLiteral("/tabquill-bench-XXXXXX"))
 {
@@ -198,20 +207,16 @@ PrivateHome::PrivateHome()
     qputenv("LC_MESSAGES", "C.UTF-8");
 }
 
-void makePrivateFolder(const QString& path)
-{
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 QProcessEnvironment withHome(QProcessEnvironment env, const QString& home)
 {
     QDir().mkpath(home + QStringLiteral("/.config"));
+    makePrivateFolder(home + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     return env;
 }
 

@@ -96,10 +96,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// A folder only its owner may enter, as a runtime folder must be.
-void makePrivateFolder(const QString& path);
-
-// `env` with a home at `home` and the XDG folders under it (runtime not set).
+// `env` with a home at `home` and the XDG folders under it, the runtime
+// folder too: a copy started with it hands its file to no other copy (the
+// user's, another benchmark's) and takes none from one.
 QProcessEnvironment withHome(QProcessEnvironment env, const QString& home);
 
 void settle();                      // a few turns of the event loop
