@@ -115,7 +115,7 @@ int main(int argc, char** argv)
 
     // (b) Replace All of 100,000 occurrences.
     ed.setCaretPos({1, 1});
-    const qint64 sizeBefore = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 sizeBefore = ed.byteLength();
     const qint64 residentBefore = residentBytes();
     {
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     ok &= report("Replace All of 100,000 occurrences", replaceSeconds, 1.0, "s");
     ok &= report("Replace All peak memory growth (MB)", peakGrowth / 1048576.0, text.size() / 1048576.0, "MB");
     ed.undoEdit();
-    const bool oneStep = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore && !ed.canUndo();
+    const bool oneStep = ed.byteLength() == sizeBefore && !ed.canUndo();
     ok &= reportCheck("Replace All undone in one step", oneStep);
 
     // (c) Go To Next over every line, none of which matches.
@@ -178,9 +178,9 @@ int main(int argc, char** argv)
         ok = false;
     }
     ok &= report("Regex Replace All of 100,000 matches", regexReplaceSeconds, 1.0, "s");
-    const bool regexChanged = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore - occurrences;
+    const bool regexChanged = ed.byteLength() == sizeBefore - occurrences;
     ed.undoEdit();
-    const bool regexOneStep = regexChanged && ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == sizeBefore
+    const bool regexOneStep = regexChanged && ed.byteLength() == sizeBefore
                               && !ed.canUndo();
     ok &= reportCheck("Regex Replace All undone in one step", regexOneStep);
 

@@ -1,5 +1,5 @@
 // Start-up with the 64 MB, 1,000,000-line file, in the same run:
-//  (a) the control's own insertion of the file's bytes, one SCI_ADDTEXT into
+//  (a) the control's own insertion of the file's bytes, in one piece into
 //      a fresh editor (the floor on this control, reading not counted);
 //  (b) from starting a fresh process to the main window painted and idle with
 //      the file loaded: the bench starts itself as a child that does what
@@ -150,9 +150,9 @@ int main(int argc, char** argv)
             editor.resize(800, 600);
             QElapsedTimer timer;
             timer.start();
-            editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, (unsigned long)bytes.size(), bytes.constData());
+            editor.replaceAllBytes(bytes);
             const double seconds = timer.nsecsElapsed() / 1e9;
-            std::printf("(a) run %d: one SCI_ADDTEXT of the file into a fresh editor: %.3f s\n", run + 1, seconds);
+            std::printf("(a) run %d: the file's bytes in one piece into a fresh editor: %.3f s\n", run + 1, seconds);
             insertion = qMin(insertion, seconds);
         }
         const double seconds = startChild(dir.path() + QStringLiteral("/home%1").arg(run), false);

@@ -11,6 +11,7 @@
 // Runs in a private temporary home. Prints the figures and PASS or FAIL for
 // each target; exits 1 on a failure.
 #include "benchsupport.h"
+#include "editor/editorprobe.h"
 #include "core/tabslots.h"
 #include "editor/texteditor.h"
 #include "mainwindow/editfrm.h"
@@ -226,7 +227,7 @@ int main(int argc, char** argv)
         {"Find Next to the last line",
          [&editor] { (void)editor.findForward(QStringLiteral("1000000 "), {}); }},
         {"scroll bar to the bottom",
-         [&editor] { editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum()); }},
+         [&editor] { editorprobe::verticalScrollBar(editor)->setValue(editorprobe::verticalScrollBar(editor)->maximum()); }},
         {"window resize", [&window] { window.resize(400, 600); }},
         {"Shift+PgUp", key(Qt::Key_PageUp, Qt::ShiftModifier)},
     };

@@ -63,7 +63,7 @@ Document::Document(int slot, TextEditor& editor, QObject* parent)
     : QObject(parent), slot_(slot), editor_(editor)
 {
     // The control reports reaching and leaving its save point.
-    connect(&editor_, &QsciScintilla::modificationChanged, this, [this] { Q_EMIT modifiedChanged(); });
+    connect(&editor_, &TextEditor::modificationChanged, this, [this] { Q_EMIT modifiedChanged(); });
     makeUntitled();
 }
 

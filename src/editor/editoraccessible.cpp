@@ -5,7 +5,7 @@
 // This one is built for TextEditor instead (Qt asks the factories for the
 // most derived class first) and counts from the start of the caret's line.
 #include "editor/editoraccessible.h"
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -30,10 +30,17 @@ constexpr int unitWindow = 4096;
 
 QAccessibleInterface* editorFactory(const QString& className, QObject* object)
 {
-    if (className != QLatin1String("TextEditor") || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType())
         return nullptr;
-    if (auto* editor = qobject_cast<TextEditor*>(object))
-        return new EditorAccessible(editor);
+    if (className == QLatin1String("TextEditor")) {
+        if (auto* editor = qobject_cast<TextEditor*>(object))
+            return new EditorAccessible(editor);
+    }
+    // The control inside shows nothing of its own: its text is the editor's.
+    // Its own object would count every character up to the caret on each
+    // update of the screen.
+    if (className == QLatin1String("editordetail::EditorControl"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
     return nullptr;
 }
 
@@ -140,21 +147,24 @@ void EditorAccessible::attach(TextEditor* editor)
         QAccessible::installFactory(editorFactory);
         factoryInstalled = true;
     }
-    // Something may have asked for the object while the base classes were
-    // being built, when the control's factory was the only one that matched.
+    // Something may have asked for the objects while the editor was being
+    // built, before this factory was there to answer.
     if (QAccessible::isActive()) {
         QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(editor);
         if (existing && !dynamic_cast<EditorAccessible*>(existing))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(&editordetail::controlOf(*editor));
+        if (control && control->role() != QAccessible::Client)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(control));
     }
-    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
+    QObject::connect(&editordetail::controlOf(*editor), &QsciScintillaBase::SCN_MODIFIED, editor,
                      [editor](int position, int type, const char*, int length, int, int, int, int, int, int) {
                          if (!QAccessible::isActive())
                              return;
                          if (EditorAccessible* accessible = accessibleOf(editor))
                              accessible->noteModified(position, type, length);
                      });
-    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor](int updated) {
+    QObject::connect(&editordetail::controlOf(*editor), &QsciScintillaBase::SCN_UPDATEUI, editor, [editor](int updated) {
         if (!QAccessible::isActive())
             return;
         if (EditorAccessible* accessible = accessibleOf(editor))
@@ -166,7 +176,7 @@ TextEditor* EditorAccessible::editor() const { return static_cast<TextEditor*>(w
 
 long EditorAccessible::sci(unsigned int msg, unsigned long wParam, long lParam) const
 {
-    return editor()->SendScintilla(msg, wParam, lParam);
+    return editordetail::controlOf(*editor()).sci(msg, wParam, lParam);
 }
 
 void* EditorAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -204,7 +214,7 @@ QString EditorAccessible::text(QAccessible::Text t) const
     }
 }
 
-bool EditorAccessible::writable() const { return !editor()->isReadOnly(); }
+bool EditorAccessible::writable() const { return !editordetail::controlOf(*editor()).isReadOnly(); }
 
 // --- Offsets -------------------------------------------------------------
 
@@ -388,7 +398,7 @@ QRect EditorAccessible::characterRect(int offset) const
     if (next > pos && sci(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, next) == y)
         width = int(sci(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, next)) - x;
     if (width <= 0)
-        width = int(editor()->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, " "));
+        width = int(editordetail::controlOf(*editor()).SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, " "));
     return QRect(editor()->viewport()->mapToGlobal(QPoint(x, y)), QSize(width, height));
 }
 
@@ -441,7 +451,7 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
         return;
     sci(QsciScintillaBase::SCI_BEGINUNDOACTION);
     sci(QsciScintillaBase::SCI_SETTARGETRANGE, (unsigned long)from, to);
-    editor()->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+    editordetail::controlOf(*editor()).SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
     sci(QsciScintillaBase::SCI_ENDUNDOACTION);
 }
 

@@ -1,6 +1,6 @@
 // The running character and CR LF counts behind textSize(), and the
 // highlighted length, counted once per highlight and text.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 
 #include <array>
@@ -82,7 +82,7 @@ qint64 editordetail::countChars(const char* text, size_t n)
 long TextEditor::windowStart(long pos) const
 {
     for (long i = 1; i <= 3 && pos - i >= 0; ++i) {
-        const auto c = static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)(pos - i)));
+        const auto c = static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - i)));
         if ((c & 0xC0) != 0x80)
             return pos - i;
     }
@@ -92,8 +92,8 @@ long TextEditor::windowStart(long pos) const
 // The first byte at or after pos that starts a character in any case.
 long TextEditor::windowEnd(long pos) const
 {
-    const long length = sci(SCI_GETLENGTH);
-    while (pos < length && (static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)pos)) & 0xC0) == 0x80)
+    const long length = sci(Sci::SCI_GETLENGTH);
+    while (pos < length && (static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)pos)) & 0xC0) == 0x80)
         ++pos;
     return pos;
 }
@@ -102,7 +102,7 @@ long TextEditor::windowEnd(long pos) const
 int TextEditor::crlfPairs(long from, long to) const
 {
     from = qMax(0L, from);
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     to = qMin(to, length - 2);
     if (to < from)
         return 0;
@@ -142,10 +142,10 @@ std::array<QByteArrayView, 2> TextEditor::piecesBetween(long from, long to) cons
 {
     if (to <= from)
         return {};
-    const long gap = sci(SCI_GETGAPPOSITION);
+    const long gap = sci(Sci::SCI_GETGAPPOSITION);
     long split = gap;
     for (long q = gap; q >= qMax(from, gap - 3); --q) {
-        if ((static_cast<unsigned char>(sci(SCI_GETCHARAT, (unsigned long)q)) & 0xC0) != 0x80) {
+        if ((static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)q)) & 0xC0) != 0x80) {
             split = q;
             break;
         }
@@ -179,7 +179,7 @@ qint64 TextEditor::lengthBetween(long from, long to) const
                 ++crlfs;
         before = p[n - 1];
     }
-    const long breaks = sci(SCI_LINEFROMPOSITION, (unsigned long)to) - sci(SCI_LINEFROMPOSITION, (unsigned long)from);
+    const long breaks = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)to) - sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)from);
     return chars + breaks - crlfs;
 }
 
@@ -188,13 +188,13 @@ qint64 TextEditor::lengthBetween(long from, long to) const
 // a highlight of most of the text by what lies outside it.
 qint64 TextEditor::highlightedLength() const
 {
-    const long start = sci(SCI_GETSELECTIONSTART), end = sci(SCI_GETSELECTIONEND);
+    const long start = sci(Sci::SCI_GETSELECTIONSTART), end = sci(Sci::SCI_GETSELECTIONEND);
     if (start == end)
         return 0;
     HighlightCount& c = highlightCount_;
     if (c.changes == textChanges_ && c.start == start && c.end == end)
         return c.length;
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     const bool known = c.changes == textChanges_ && (c.start == start || c.end == end);
     const long moved = !known ? LONG_MAX : c.start == start ? std::abs(end - c.end) : std::abs(start - c.start);
     const long outside = start + (length - end);
@@ -216,26 +216,26 @@ qint64 TextEditor::highlightedLength() const
 
 void TextEditor::onModified(int position, int type, int length)
 {
-    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0) {
+    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0) {
         ++textChanges_;
         keepPrimarySelection();
     }
     settleInsertion();
     const long pos = position;
-    const long docLength = sci(SCI_GETLENGTH);
+    const long docLength = sci(Sci::SCI_GETLENGTH);
     auto bytes = [this](long from, long to) {
         return to > from ? QByteArray(rangePointer(from, to - from), to - from) : QByteArray();
     };
     auto count = [this](long from, long to) {
         return to > from ? countChars(rangePointer(from, to - from), size_t(to - from)) : 0;
     };
-    if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
+    if ((type & Sci::SC_MOD_BEFOREINSERT) && length > 0) {
         pendingPos_ = pos;
         pendingLength_ = length;
         pendingStart_ = windowStart(pos);
         pendingChars_ = count(pendingStart_, windowEnd(pos));
         pendingCrlfs_ = crlfPairs(pos - 1, pos - 1);
-    } else if ((type & SC_MOD_BEFOREDELETE) && length > 0) {
+    } else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0) {
         if (pos == 0 && length == docLength) {
             chars_ = crlfs_ = 0;
             return;
@@ -244,8 +244,8 @@ void TextEditor::onModified(int position, int type, int length)
         const QByteArray joined = bytes(start, pos) + bytes(pos + length, end);
         chars_ += countChars(joined.constData(), size_t(joined.size())) - count(start, end);
         const bool pairAfter = pos > 0 && pos + length < docLength
-                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
-                               && char(sci(SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
+                               && char(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
+                               && char(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
         crlfs_ += (pairAfter ? 1 : 0) - crlfPairs(pos - 1, pos + length - 1);
     }
 }

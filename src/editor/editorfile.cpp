@@ -3,7 +3,7 @@
 // A file is read into a document of the control's own, off the GUI thread:
 // one thread reads, trims and counts, a second one hands the pieces to the
 // control's loader, and the GUI thread swaps the finished document in.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
 #include "base/lineends.h"
@@ -562,7 +562,7 @@ void TextEditor::resetDocumentState(bool markersHeld)
     // Deleting walks every line (4 ms in a 1,000,000-line file); a document
     // just filled holds none.
     if (markersHeld)
-        sci(SCI_MARKERDELETEALL, (unsigned long)-1);
+        sci(Sci::SCI_MARKERDELETEALL, (unsigned long)-1);
     for (int& handle : markerHandles_)
         handle = -1;
     forcedModified_ = false;
@@ -607,7 +607,7 @@ LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
     load->trim = trimEnds_ && !StartsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->onRead = std::move(onRead);
     load->chunk = size_t(chunkSize);
-    load->control = this;
+    load->control = control_;
     try {
         load->running = 2;
         load->reader = std::thread(&Load::readAll, load.get());
@@ -675,43 +675,43 @@ void TextEditor::adoptDocument(Load& load)
     void* doc = load.loader->ConvertToDocument();
     load.loader = nullptr;
     const bool readOnly = isReadOnly();
-    const long tabWidth = sci(SCI_GETTABWIDTH);
-    const long useTabs = sci(SCI_GETUSETABS);
-    const long indent = sci(SCI_GETINDENT);
+    const long tabWidth = sci(Sci::SCI_GETTABWIDTH);
+    const long useTabs = sci(Sci::SCI_GETUSETABS);
+    const long indent = sci(Sci::SCI_GETINDENT);
     dropWrapIndex();
-    SendScintilla(SCI_SETDOCPOINTER, 0, doc);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
-    sci(SCI_SETCODEPAGE, SC_CP_UTF8);
-    sci(SCI_SETTABWIDTH, (unsigned long)tabWidth);
-    sci(SCI_SETUSETABS, (unsigned long)useTabs);
-    sci(SCI_SETINDENT, (unsigned long)indent);
-    sci(SCI_SETUNDOCOLLECTION, 1);
-    sci(SCI_EMPTYUNDOBUFFER);
-    sci(SCI_SETSAVEPOINT);
-    sci(SCI_SETREADONLY, readOnly ? 1 : 0);
-    sci(SCI_SETSCROLLWIDTH, 1);
+    control_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, doc);
+    control_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0, doc);
+    sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    sci(Sci::SCI_SETTABWIDTH, (unsigned long)tabWidth);
+    sci(Sci::SCI_SETUSETABS, (unsigned long)useTabs);
+    sci(Sci::SCI_SETINDENT, (unsigned long)indent);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
+    sci(Sci::SCI_EMPTYUNDOBUFFER);
+    sci(Sci::SCI_SETSAVEPOINT);
+    sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
+    sci(Sci::SCI_SETSCROLLWIDTH, 1);
     resetDocumentState(false);
     chars_ = load.scan.chars();
     crlfs_ = load.scan.crlfs();
     ++textChanges_;
     pendingLength_ = 0;
     setLineBreaks(load.scan.breaks());
-    sci(SCI_SETFIRSTVISIBLELINE, 0);
-    sci(SCI_SETXOFFSET, 0);
-    sci(SCI_GOTOPOS, 0);
+    sci(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    sci(Sci::SCI_SETXOFFSET, 0);
+    sci(Sci::SCI_GOTOPOS, 0);
     fileName_ = load.fileName;
     loadTrimmed_ = load.trim;
-    appendStarted_ = sci(SCI_GETLENGTH) > 0;
+    appendStarted_ = sci(Sci::SCI_GETLENGTH) > 0;
 }
 
 // --- Saving and the file state ---------------------------------------------
 
 bool TextEditor::writeText(QIODevice& device) const
 {
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     if (length == 0)
         return true;
-    const char* text = reinterpret_cast<const char*>(sci(SCI_GETCHARACTERPOINTER));
+    const char* text = reinterpret_cast<const char*>(sci(Sci::SCI_GETCHARACTERPOINTER));
     for (long done = 0; done < length;) {
         const long piece = qMin<long>(length - done, 1 << 20);
         if (device.write(text + done, piece) != piece)
@@ -730,30 +730,30 @@ bool TextEditor::writeText(QIODevice& device) const
 void TextEditor::newFile()
 {
     const bool readOnly = isReadOnly();
-    sci(SCI_SETREADONLY, 0);
-    sci(SCI_SETUNDOCOLLECTION, 0);
-    sci(SCI_CLEARALL);
-    sci(SCI_EMPTYUNDOBUFFER);
-    sci(SCI_SETUNDOCOLLECTION, 1);
-    sci(SCI_SETSAVEPOINT);
-    sci(SCI_SETREADONLY, readOnly ? 1 : 0);
+    sci(Sci::SCI_SETREADONLY, 0);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 0);
+    sci(Sci::SCI_CLEARALL);
+    sci(Sci::SCI_EMPTYUNDOBUFFER);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
+    sci(Sci::SCI_SETSAVEPOINT);
+    sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     resetDocumentState(true);
     fileName_.clear();
     setLineBreaks(LineBreaks::LF);
     appendStarted_ = false;
 }
 
-bool TextEditor::modified() const { return forcedModified_ || sci(SCI_GETMODIFY) != 0; }
+bool TextEditor::modified() const { return forcedModified_ || sci(Sci::SCI_GETMODIFY) != 0; }
 
 void TextEditor::setModifiedFlag(bool modified)
 {
     forcedModified_ = modified;
     if (!modified)
-        sci(SCI_SETSAVEPOINT);
+        sci(Sci::SCI_SETSAVEPOINT);
 }
 
 void TextEditor::setLineBreaks(LineBreaks breaks)
 {
     lineBreaks_ = breaks;
-    sci(SCI_SETEOLMODE, breaks == LineBreaks::CRLF ? SC_EOL_CRLF : SC_EOL_LF);
+    sci(Sci::SCI_SETEOLMODE, breaks == LineBreaks::CRLF ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
 }

@@ -2,7 +2,7 @@
 // text in view (and a little around it) is searched, again whenever the view
 // scrolls or the text changes, so the marks cost the same in a huge file as
 // in a small one.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/editormatch_p.h"
 
 #include <algorithm>
@@ -49,28 +49,28 @@ void TextEditor::setMatchMarks(const QString& text, const SearchOptions& options
     MatchMarks& m = *marks_;
     if (!m.connected) {
         m.connected = true;
-        connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+        connect(control_, &QsciScintillaBase::SCN_MODIFIED, this,
                 [this](int, int type, const char*, int length, int, int, int, int, int, int) {
-                    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0)
+                    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0)
                         ++marks_->changes;
                 });
-        connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshMatchMarks(); });
-        connect(this, &QsciScintillaBase::SCN_PAINTED, this, [this] { refreshMatchMarks(); });
+        connect(control_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshMatchMarks(); });
+        connect(control_, &QsciScintillaBase::SCN_PAINTED, this, [this] { refreshMatchMarks(); });
     }
-    sci(SCI_SETINDICATORCURRENT, matchIndicator);
+    sci(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
     if (m.marked)
-        sci(SCI_INDICATORCLEARRANGE, 0, sci(SCI_GETLENGTH));
+        sci(Sci::SCI_INDICATORCLEARRANGE, 0, sci(Sci::SCI_GETLENGTH));
     m.marked = false;
     m.shown = {};
     m.matcher = makeMatcher(*this, text, {}, options);
     if (!m.matcher)
         return;
     // Under the text, in the desktop's highlight colour, lighter than the highlight itself.
-    sci(SCI_INDICSETSTYLE, matchIndicator, INDIC_STRAIGHTBOX);
-    sci(SCI_INDICSETUNDER, matchIndicator, 1);
-    SendScintilla(SCI_INDICSETFORE, matchIndicator, palette().color(QPalette::Highlight));
-    sci(SCI_INDICSETALPHA, matchIndicator, 90);
-    sci(SCI_INDICSETOUTLINEALPHA, matchIndicator, 200);
+    sci(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_STRAIGHTBOX);
+    sci(Sci::SCI_INDICSETUNDER, matchIndicator, 1);
+    control_->SendScintilla(Sci::SCI_INDICSETFORE, matchIndicator, control_->palette().color(QPalette::Highlight));
+    sci(Sci::SCI_INDICSETALPHA, matchIndicator, 90);
+    sci(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 200);
     refreshMatchMarks();
 }
 
@@ -79,10 +79,10 @@ bool TextEditor::hasMatchMarks() const { return marks_ && marks_->matcher; }
 std::vector<std::pair<qint64, qint64>> TextEditor::matchMarks() const
 {
     std::vector<std::pair<qint64, qint64>> out;
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     for (long at = 0; at < length;) {
-        const long end = sci(SCI_INDICATOREND, matchIndicator, at);
-        if (sci(SCI_INDICATORVALUEAT, matchIndicator, at) != 0)
+        const long end = sci(Sci::SCI_INDICATOREND, matchIndicator, at);
+        if (sci(Sci::SCI_INDICATORVALUEAT, matchIndicator, at) != 0)
             out.emplace_back(at, end);
         if (end <= at)
             break;
@@ -96,12 +96,12 @@ void TextEditor::refreshMatchMarks()
     if (!marks_ || !marks_->matcher)
         return;
     MatchMarks& m = *marks_;
-    const MatchMarks::View view{sci(SCI_GETFIRSTVISIBLELINE), sci(SCI_LINESONSCREEN) + 1, sci(SCI_GETXOFFSET),
-                                width(), m.changes, wordWrap_};
+    const MatchMarks::View view{sci(Sci::SCI_GETFIRSTVISIBLELINE), sci(Sci::SCI_LINESONSCREEN) + 1, sci(Sci::SCI_GETXOFFSET),
+                                control_->width(), m.changes, wordWrap_};
     if (view == m.shown)
         return;
     m.shown = view;
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     // The byte ranges in view, joined where they meet.
     std::vector<std::pair<long, long>> ranges;
     auto add = [&](long from, long to) {
@@ -114,31 +114,31 @@ void TextEditor::refreshMatchMarks()
     };
     const long right = viewport()->width();
     if (wordWrap_) {
-        add(sci(SCI_POSITIONFROMPOINT, 0, 0) - margin, sci(SCI_POSITIONFROMPOINT, right, viewport()->height()) + margin);
+        add(sci(Sci::SCI_POSITIONFROMPOINT, 0, 0) - margin, sci(Sci::SCI_POSITIONFROMPOINT, right, viewport()->height()) + margin);
     } else {
-        const long lines = sci(SCI_GETLINECOUNT);
+        const long lines = sci(Sci::SCI_GETLINECOUNT);
         for (long row = 0; row < view.rows; ++row) {
-            const long line = sci(SCI_DOCLINEFROMVISIBLE, view.firstLine + row);
+            const long line = sci(Sci::SCI_DOCLINEFROMVISIBLE, view.firstLine + row);
             if (line >= lines)
                 break;
-            const long start = sci(SCI_POSITIONFROMLINE, line), end = sci(SCI_GETLINEENDPOSITION, line);
+            const long start = sci(Sci::SCI_POSITIONFROMLINE, line), end = sci(Sci::SCI_GETLINEENDPOSITION, line);
             if (end - start <= longLine) {
                 add(start, end + 2);
                 continue;
             }
-            const long y = sci(SCI_TEXTHEIGHT, line) * row;
-            add(std::max(start, sci(SCI_POSITIONFROMPOINT, 0, y) - margin),
-                std::min(end, sci(SCI_POSITIONFROMPOINT, right, y) + margin));
+            const long y = sci(Sci::SCI_TEXTHEIGHT, line) * row;
+            add(std::max(start, sci(Sci::SCI_POSITIONFROMPOINT, 0, y) - margin),
+                std::min(end, sci(Sci::SCI_POSITIONFROMPOINT, right, y) + margin));
         }
     }
-    sci(SCI_SETINDICATORCURRENT, matchIndicator);
+    sci(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
     if (m.marked)
-        sci(SCI_INDICATORCLEARRANGE, 0, length);
+        sci(Sci::SCI_INDICATORCLEARRANGE, 0, length);
     m.marked = false;
     for (const auto& [from, to] : ranges)
         (void)eachMatch(*m.matcher, from, to, false, [&](const Found& f) {
             if (!f.empty()) {
-                sci(SCI_INDICATORFILLRANGE, f.start, f.end - f.start);
+                sci(Sci::SCI_INDICATORFILLRANGE, f.start, f.end - f.start);
                 m.marked = true;
             }
             return true;

@@ -1,5 +1,5 @@
 // The editor's key table and what its keys do.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 
 #include <Qsci/qscicommandset.h>
@@ -11,8 +11,6 @@
 using namespace editordetail;
 
 namespace {
-
-using Sci = QsciScintillaBase;
 
 // Key actions beyond plain control messages (those are the message numbers).
 enum KeyAction {
@@ -113,9 +111,9 @@ int keyAction(int key, Qt::KeyboardModifiers modifiers)
 // The editor's keys are its own table; nothing of the control's defaults stays.
 void TextEditor::installKeyTable()
 {
-    standardCommands()->clearKeys();
-    standardCommands()->clearAlternateKeys();
-    sci(SCI_CLEARALLCMDKEYS);
+    control_->standardCommands()->clearKeys();
+    control_->standardCommands()->clearAlternateKeys();
+    sci(Sci::SCI_CLEARALLCMDKEYS);
 }
 
 bool TextEditor::isEditorKey(const QKeySequence& key)
@@ -138,7 +136,7 @@ bool TextEditor::event(QEvent* event)
             key->ignore();
         return true;
     }
-    return QsciScintilla::event(event);
+    return QWidget::event(event);
 }
 
 void TextEditor::keyPressEvent(QKeyEvent* event)
@@ -153,7 +151,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         // Typing: one character replaced per key, as the control's own overtype does.
         if (!event->text().isEmpty() && event->text().at(0).isPrint())
             highlightOverwritten(1);
-        QsciScintilla::keyPressEvent(event);
+        control_->typeKey(event);
     }
     Q_EMIT editorKeyPressed();
 }
@@ -164,7 +162,7 @@ void TextEditor::inputMethodEvent(QInputMethodEvent* event)
     const QString committed = event->commitString();
     if (!committed.isEmpty() && event->preeditString().isEmpty())
         highlightOverwritten(int(committed.toUcs4().size()));
-    QsciScintilla::inputMethodEvent(event);
+    control_->composeInput(event);
 }
 
 bool TextEditor::runKey(int action)
@@ -207,11 +205,11 @@ void TextEditor::insertTab()
     if (realTabs()) {
         text = "\t";
     } else {
-        const long column = sci(SCI_GETCOLUMN, sci(SCI_GETSELECTIONSTART));
+        const long column = sci(Sci::SCI_GETCOLUMN, sci(Sci::SCI_GETSELECTIONSTART));
         const int size = tabSize();
         text = QByteArray(int(size - column % size), ' ');
     }
-    SendScintilla(SCI_REPLACESEL, 0ul, text.constData());
+    control_->SendScintilla(Sci::SCI_REPLACESEL, 0ul, text.constData());
 }
 
 // A line break in the file's convention; with auto indent the new line
@@ -222,36 +220,36 @@ void TextEditor::newLine()
         return;
     QByteArray indent;
     if (autoIndent_) {
-        const long caret = sci(SCI_GETSELECTIONSTART);
-        long pos = sci(SCI_POSITIONFROMLINE, (unsigned long)sci(SCI_LINEFROMPOSITION, (unsigned long)caret));
+        const long caret = sci(Sci::SCI_GETSELECTIONSTART);
+        long pos = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret));
         for (; pos < caret; ++pos) {
-            const char c = char(sci(SCI_GETCHARAT, (unsigned long)pos));
+            const char c = char(sci(Sci::SCI_GETCHARAT, (unsigned long)pos));
             if (!isBlank(c))
                 break;
             indent += c;
         }
     }
-    sci(SCI_BEGINUNDOACTION);
-    sci(SCI_NEWLINE);
+    sci(Sci::SCI_BEGINUNDOACTION);
+    sci(Sci::SCI_NEWLINE);
     if (!indent.isEmpty())
-        SendScintilla(SCI_ADDTEXT, (unsigned long)indent.size(), indent.constData());
-    sci(SCI_ENDUNDOACTION);
+        control_->SendScintilla(Sci::SCI_ADDTEXT, (unsigned long)indent.size(), indent.constData());
+    sci(Sci::SCI_ENDUNDOACTION);
 }
 
 // Caret to the first or last fully visible screen line, keeping its x place.
 void TextEditor::moveToPageEdge(bool bottom, bool extend)
 {
-    const long caret = sci(SCI_GETCURRENTPOS);
-    const long x = sci(SCI_POINTXFROMPOSITION, 0, caret);
-    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, 0));
-    const long first = sci(SCI_GETFIRSTVISIBLELINE);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const long x = sci(Sci::SCI_POINTXFROMPOSITION, 0, caret);
+    const long height = qMax(1L, sci(Sci::SCI_TEXTHEIGHT, 0));
+    const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
     long row = 0;
     if (bottom)
-        row = qMax(0L, qMin(sci(SCI_LINESONSCREEN), controlLineCount() - first) - 1);
-    const long pos = sci(SCI_POSITIONFROMPOINT, (unsigned long)qMax(0L, x), row * height + height / 2);
+        row = qMax(0L, qMin(sci(Sci::SCI_LINESONSCREEN), controlLineCount() - first) - 1);
+    const long pos = sci(Sci::SCI_POSITIONFROMPOINT, (unsigned long)qMax(0L, x), row * height + height / 2);
     if (extend)
-        sci(SCI_SETCURRENTPOS, (unsigned long)pos);
+        sci(Sci::SCI_SETCURRENTPOS, (unsigned long)pos);
     else
-        sci(SCI_SETEMPTYSELECTION, (unsigned long)pos);
-    sci(SCI_CHOOSECARETX);
+        sci(Sci::SCI_SETEMPTYSELECTION, (unsigned long)pos);
+    sci(Sci::SCI_CHOOSECARETX);
 }

@@ -1,5 +1,5 @@
 // Word wrap, tab size, font and the visible area.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 #include "editor/wraprows.h"
 
@@ -13,9 +13,8 @@
 
 using namespace editordetail;
 
-void TextEditor::resizeEvent(QResizeEvent* event)
+void TextEditor::controlResized()
 {
-    QsciScintilla::resizeEvent(event);
     noteLayoutChange();
     if (wordWrap_ && !wrapToWindow_)
         applyWrap();
@@ -47,12 +46,12 @@ void TextEditor::setWrapColumn(int column)
 void TextEditor::applyWrap()
 {
     noteLayoutChange();
-    sci(SCI_SETWRAPMODE, wordWrap_ ? SC_WRAP_WORD : SC_WRAP_NONE);
-    sci(SCI_SETHSCROLLBAR, wordWrap_ ? 0 : 1);
+    sci(Sci::SCI_SETWRAPMODE, wordWrap_ ? Sci::SC_WRAP_WORD : Sci::SC_WRAP_NONE);
+    sci(Sci::SCI_SETHSCROLLBAR, wordWrap_ ? 0 : 1);
     long right = rightPixelMargin;
     if (wordWrap_ && !wrapToWindow_) {
         static const char sample[] = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
-        const double width = qMax(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 100.0);
+        const double width = qMax(1.0, control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sample) / 100.0);
         // Room for the column's characters and half one more: the control
         // breaks before the character that would reach the edge.
         const long wanted = long(wrapColumn_ * width + width / 2);
@@ -62,26 +61,26 @@ void TextEditor::applyWrap()
     }
     // The control lays every line out anew after any margin is set, even to
     // what it was: a line of a megabyte takes tens of milliseconds.
-    if (sci(SCI_GETMARGINRIGHT) != right)
-        sci(SCI_SETMARGINRIGHT, 0, right);
+    if (sci(Sci::SCI_GETMARGINRIGHT) != right)
+        sci(Sci::SCI_SETMARGINRIGHT, 0, right);
 }
 
 quint64 TextEditor::textLayoutMeasures() { return qsciTextLayoutMeasures(); }
 
-int TextEditor::tabSize() const { return int(sci(SCI_GETTABWIDTH)); }
+int TextEditor::tabSize() const { return int(sci(Sci::SCI_GETTABWIDTH)); }
 
 void TextEditor::setTabSize(int size)
 {
     const long width = qBound(1, size, 40);
-    if (sci(SCI_GETTABWIDTH) == width)
+    if (sci(Sci::SCI_GETTABWIDTH) == width)
         return;   // setting it lays every line out anew
-    sci(SCI_SETTABWIDTH, (unsigned long)width);
+    sci(Sci::SCI_SETTABWIDTH, (unsigned long)width);
     applyWrap();
 }
 
-bool TextEditor::realTabs() const { return sci(SCI_GETUSETABS) != 0; }
+bool TextEditor::realTabs() const { return sci(Sci::SCI_GETUSETABS) != 0; }
 
-void TextEditor::setRealTabs(bool on) { sci(SCI_SETUSETABS, on ? 1 : 0); }
+void TextEditor::setRealTabs(bool on) { sci(Sci::SCI_SETUSETABS, on ? 1 : 0); }
 
 QFont TextEditor::fallbackFont()
 {
@@ -108,28 +107,28 @@ bool TextEditor::setEditorFont(const QFont& font)
     const QByteArray family = font.family().toUtf8();
     double points = font.pointSizeF();
     if (points <= 0)
-        points = font.pixelSize() * 72.0 / qMax(1, logicalDpiY());
-    const long size = long(std::lround(points * int(SC_FONT_SIZE_MULTIPLIER)));
-    const long weight = font.weight() >= QFont::DemiBold ? SC_WEIGHT_BOLD : SC_WEIGHT_NORMAL;
+        points = font.pixelSize() * 72.0 / qMax(1, control_->logicalDpiY());
+    const long size = long(std::lround(points * int(Sci::SC_FONT_SIZE_MULTIPLIER)));
+    const long weight = font.weight() >= QFont::DemiBold ? Sci::SC_WEIGHT_BOLD : Sci::SC_WEIGHT_NORMAL;
     // Setting a style lays every line out anew, tens of milliseconds for a
     // line of a megabyte, and a file's record mostly names the face it has.
     const auto hasFace = [&](int style) {
-        QByteArray name(int(sci(SCI_STYLEGETFONT, (unsigned long)style)), '\0');
-        SendScintilla(SCI_STYLEGETFONT, (unsigned long)style, name.data());
-        return name == family && sci(SCI_STYLEGETSIZEFRACTIONAL, (unsigned long)style) == size
-               && sci(SCI_STYLEGETWEIGHT, (unsigned long)style) == weight
-               && (sci(SCI_STYLEGETITALIC, (unsigned long)style) != 0) == font.italic()
-               && (sci(SCI_STYLEGETUNDERLINE, (unsigned long)style) != 0) == font.underline();
+        QByteArray name(int(sci(Sci::SCI_STYLEGETFONT, (unsigned long)style)), '\0');
+        control_->SendScintilla(Sci::SCI_STYLEGETFONT, (unsigned long)style, name.data());
+        return name == family && sci(Sci::SCI_STYLEGETSIZEFRACTIONAL, (unsigned long)style) == size
+               && sci(Sci::SCI_STYLEGETWEIGHT, (unsigned long)style) == weight
+               && (sci(Sci::SCI_STYLEGETITALIC, (unsigned long)style) != 0) == font.italic()
+               && (sci(Sci::SCI_STYLEGETUNDERLINE, (unsigned long)style) != 0) == font.underline();
     };
-    if (font == font_ && hasFace(STYLE_DEFAULT) && hasFace(0))
+    if (font == font_ && hasFace(Sci::STYLE_DEFAULT) && hasFace(0))
         return true;
     font_ = font;
-    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
-    sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, size);
-    sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, weight);
-    sci(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic() ? 1 : 0);
-    sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline() ? 1 : 0);
-    sci(SCI_STYLECLEARALL);
+    control_->SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_DEFAULT, family.constData());
+    sci(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT, size);
+    sci(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_DEFAULT, weight);
+    sci(Sci::SCI_STYLESETITALIC, Sci::STYLE_DEFAULT, font.italic() ? 1 : 0);
+    sci(Sci::SCI_STYLESETUNDERLINE, Sci::STYLE_DEFAULT, font.underline() ? 1 : 0);
+    sci(Sci::SCI_STYLECLEARALL);
     charWidths_.reset();   // measured again for this face as its characters come
     applyNumberStyle();
     numberDigits_ = 0;     // the digits have another width now
@@ -143,23 +142,23 @@ void TextEditor::setLineNumbers(bool on)
     if (on == lineNumbers_)
         return;
     lineNumbers_ = on;
-    sci(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+    sci(Sci::SCI_SETMARGINTYPEN, 0, Sci::SC_MARGIN_NUMBER);
     numberDigits_ = 0;
     fitNumberMargin();
 }
 
-int TextEditor::numberMarginWidth() const { return int(sci(SCI_GETMARGINWIDTHN, 0)); }
+int TextEditor::numberMarginWidth() const { return int(sci(Sci::SCI_GETMARGINWIDTHN, 0)); }
 
 // The numbers in the text's face and size, plain, in the window's colours,
 // so that they read as part of the frame rather than of the text.
 void TextEditor::applyNumberStyle()
 {
-    const QPalette pal = palette();
-    SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, pal.color(QPalette::WindowText));
-    SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, pal.color(QPalette::Window));
-    sci(SCI_STYLESETWEIGHT, STYLE_LINENUMBER, SC_WEIGHT_NORMAL);
-    sci(SCI_STYLESETITALIC, STYLE_LINENUMBER, 0);
-    sci(SCI_STYLESETUNDERLINE, STYLE_LINENUMBER, 0);
+    const QPalette pal = control_->palette();
+    control_->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_LINENUMBER, pal.color(QPalette::WindowText));
+    control_->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_LINENUMBER, pal.color(QPalette::Window));
+    sci(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_LINENUMBER, Sci::SC_WEIGHT_NORMAL);
+    sci(Sci::SCI_STYLESETITALIC, Sci::STYLE_LINENUMBER, 0);
+    sci(Sci::SCI_STYLESETUNDERLINE, Sci::STYLE_LINENUMBER, 0);
 }
 
 // The margin takes the largest number's digits and one more for room. The
@@ -171,25 +170,25 @@ void TextEditor::fitNumberMargin()
     int width = 0;
     if (lineNumbers_) {
         int digits = 1;
-        for (long lines = sci(SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+        for (long lines = sci(Sci::SCI_GETLINECOUNT); lines >= 10; lines /= 10)
             ++digits;
         if (digits == numberDigits_)
             return;
         numberDigits_ = digits;
         const QByteArray nines(digits + 1, '9');
-        width = int(SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, nines.constData()));
+        width = int(control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, nines.constData()));
     } else {
         numberDigits_ = 0;
     }
     if (width == numberMarginWidth())
         return;
-    sci(SCI_SETMARGINWIDTHN, 0, (long)width);
+    sci(Sci::SCI_SETMARGINWIDTHN, 0, (long)width);
     applyWrap();   // the text is wider or narrower: paper wrap's edge and the screen lines follow
 }
 
 void TextEditor::setPainting(bool on)
 {
-    setUpdatesEnabled(on);
+    control_->setUpdatesEnabled(on);
     viewport()->setUpdatesEnabled(on);
     if (on)
         viewport()->update();
@@ -212,7 +211,7 @@ TextEditor::PaintingSuspended::~PaintingSuspended()
 int TextEditor::visibleColumns() const
 {
     static const char sample[] = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
-    const double width = qMax(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sample) / 100.0);
+    const double width = qMax(1.0, control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sample) / 100.0);
     const int text = viewport()->width() - leftPixelMargin - rightPixelMargin - numberMarginWidth();
     return qMax(0, int(text / width));
 }

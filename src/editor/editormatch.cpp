@@ -3,6 +3,7 @@
 // can start a match when it does not, PCRE2 for a regular expression. Bytes
 // that are not valid UTF-8 match nothing but themselves.
 #include "editor/editormatch_p.h"
+#include "editor/editorcontrol.h"
 
 #include "editor/editorregex_p.h"
 #include "editor/texteditor_p.h"
@@ -163,16 +164,16 @@ bool wordBounded(long start, long end, long length, ByteAt byteAt)
 
 char charAt(const TextEditor& editor, long pos)
 {
-    return char(editor.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, (unsigned long)pos));
+    return char(controlOf(editor).sci(QsciScintillaBase::SCI_GETCHARAT, (unsigned long)pos));
 }
 
 const char* rangeOf(const TextEditor& editor, long from, long length)
 {
     return reinterpret_cast<const char*>(
-        editor.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, (unsigned long)from, length));
+        controlOf(editor).sci(QsciScintillaBase::SCI_GETRANGEPOINTER, (unsigned long)from, length));
 }
 
-long textLength(const TextEditor& editor) { return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+long textLength(const TextEditor& editor) { return controlOf(editor).sci(QsciScintillaBase::SCI_GETLENGTH); }
 
 // The first match of a plain text that lies within [from, to).
 Found scanFor(const TextEditor& editor, const Pattern& pattern, long from, long to)

@@ -2,7 +2,7 @@
 // highlight, taken from the text when another program asks for it. Copying
 // it on every change of the highlight cost a key the size of the highlight
 // (a whole 64 MB file: 64 MB copied and 128 MB converted a key).
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -63,9 +63,9 @@ using namespace editordetail;
 QMimeData* TextEditor::primarySelectionData() const
 {
     // A rectangle or several ranges go the control's own way.
-    if (sci(SCI_SELECTIONISRECTANGLE) || sci(SCI_GETSELECTIONS) > 1)
+    if (sci(Sci::SCI_SELECTIONISRECTANGLE) || sci(Sci::SCI_GETSELECTIONS) > 1)
         return nullptr;
-    auto* data = new PrimarySelection(*this, sci(SCI_GETSELECTIONSTART), sci(SCI_GETSELECTIONEND));
+    auto* data = new PrimarySelection(*this, sci(Sci::SCI_GETSELECTIONSTART), sci(Sci::SCI_GETSELECTIONEND));
     primary_ = data;
     return data;
 }

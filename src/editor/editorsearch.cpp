@@ -1,7 +1,7 @@
 // Find, replace, the match count and list, and the line-start search of Go
 // To. The text is searched in place (editormatch.cpp); bytes that are not
 // valid UTF-8 are never touched outside a match.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/editormatch_p.h"
 #include "editor/texteditor_p.h"
 
@@ -47,14 +47,14 @@ bool TextEditor::isWordDelimiter(char c) { return isDelimiterByte(c); }
 
 void TextEditor::highlightFound(long start, long end)
 {
-    sci(SCI_SETSEL, (unsigned long)start, end);
-    sci(SCI_SCROLLCARET);
+    sci(Sci::SCI_SETSEL, (unsigned long)start, end);
+    sci(Sci::SCI_SCROLLCARET);
     emptyMatchAt_ = start == end ? start : -1;
 }
 
 void TextEditor::highlightBytes(qint64 start, qint64 end)
 {
-    const qint64 length = sci(SCI_GETLENGTH);
+    const qint64 length = sci(Sci::SCI_GETLENGTH);
     highlightFound(long(std::clamp<qint64>(start, 0, length)), long(std::clamp<qint64>(end, 0, length)));
 }
 
@@ -66,7 +66,7 @@ TextEditor::FindResult TextEditor::findForward(const QString& text, const Search
     const auto matcher = makeMatcher(*this, text, {}, options);
     if (!matcher)
         return FindResult::BadPattern;
-    const long caret = sci(SCI_GETCURRENTPOS), length = sci(SCI_GETLENGTH);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS), length = sci(Sci::SCI_GETLENGTH);
     Found m;
     const Scan scan = matcher->next(caret, length, caret == emptyMatchAt_, m, ticker(progress, caret, 0, length - caret));
     if (scan == Scan::Found)
@@ -90,14 +90,14 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     }
     const qint64 limit = byteLimit_ > 0 ? byteLimit_ : maxFileBytes();
     const bool canEdit = !isReadOnly();
-    const long caret = sci(SCI_GETCURRENTPOS), length = sci(SCI_GETLENGTH);
-    const long selStart = sci(SCI_GETSELECTIONSTART), selEnd = sci(SCI_GETSELECTIONEND);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS), length = sci(Sci::SCI_GETLENGTH);
+    const long selStart = sci(Sci::SCI_GETSELECTIONSTART), selEnd = sci(Sci::SCI_GETSELECTIONEND);
     // Whether the highlight is an occurrence under the options; an empty one
     // only when it is the empty match just found.
     const bool onMatch = (selEnd > selStart || selStart == emptyMatchAt_) && matcher->isMatchAt(selStart, selEnd);
     auto replaceAt = [this](long start, long end, const QByteArray& bytes) {
-        sci(SCI_SETTARGETRANGE, (unsigned long)start, end);
-        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        sci(Sci::SCI_SETTARGETRANGE, (unsigned long)start, end);
+        control_->SendScintilla(Sci::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
     };
     // The next occurrence from the caret becomes the highlight.
     const auto stoppedIf = [&result](Scan scan) {
@@ -135,7 +135,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
             replaceAt(selStart, selEnd, replacement);
         }
         const long shift = long(replacement.size()) - (selEnd - selStart);
-        sci(SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
+        sci(Sci::SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
         emptyMatchAt_ = -1;
         result.replaced = 1;
         stoppedIf(scan);
@@ -204,7 +204,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         caretAt = from + long(p.with.size());
         // The caret goes along: a change far from the caret costs the control
         // time that grows with the text (0.3 s here became over a minute).
-        sci(SCI_SETEMPTYSELECTION, (unsigned long)caretAt);
+        sci(Sci::SCI_SETEMPTYSELECTION, (unsigned long)caretAt);
         if (progress && ++replaced % 256 == 0)
             progress(total / 2 + qMin<qint64>(at - shift - start, total / 2), total);
     };
@@ -212,7 +212,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     qint64 found = 0;
     while (found < count) {
         Found m;
-        const Scan scan = matcher->next(at, sci(SCI_GETLENGTH), notEmpty, m);
+        const Scan scan = matcher->next(at, sci(Sci::SCI_GETLENGTH), notEmpty, m);
         if (scan != Scan::Found) {
             stoppedIf(scan);
             break;
@@ -229,7 +229,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     }
     while (!pending.empty())
         applyFirst();
-    sci(SCI_GOTOPOS, (unsigned long)caretAt);
+    sci(Sci::SCI_GOTOPOS, (unsigned long)caretAt);
     emptyMatchAt_ = -1;
     if (progress)
         progress(total, total);
@@ -241,14 +241,14 @@ Expected<TextEditor::MatchCount, TextEditor::SearchProblem> TextEditor::countMat
                                                                                      const SearchOptions& options,
                                                                                      const Progress& progress)
 {
-    const long start = sci(SCI_GETSELECTIONSTART);
+    const long start = sci(Sci::SCI_GETSELECTIONSTART);
     MatchCount count;
     auto matcher = matcherFor(*this, text, options);
     if (!matcher)
         return Unexpected(matcher.error());
     if (!*matcher)
         return count;
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     const Scan scan = eachMatch(
         **matcher, 0, length, false,
         [&](const Found& m) {
@@ -285,7 +285,7 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
         return Unexpected(matcher.error());
     if (!*matcher)
         return list;
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     const int tab = tabSize();
     // Columns are counted on from the last match of the same paragraph, so
     // that many matches in one long line cost that line once.
@@ -300,10 +300,10 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
             }
             if (progress && list.places.size() % 256 == 0)
                 progress(m.start, length);
-            const long at = sci(SCI_LINEFROMPOSITION, (unsigned long)m.start);
+            const long at = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)m.start);
             if (at != line) {
                 line = at;
-                lineStart = counted = sci(SCI_POSITIONFROMLINE, (unsigned long)at);
+                lineStart = counted = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)at);
                 column = displayColumn = 1;
             }
             const char* bytes = rangePointer(counted, m.start - counted);
@@ -316,11 +316,11 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
                     ++column;
             }
             counted = m.start;
-            const long lineEnd = sci(SCI_GETLINEENDPOSITION, (unsigned long)at);
+            const long lineEnd = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)at);
             long from = lineStart;
             if (m.start - lineStart > 2 * snippetBefore) {
                 from = m.start - snippetBefore;
-                while (from < m.start && isContinuation(char(sci(SCI_GETCHARAT, (unsigned long)from))))
+                while (from < m.start && isContinuation(char(sci(Sci::SCI_GETCHARAT, (unsigned long)from))))
                     ++from;
             }
             long to = std::min(lineEnd, from + 4 * snippetLength);
@@ -344,7 +344,7 @@ void TextEditor::gotoLine(int line)
 {
     long start, end;
     lineRange(line, start, end);
-    sci(SCI_GOTOPOS, (unsigned long)start);
+    sci(Sci::SCI_GOTOPOS, (unsigned long)start);
 }
 
 namespace {
@@ -437,7 +437,7 @@ int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
             long start, end;
             lineRange(line, start, end);
             const char* s = rangePointer(start, end - start);
-            const long column = start == rowEnd ? endColumn : sci(SCI_GETCOLUMN, (unsigned long)start);
+            const long column = start == rowEnd ? endColumn : sci(Sci::SCI_GETCOLUMN, (unsigned long)start);
             if (lineStartsWith(reinterpret_cast<const unsigned char*>(s), end - start, column, size, phrase))
                 return line;
             rowEnd = end > start ? end : -1;
@@ -446,8 +446,8 @@ int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
         return 0;
     }
     // Unwrapped, a screen line is a line of the file: one pass over the bytes.
-    const long begin = sci(SCI_POSITIONFROMLINE, (unsigned long)(from - 1));
-    const long length = sci(SCI_GETLENGTH);
+    const long begin = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(from - 1));
+    const long length = sci(Sci::SCI_GETLENGTH);
     const auto* text = reinterpret_cast<const unsigned char*>(rangePointer(begin, length - begin));
     const long n = length - begin;
     int line = from;

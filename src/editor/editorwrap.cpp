@@ -1,7 +1,7 @@
 // Screen line numbers with word wrap on. The control's own numbering is right
 // once its background wrap is done; until then it comes from a WrapIndex,
 // counted at once from the text.
-#include "editor/texteditor.h"
+#include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 #include "editor/wrapindex.h"
 
@@ -52,8 +52,8 @@ void TextEditor::findIdleTimer()
 {
     ChildWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    sci(SCI_SETWRAPMODE, SC_WRAP_WORD);
-    sci(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     QCoreApplication::instance()->removeEventFilter(&watch);
     if (!watch.engine)
         return;
@@ -63,10 +63,10 @@ void TextEditor::findIdleTimer()
     }
 }
 
-void TextEditor::paintEvent(QPaintEvent* event)
+void TextEditor::paintStarts() { inPaint_ = true; }
+
+void TextEditor::paintEnded()
 {
-    inPaint_ = true;
-    QsciScintilla::paintEvent(event);
     inPaint_ = false;
     ++paints_;
     if (wordWrap_)
@@ -95,13 +95,14 @@ void TextEditor::takeWrapWidth() const
     if (controlWidthCurrent_ || !idleTimer_ || !idleTimer_->isActive())
         return;
     controlWidthCurrent_ = true;
-    if (isVisible() && painting()) {
+    if (control_->isVisible() && painting()) {
         const quint64 paints = paints_;
         viewport()->repaint(0, 0, 1, 1);
         if (paints_ != paints)
             return;
     }
-    const QSignalBlocker quiet(const_cast<TextEditor*>(this));   // the caller is updating anyway
+    // The caller is updating anyway.
+    const QSignalBlocker quiet(const_cast<TextEditor*>(this)), quietControl(control_);
     QTimerEvent tick(idleTimer_->timerId());
     QCoreApplication::sendEvent(idleTimer_, &tick);
 }
@@ -130,10 +131,10 @@ void TextEditor::noteWrapChange(long position, int type, long length)
         wrapIndex_.reset();
         return;
     }
-    const long lines = sci(SCI_GETLINECOUNT);
-    const long first = sci(SCI_LINEFROMPOSITION, (unsigned long)position);
-    const long end = (type & SC_MOD_BEFOREDELETE) ? position + length : position;
-    const long last = sci(SCI_LINEFROMPOSITION, (unsigned long)end);
+    const long lines = sci(Sci::SCI_GETLINECOUNT);
+    const long first = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)position);
+    const long end = (type & Sci::SC_MOD_BEFOREDELETE) ? position + length : position;
+    const long last = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)end);
     // One line more after: a break put between CR and LF, or taken from
     // between them, changes where the next line starts. The line before keeps
     // its text whatever happens to its break.
@@ -154,18 +155,18 @@ WrapKey TextEditor::wrapKey() const
     if (cachedWrapKey_ && cachedWindowWidth_ != window)
         controlWidthCurrent_ = false;   // the window changed size without telling us
     WrapKey key;
-    key.document = sci(SCI_GETDOCPOINTER);
-    long textStart = sci(SCI_GETMARGINLEFT);
-    for (long margin = 0, n = sci(SCI_GETMARGINS); margin < n; ++margin)
-        textStart += sci(SCI_GETMARGINWIDTHN, (unsigned long)margin);
+    key.document = sci(Sci::SCI_GETDOCPOINTER);
+    long textStart = sci(Sci::SCI_GETMARGINLEFT);
+    for (long margin = 0, n = sci(Sci::SCI_GETMARGINS); margin < n; ++margin)
+        textStart += sci(Sci::SCI_GETMARGINWIDTHN, (unsigned long)margin);
     // As the control works out its wrap width: the window less margins.
-    key.width = int(window - textStart - sci(SCI_GETMARGINRIGHT));
-    key.advance = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourX)) / 64.0f;
-    key.space = float(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
-    key.tab = key.space * float(sci(SCI_GETTABWIDTH));
-    key.italic = sci(SCI_STYLEGETITALIC, STYLE_DEFAULT) != 0;
-    key.weight = int(sci(SCI_STYLEGETWEIGHT, STYLE_DEFAULT));
-    key.size = sci(SCI_STYLEGETSIZEFRACTIONAL, STYLE_DEFAULT);
+    key.width = int(window - textStart - sci(Sci::SCI_GETMARGINRIGHT));
+    key.advance = float(control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourX)) / 64.0f;
+    key.space = float(control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
+    key.tab = key.space * float(sci(Sci::SCI_GETTABWIDTH));
+    key.italic = sci(Sci::SCI_STYLEGETITALIC, Sci::STYLE_DEFAULT) != 0;
+    key.weight = int(sci(Sci::SCI_STYLEGETWEIGHT, Sci::STYLE_DEFAULT));
+    key.size = sci(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT);
     key.family = font_.family();
     cachedWrapKey_ = std::make_unique<WrapKey>(key);
     cachedWindowWidth_ = window;
@@ -179,15 +180,15 @@ WrapKey TextEditor::wrapKey() const
 // of it and no text is moved for them.
 std::vector<TextPiece> TextEditor::wrapPieces() const
 {
-    const long length = sci(SCI_GETLENGTH);
-    const long lines = sci(SCI_GETLINECOUNT);
+    const long length = sci(Sci::SCI_GETLENGTH);
+    const long lines = sci(Sci::SCI_GETLINECOUNT);
     unsigned threads = 1;
     if (length >= threadedBytes)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads);
     std::vector<long> starts{0};
     for (unsigned k = 1; k < threads; ++k)
-        starts.push_back(sci(SCI_LINEFROMPOSITION, (unsigned long)(length / threads * long(k))));
-    const long gapLine = sci(SCI_LINEFROMPOSITION, (unsigned long)sci(SCI_GETGAPPOSITION));
+        starts.push_back(sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)(length / threads * long(k))));
+    const long gapLine = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)sci(Sci::SCI_GETGAPPOSITION));
     starts.push_back(gapLine);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -199,10 +200,10 @@ std::vector<TextPiece> TextEditor::wrapPieces() const
         pieces.push_back(piece);
     }
     const auto fill = [this, length, lines](TextPiece& piece) {
-        const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)piece.firstLine);
+        const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)piece.firstLine);
         const long end = piece.firstLine + piece.lines >= lines
                              ? length
-                             : sci(SCI_POSITIONFROMLINE, (unsigned long)(piece.firstLine + piece.lines));
+                             : sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(piece.firstLine + piece.lines));
         piece.text = end > start ? rangePointer(start, end - start) : "";
         piece.length = size_t(end - start);
     };
@@ -264,7 +265,7 @@ WrapIndex* TextEditor::wrapIndex() const
             charWidths_ = std::make_shared<CharWidths>(font_);
         try {
             auto index = std::make_unique<WrapIndex>(key, charWidths_, wrapText());
-            if (index->build(wrapPieces(), sci(SCI_GETLINECOUNT))) {
+            if (index->build(wrapPieces(), sci(Sci::SCI_GETLINECOUNT))) {
                 wrapIndex_ = std::move(index);
                 return wrapIndex_.get();
             }
@@ -282,12 +283,12 @@ WrapText TextEditor::wrapText() const
 {
     WrapText text;
     text.line = [this](long line) {
-        const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)line);
-        const long end = sci(SCI_GETLINEENDPOSITION, (unsigned long)line);
+        const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)line);
+        const long end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)line);
         return std::pair<const char*, size_t>(end > start ? rangePointer(start, end - start) : "",
                                               size_t(std::max(0L, end - start)));
     };
-    text.controlRows = [this](long line) { return sci(SCI_WRAPCOUNT, (unsigned long)line); };
+    text.controlRows = [this](long line) { return sci(Sci::SCI_WRAPCOUNT, (unsigned long)line); };
     return text;
 }
 
@@ -297,12 +298,12 @@ long TextEditor::displayFromDoc(long doc) const
         return doc;
     if (WrapIndex* index = wrapIndex()) {
         try {
-            return long(index->rowsBefore(doc, sci(SCI_GETLINECOUNT)));
+            return long(index->rowsBefore(doc, sci(Sci::SCI_GETLINECOUNT)));
         } catch (const std::bad_alloc&) {
             wrapIndex_.reset();
         }
     }
-    return sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    return sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
 }
 
 long TextEditor::docFromDisplay(long display) const
@@ -312,17 +313,17 @@ long TextEditor::docFromDisplay(long display) const
     if (WrapIndex* index = wrapIndex()) {
         try {
             long long start = 0;
-            return index->lineAtRow(display, sci(SCI_GETLINECOUNT), start);
+            return index->lineAtRow(display, sci(Sci::SCI_GETLINECOUNT), start);
         } catch (const std::bad_alloc&) {
             wrapIndex_.reset();
         }
     }
-    return sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
+    return sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
 }
 
 long TextEditor::displayCount() const
 {
-    const long last = sci(SCI_GETLINECOUNT) - 1;
+    const long last = sci(Sci::SCI_GETLINECOUNT) - 1;
     if (!wordWrap_)
         return last + 1;
     if (WrapIndex* index = wrapIndex()) {
@@ -337,20 +338,20 @@ long TextEditor::displayCount() const
 
 long TextEditor::controlLineCount() const
 {
-    const long last = sci(SCI_GETLINECOUNT) - 1;
+    const long last = sci(Sci::SCI_GETLINECOUNT) - 1;
     if (!wordWrap_)
         return last + 1;
-    return sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(SCI_WRAPCOUNT, (unsigned long)last);
+    return sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(Sci::SCI_WRAPCOUNT, (unsigned long)last);
 }
 
 // The window's first row, which the control counts its own way, in ours.
 int TextEditor::topLine() const
 {
-    const long first = sci(SCI_GETFIRSTVISIBLELINE);
+    const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
     if (!wordWrap_ || !wrapIndex())
         return int(first) + 1;
-    const long doc = sci(SCI_DOCLINEFROMVISIBLE, (unsigned long)first);
-    const long sub = first - sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    const long doc = sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)first);
+    const long sub = first - sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
     return int(displayFromDoc(doc) + sub) + 1;
 }
 
@@ -358,15 +359,15 @@ void TextEditor::setTopLine(int line)
 {
     const long row = qMax(0, line - 1);
     if (!wordWrap_ || !wrapIndex()) {
-        sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)row);
+        sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)row);
         return;
     }
     const long doc = docFromDisplay(row);
-    const long controlFirst = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    const long controlFirst = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
     // Rows the control gives the line so far: it may not have wrapped it yet.
-    const long controlRows = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst;
+    const long controlRows = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst;
     const long sub = qBound(0L, row - displayFromDoc(doc), qMax(1L, controlRows) - 1);
-    sci(SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
+    sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
 }
 
 // Where row `row` of line `doc` (from `start` to `end`) begins as the control
@@ -379,17 +380,17 @@ long TextEditor::rowStart(long doc, long row, long start, long end) const
 {
     if (row <= 0)
         return start;
-    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
-    if (row < sci(SCI_WRAPCOUNT, (unsigned long)doc)) {
-        const long shown = sci(SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - sci(SCI_GETFIRSTVISIBLELINE);
+    const long height = qMax(1L, sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
+    if (row < sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc)) {
+        const long shown = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - sci(Sci::SCI_GETFIRSTVISIBLELINE);
         // Mid-row, so that rounding in the control's coordinates cannot reach the next.
-        return sci(SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
+        return sci(Sci::SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
     }
-    const long top = sci(SCI_POINTYFROMPOSITION, 0, start);
+    const long top = sci(Sci::SCI_POINTYFROMPOSITION, 0, start);
     long lo = start, hi = end + 1;
     while (lo < hi) {
         const long mid = lo + (hi - lo) / 2;
-        if (sci(SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
+        if (sci(Sci::SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
             hi = mid;
         else
             lo = mid + 1;
@@ -403,9 +404,9 @@ void TextEditor::lineRange(int line, long& start, long& end) const
 {
     const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
     const long doc = docFromDisplay(display);
-    start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
-    end = sci(SCI_GETLINEENDPOSITION, (unsigned long)doc);
-    if (!wordWrap_ || sci(SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
+    start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc);
+    end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)doc);
+    if (!wordWrap_ || sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
         return;
     const long first = displayFromDoc(doc), sub = display - first;
     const long lineStart = start, lineEnd = end;
@@ -418,16 +419,16 @@ void TextEditor::lineRange(int line, long& start, long& end) const
 // within the rows counted for its line.
 int TextEditor::caretLine() const
 {
-    const long caret = sci(SCI_GETCURRENTPOS);
-    const long doc = sci(SCI_LINEFROMPOSITION, (unsigned long)caret);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const long doc = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret);
     if (!wordWrap_)
         return int(doc) + 1;
     const long first = displayFromDoc(doc);
-    const long rows = qMin(sci(SCI_WRAPCOUNT, (unsigned long)doc), displayFromDoc(doc + 1) - first);
+    const long rows = qMin(sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc), displayFromDoc(doc + 1) - first);
     if (rows <= 1)
         return int(first) + 1;
-    const long height = qMax(1L, sci(SCI_TEXTHEIGHT, (unsigned long)doc));
-    const long below = sci(SCI_POINTYFROMPOSITION, 0, caret)
-                       - sci(SCI_POINTYFROMPOSITION, 0, sci(SCI_POSITIONFROMLINE, (unsigned long)doc));
+    const long height = qMax(1L, sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
+    const long below = sci(Sci::SCI_POINTYFROMPOSITION, 0, caret)
+                       - sci(Sci::SCI_POINTYFROMPOSITION, 0, sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc));
     return int(first + qBound(0L, (below + height / 2) / height, rows - 1)) + 1;
 }

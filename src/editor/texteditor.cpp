@@ -4,6 +4,7 @@
 #include "editor/texteditor.h"
 
 #include <QTimer>
+#include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
 #include "base/lineends.h"
@@ -23,38 +24,40 @@
 using namespace editordetail;
 
 TextEditor::TextEditor(QWidget* parent)
-    : QsciScintilla(parent)
+    : QWidget(parent), control_(new EditorControl(*this))
 {
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     // A document without style bytes: no lexer ever colours the text, and a
     // large file then costs its own size in memory, not twice that.
-    const long doc = sci(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+    const long doc = sci(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_STYLES_NONE);
     dropWrapIndex();
-    SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(doc));
-    SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(doc));
+    control_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(doc));
+    control_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(doc));
 
-    setUtf8(true);
-    sci(SCI_SETEOLMODE, SC_EOL_LF);
-    sci(SCI_SETUNDOCOLLECTION, 1);
+    control_->setUtf8(true);
+    sci(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
     for (int margin = 0; margin < 5; ++margin)
-        sci(SCI_SETMARGINWIDTHN, margin, 0);
-    sci(SCI_SETMARGINLEFT, 0, leftPixelMargin);
-    sci(SCI_SETMARGINRIGHT, 0, rightPixelMargin);
+        sci(Sci::SCI_SETMARGINWIDTHN, margin, 0);
+    sci(Sci::SCI_SETMARGINLEFT, 0, leftPixelMargin);
+    sci(Sci::SCI_SETMARGINRIGHT, 0, rightPixelMargin);
     // QScintilla shows annotations; with word wrap on, the control then lays
     // out every line of a document it is given (33 s for a 64 MB file).
-    sci(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
-    sci(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
-    sci(SCI_SETSCROLLWIDTH, 1);
-    sci(SCI_SETSCROLLWIDTHTRACKING, 1);
-    sci(SCI_SETPASTECONVERTENDINGS, 1);
-    sci(SCI_SETCARETSTYLE, CARETSTYLE_LINE);
-    sci(SCI_SETTABWIDTH, 8);
-    sci(SCI_SETINDENT, 0);
-    sci(SCI_SETUSETABS, 1);
-    setBraceMatching(NoBraceMatch);
-    setAutoCompletionSource(AcsNone);
-    setFolding(NoFoldStyle);
+    sci(Sci::SCI_ANNOTATIONSETVISIBLE, QsciScintilla::ANNOTATION_HIDDEN);
+    sci(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_PAGE);
+    sci(Sci::SCI_SETSCROLLWIDTH, 1);
+    sci(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+    sci(Sci::SCI_SETPASTECONVERTENDINGS, 1);
+    sci(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE);
+    sci(Sci::SCI_SETTABWIDTH, 8);
+    sci(Sci::SCI_SETINDENT, 0);
+    sci(Sci::SCI_SETUSETABS, 1);
+    control_->setBraceMatching(QsciScintilla::NoBraceMatch);
+    control_->setAutoCompletionSource(QsciScintilla::AcsNone);
+    control_->setFolding(QsciScintilla::NoFoldStyle);
     for (int n = 0; n <= 9; ++n)
-        sci(SCI_MARKERDEFINE, n, SC_MARK_EMPTY);
+        sci(Sci::SCI_MARKERDEFINE, n, Sci::SC_MARK_EMPTY);
 
     applyPalette();
     if (!setEditorFont(fallbackFont()))
@@ -63,8 +66,11 @@ TextEditor::TextEditor(QWidget* parent)
     installKeyTable();
     // The window shows its own pop-up menu, never the control's.
     setContextMenuPolicy(Qt::CustomContextMenu);
+    control_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control_, &QWidget::customContextMenuRequested, this, &QWidget::customContextMenuRequested);
+    connect(control_, &QsciScintilla::modificationChanged, this, &TextEditor::modificationChanged);
 
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+    connect(control_, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 // For the recovery journal, undo and redo included. Only the
                 // before-notices are asked for (the control's own accessibility
@@ -73,15 +79,15 @@ TextEditor::TextEditor(QWidget* parent)
                 // before the next change or from the event loop. The last one
                 // goes out before this change is taken in, so that whoever hears
                 // it never sees counts that include text not yet inserted.
-                if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0) {
+                if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0) {
                     announceInsertion();
                     noteWrapChange(position, type, length);
                 }
                 onModified(position, type, length);
-                if ((type & SC_MOD_BEFOREINSERT) && length > 0) {
+                if ((type & Sci::SC_MOD_BEFOREINSERT) && length > 0) {
                     journalPos_ = position;
                     journalLength_ = length;
-                    journalDocument_ = sci(SCI_GETDOCPOINTER);
+                    journalDocument_ = sci(Sci::SCI_GETDOCPOINTER);
                     if (!journalQueued_) {
                         journalQueued_ = true;
                         QTimer::singleShot(0, this, [this] {
@@ -89,15 +95,15 @@ TextEditor::TextEditor(QWidget* parent)
                             announceInsertion();
                         });
                     }
-                } else if ((type & SC_MOD_BEFOREDELETE) && length > 0) {
+                } else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0) {
                     Q_EMIT textDeleted(position, length);
                 }
             });
-    sci(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & SC_UPDATE_CONTENT) {
+    sci(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+    connect(control_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & Sci::SC_UPDATE_CONTENT) {
             fitNumberMargin();   // before the status: the text area may have narrowed
-            Q_EMIT textChanged();   // the base's own one needs the notices turned off above
+            Q_EMIT textChanged();
         }
         Q_EMIT showStatus();
     });
@@ -106,80 +112,71 @@ TextEditor::TextEditor(QWidget* parent)
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
 
+long TextEditor::sci(unsigned int msg, unsigned long wParam, long lParam) const
+{
+    if (messageTap_)
+        messageTap_(msg);
+    return control_->SendScintilla(msg, wParam, lParam);
+}
+
+QWidget* TextEditor::viewport() const { return control_->viewport(); }
+
+QSize TextEditor::sizeHint() const { return control_->sizeHint(); }
+
+QSize TextEditor::minimumSizeHint() const { return control_->minimumSizeHint(); }
+
+bool TextEditor::isReadOnly() const { return control_->isReadOnly(); }
+
+void TextEditor::setReadOnly(bool on)
+{
+    control_->setReadOnly(on);
+    setAttribute(Qt::WA_InputMethodEnabled, !on);   // as the control does for itself
+}
+
 // The text takes the palette's colours, also when the desktop switches
 // between light and dark while the editor runs.
 void TextEditor::applyPalette()
 {
-    const QPalette pal = palette();
-    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, pal.color(QPalette::Text));
-    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, pal.color(QPalette::Base));
+    const QPalette pal = control_->palette();
+    control_->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, pal.color(QPalette::Text));
+    control_->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, pal.color(QPalette::Base));
     // The text's own style (a document without style bytes uses style 0 only).
-    SendScintilla(SCI_STYLESETFORE, 0, pal.color(QPalette::Text));
-    SendScintilla(SCI_STYLESETBACK, 0, pal.color(QPalette::Base));
-    SendScintilla(SCI_SETSELFORE, 1, pal.color(QPalette::HighlightedText));
-    SendScintilla(SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
-    SendScintilla(SCI_SETCARETFORE, pal.color(QPalette::Text));
+    control_->SendScintilla(Sci::SCI_STYLESETFORE, 0, pal.color(QPalette::Text));
+    control_->SendScintilla(Sci::SCI_STYLESETBACK, 0, pal.color(QPalette::Base));
+    control_->SendScintilla(Sci::SCI_SETSELFORE, 1, pal.color(QPalette::HighlightedText));
+    control_->SendScintilla(Sci::SCI_SETSELBACK, 1, pal.color(QPalette::Highlight));
+    control_->SendScintilla(Sci::SCI_SETCARETFORE, pal.color(QPalette::Text));
     applyNumberStyle();
 }
 
 // --- Events --------------------------------------------------------------
 
-void TextEditor::changeEvent(QEvent* event)
-{
-    QsciScintilla::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        applyPalette();
-}
-
-void TextEditor::mousePressEvent(QMouseEvent* event)
-{
-    QsciScintilla::mousePressEvent(event);
-    Q_EMIT editorMousePressed();
-}
+void TextEditor::resizeEvent(QResizeEvent*) { control_->setGeometry(rect()); }
 
 void TextEditor::focusInEvent(QFocusEvent* event)
 {
-    QsciScintilla::focusInEvent(event);
+    control_->takeFocus(event);
     Q_EMIT showStatus();
 }
 
-void TextEditor::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->ignore();
-    else
-        QsciScintilla::dragEnterEvent(event);
-}
+void TextEditor::focusOutEvent(QFocusEvent* event) { control_->loseFocus(event); }
 
-void TextEditor::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->ignore();
-    else
-        QsciScintilla::dragMoveEvent(event);
-}
+// Tab is a key of the text, as in the control.
+bool TextEditor::focusNextPrevChild(bool next) { return isReadOnly() && QWidget::focusNextPrevChild(next); }
 
-void TextEditor::dropEvent(QDropEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->ignore();
-    else
-        QsciScintilla::dropEvent(event);
-}
+QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const { return control_->inputQuery(query); }
 
 // Ctrl+wheel would zoom the control's font behind the editor font setting's
 // back; the window is asked for whole steps instead (a fine-grained wheel
 // or a touchpad adds up to one).
-void TextEditor::wheelEvent(QWheelEvent* event)
+bool TextEditor::wheelZooms(QWheelEvent* event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        QsciScintilla::wheelEvent(event);
-        return;
-    }
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
     event->accept();
     const int turned = event->angleDelta().y() * (event->inverted() ? -1 : 1);
     if (turned == 0)
-        return;
+        return true;
     if ((turned > 0) != (wheelZoom_ > 0))
         wheelZoom_ = 0;   // turned back: what was left of the other way is dropped
     wheelZoom_ += turned;
@@ -187,6 +184,7 @@ void TextEditor::wheelEvent(QWheelEvent* event)
     wheelZoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
     if (steps != 0)
         Q_EMIT zoomRequested(steps);
+    return true;
 }
 
 // --- Text ----------------------------------------------------------------
@@ -195,30 +193,32 @@ qint64 TextEditor::textSize() const
 {
     settleInsertion();
     // Every break counts two: CR LF already does, a lone LF or CR gets one more.
-    const qint64 breaks = sci(SCI_GETLINECOUNT) - 1;
+    const qint64 breaks = sci(Sci::SCI_GETLINECOUNT) - 1;
     return chars_ + breaks - crlfs_;
 }
 
-bool TextEditor::isEmpty() const { return sci(SCI_GETLENGTH) == 0; }
+bool TextEditor::isEmpty() const { return sci(Sci::SCI_GETLENGTH) == 0; }
 
 void TextEditor::announceInsertion()
 {
     const long length = journalLength_;
     journalLength_ = 0;
     // An insertion into a document that a load has since swapped out is gone with it.
-    if (length <= 0 || journalDocument_ != sci(SCI_GETDOCPOINTER) || journalPos_ + length > sci(SCI_GETLENGTH))
+    if (length <= 0 || journalDocument_ != sci(Sci::SCI_GETDOCPOINTER) || journalPos_ + length > sci(Sci::SCI_GETLENGTH))
         return;
     Q_EMIT textInserted(journalPos_, QByteArrayView(rangePointer(journalPos_, length), length));
 }
 
 QByteArrayView TextEditor::textBytes() const
 {
-    const long length = sci(SCI_GETLENGTH);
-    return length > 0 ? QByteArrayView(reinterpret_cast<const char*>(sci(SCI_GETCHARACTERPOINTER)), length)
+    const long length = sci(Sci::SCI_GETLENGTH);
+    return length > 0 ? QByteArrayView(reinterpret_cast<const char*>(sci(Sci::SCI_GETCHARACTERPOINTER)), length)
                       : QByteArrayView();
 }
 
-qint64 TextEditor::byteLength() const { return sci(SCI_GETLENGTH); }
+QString TextEditor::text() const { return QString::fromUtf8(textBytes()); }
+
+qint64 TextEditor::byteLength() const { return sci(Sci::SCI_GETLENGTH); }
 
 void TextEditor::copyBytes(qint64 from, qint64 length, char* out) const
 {
@@ -233,19 +233,19 @@ int TextEditor::lineCount() const
     return int(displayCount());
 }
 
-int TextEditor::paragraphCount() const { return int(sci(SCI_GETLINECOUNT)); }
+int TextEditor::paragraphCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
 
 qint64 TextEditor::charsBetween(long start, long end) const
 {
-    return end > start ? sci(SCI_COUNTCHARACTERS, (unsigned long)start, end) : 0;
+    return end > start ? sci(Sci::SCI_COUNTCHARACTERS, (unsigned long)start, end) : 0;
 }
 
 QByteArray TextEditor::paragraphBytes(int paragraph) const
 {
     if (paragraph < 1 || paragraph > paragraphCount())
         return {};
-    const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1));
-    const long end = sci(SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1));
+    const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1));
+    const long end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1));
     return QByteArray(rangePointer(start, end - start), end - start);
 }
 
@@ -258,8 +258,8 @@ int TextEditor::paragraphLength(int paragraph) const
 {
     if (paragraph < 1 || paragraph > paragraphCount())
         return 0;
-    return int(charsBetween(sci(SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1)),
-                            sci(SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1))));
+    return int(charsBetween(sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1)),
+                            sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1))));
 }
 
 QString TextEditor::lineText(int line) const
@@ -275,7 +275,7 @@ QString TextEditor::lineTextExpanded(int line, int maxLength) const
     lineRange(line, start, end);
     const QString text = QString::fromUtf8(rangePointer(start, end - start), end - start);
     const int size = tabSize();
-    long column = sci(SCI_GETCOLUMN, (unsigned long)start);   // a wrapped piece goes on from its paragraph
+    long column = sci(Sci::SCI_GETCOLUMN, (unsigned long)start);   // a wrapped piece goes on from its paragraph
     QString out;
     for (const QChar c : text) {
         if (out.size() >= maxLength)
@@ -309,7 +309,7 @@ int TextEditor::paragraphOfLine(int line) const
 
 int TextEditor::lineOfParagraph(int paragraph) const
 {
-    const long doc = qBound(0L, long(paragraph) - 1, sci(SCI_GETLINECOUNT) - 1);
+    const long doc = qBound(0L, long(paragraph) - 1, sci(Sci::SCI_GETLINECOUNT) - 1);
     if (!wordWrap_)
         return int(doc + 1);
     return int(displayFromDoc(doc)) + 1;
@@ -317,19 +317,19 @@ int TextEditor::lineOfParagraph(int paragraph) const
 
 long TextEditor::positionOf(const TextPos& pos) const
 {
-    const long doc = qBound(0L, long(pos.line) - 1, sci(SCI_GETLINECOUNT) - 1);
-    const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
-    const long end = sci(SCI_GETLINEENDPOSITION, (unsigned long)doc);
+    const long doc = qBound(0L, long(pos.line) - 1, sci(Sci::SCI_GETLINECOUNT) - 1);
+    const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc);
+    const long end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)doc);
     if (pos.column <= 1)
         return start;
-    const long at = sci(SCI_POSITIONRELATIVE, (unsigned long)start, pos.column - 1);
+    const long at = sci(Sci::SCI_POSITIONRELATIVE, (unsigned long)start, pos.column - 1);
     return (at <= start || at > end) ? end : at;
 }
 
 TextPos TextEditor::textPosOf(long position) const
 {
-    const long doc = sci(SCI_LINEFROMPOSITION, (unsigned long)position);
-    const long start = sci(SCI_POSITIONFROMLINE, (unsigned long)doc);
+    const long doc = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)position);
+    const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc);
     return TextPos{int(doc) + 1, int(charsBetween(start, position)) + 1};
 }
 
@@ -339,7 +339,7 @@ int TextEditor::displayColumn(const TextPos& pos) const
     const TextPos at = textPosOf(position);
     // Columns past the line's end count one each.
     const int beyond = qMax(0, pos.column - at.column);
-    return int(sci(SCI_GETCOLUMN, (unsigned long)position)) + 1 + beyond;
+    return int(sci(Sci::SCI_GETCOLUMN, (unsigned long)position)) + 1 + beyond;
 }
 
 QByteArray editordetail::withLineBreaks(const QString& text, LineBreaks breaks)
@@ -369,22 +369,22 @@ bool TextEditor::appendParagraphBytes(const QByteArray& bytes)
     if (isReadOnly())
         return false;
     QByteArray add;
-    if (appendStarted_ || sci(SCI_GETLENGTH) > 0)
+    if (appendStarted_ || sci(Sci::SCI_GETLENGTH) > 0)
         add = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     const bool wide = length > 0 ? StartsWithWideMark(rangePointer(0, qMin(length, 4L)), size_t(qMin(length, 4L)))
                                  : StartsWithWideMark(bytes.constData(), size_t(bytes.size()));
     add += trimEnds_ && !wide ? TrimmedLines(bytes) : bytes;
     if (byteLimit_ > 0 && length + add.size() > byteLimit_)
         return false;
-    SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
+    control_->SendScintilla(Sci::SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
     appendStarted_ = true;
     return true;
 }
 
 bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
 {
-    const long length = sci(SCI_GETLENGTH);
+    const long length = sci(Sci::SCI_GETLENGTH);
     const bool wide = StartsWithWideMark(length > 0 ? rangePointer(0, qMin(length, 4L)) : bytes.data(),
                                          size_t(length > 0 ? qMin(length, 4L) : bytes.size()));
     const QByteArray add = trimEnds_ && !wide ? TrimmedLines(bytes) : bytes.toByteArray();
@@ -392,21 +392,21 @@ bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
         return false;
     // The same line limit as a load: past it the control would hang the
     // window laying the line out. The bytes may continue the last line.
-    qint64 run = length - sci(SCI_POSITIONFROMLINE, (unsigned long)(sci(SCI_GETLINECOUNT) - 1));
+    qint64 run = length - sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(sci(Sci::SCI_GETLINECOUNT) - 1));
     for (const char c : add) {
         run = (c == '\n' || c == '\r') ? 0 : run + 1;
         if (run > maxLineBytes())
             return false;
     }
     const bool readOnly = isReadOnly();
-    sci(SCI_SETREADONLY, 0);
-    sci(SCI_SETUNDOCOLLECTION, 0);
-    SendScintilla(SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
+    sci(Sci::SCI_SETREADONLY, 0);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 0);
+    control_->SendScintilla(Sci::SCI_APPENDTEXT, (unsigned long)add.size(), add.constData());
     announceInsertion();
-    sci(SCI_EMPTYUNDOBUFFER);
-    sci(SCI_SETUNDOCOLLECTION, 1);
-    sci(SCI_SETSAVEPOINT);
-    sci(SCI_SETREADONLY, readOnly ? 1 : 0);
+    sci(Sci::SCI_EMPTYUNDOBUFFER);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
+    sci(Sci::SCI_SETSAVEPOINT);
+    sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     forcedModified_ = false;
     return true;
 }
@@ -414,41 +414,38 @@ bool TextEditor::appendLoadedBytes(QByteArrayView bytes)
 void TextEditor::replaceAllBytes(QByteArrayView bytes)
 {
     UndoGroup group(*this);
-    sci(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
+    sci(Sci::SCI_CLEARALL);
+    control_->SendScintilla(Sci::SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
     announceInsertion();
 }
 
 bool TextEditor::appendTextOf(const TextEditor& source)
 {
-    const long length = source.sci(SCI_GETLENGTH);
-    const char* text = reinterpret_cast<const char*>(source.sci(SCI_GETCHARACTERPOINTER));
+    const long length = source.sci(Sci::SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(source.sci(Sci::SCI_GETCHARACTERPOINTER));
     return appendParagraphBytes(QByteArray::fromRawData(text, length));
 }
 
-const char* TextEditor::rangePointer(long pos, long length) const
-{
-    return reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, (unsigned long)pos, length));
-}
+const char* TextEditor::rangePointer(long pos, long length) const { return control_->rangePointer(pos, length); }
 
 // --- Caret and highlight -------------------------------------------------
 
-TextPos TextEditor::caretPos() const { return textPosOf(sci(SCI_GETCURRENTPOS)); }
+TextPos TextEditor::caretPos() const { return textPosOf(sci(Sci::SCI_GETCURRENTPOS)); }
 
 void TextEditor::setCaretPos(const TextPos& pos)
 {
     emptyMatchAt_ = -1;
-    sci(SCI_GOTOPOS, (unsigned long)positionOf(pos));
+    sci(Sci::SCI_GOTOPOS, (unsigned long)positionOf(pos));
 }
 
 
-int TextEditor::visibleRows() const { return int(sci(SCI_LINESONSCREEN)); }
+int TextEditor::visibleRows() const { return int(sci(Sci::SCI_LINESONSCREEN)); }
 
-bool TextEditor::hasHighlight() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
+bool TextEditor::hasHighlight() const { return sci(Sci::SCI_GETSELECTIONSTART) != sci(Sci::SCI_GETSELECTIONEND); }
 
 TextSpan TextEditor::highlightBounds() const
 {
-    return {textPosOf(sci(SCI_GETSELECTIONSTART)), textPosOf(sci(SCI_GETSELECTIONEND))};
+    return {textPosOf(sci(Sci::SCI_GETSELECTIONSTART)), textPosOf(sci(Sci::SCI_GETSELECTIONEND))};
 }
 
 void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd)
@@ -456,16 +453,16 @@ void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool car
     emptyMatchAt_ = -1;
     const long from = positionOf(start), to = positionOf(end);
     if (caretAtEnd)
-        sci(SCI_SETSEL, (unsigned long)from, to);
+        sci(Sci::SCI_SETSEL, (unsigned long)from, to);
     else
-        sci(SCI_SETSEL, (unsigned long)to, from);
+        sci(Sci::SCI_SETSEL, (unsigned long)to, from);
 }
 
-void TextEditor::selectAllText() { sci(SCI_SELECTALL); }
+void TextEditor::selectAllText() { sci(Sci::SCI_SELECTALL); }
 
 QString TextEditor::highlightedText() const
 {
-    const long start = sci(SCI_GETSELECTIONSTART), end = sci(SCI_GETSELECTIONEND);
+    const long start = sci(Sci::SCI_GETSELECTIONSTART), end = sci(Sci::SCI_GETSELECTIONEND);
     return QString::fromUtf8(rangePointer(start, end - start), end - start);
 }
 
@@ -475,34 +472,34 @@ void TextEditor::replaceHighlight(const QString& text)
         return;
     const QByteArray bytes = withLineBreaks(text);
     if (byteLimit_ > 0) {
-        const long selected = sci(SCI_GETSELECTIONEND) - sci(SCI_GETSELECTIONSTART);
-        if (sci(SCI_GETLENGTH) - selected + bytes.size() > byteLimit_) {
+        const long selected = sci(Sci::SCI_GETSELECTIONEND) - sci(Sci::SCI_GETSELECTIONSTART);
+        if (sci(Sci::SCI_GETLENGTH) - selected + bytes.size() > byteLimit_) {
             QApplication::beep();
             return;
         }
     }
-    sci(SCI_BEGINUNDOACTION);
-    sci(SCI_TARGETFROMSELECTION);
-    SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
-    const long end = sci(SCI_GETTARGETEND);
-    sci(SCI_GOTOPOS, (unsigned long)end);
-    sci(SCI_ENDUNDOACTION);
+    sci(Sci::SCI_BEGINUNDOACTION);
+    sci(Sci::SCI_TARGETFROMSELECTION);
+    control_->SendScintilla(Sci::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+    const long end = sci(Sci::SCI_GETTARGETEND);
+    sci(Sci::SCI_GOTOPOS, (unsigned long)end);
+    sci(Sci::SCI_ENDUNDOACTION);
 }
 
 // --- Clipboard and undo --------------------------------------------------
 
-void TextEditor::cutText() { sci(SCI_CUT); }
+void TextEditor::cutText() { sci(Sci::SCI_CUT); }
 
-void TextEditor::copyText() { sci(SCI_COPY); }
+void TextEditor::copyText() { sci(Sci::SCI_COPY); }
 
-void TextEditor::pasteText() { sci(SCI_PASTE); }
+void TextEditor::pasteText() { sci(Sci::SCI_PASTE); }
 
 void TextEditor::undoEdit()
 {
     if (!canUndo())
         QApplication::beep();
     else
-        sci(SCI_UNDO);
+        sci(Sci::SCI_UNDO);
 }
 
 void TextEditor::redoEdit()
@@ -510,26 +507,26 @@ void TextEditor::redoEdit()
     if (!canRedo())
         QApplication::beep();
     else
-        sci(SCI_REDO);
+        sci(Sci::SCI_REDO);
 }
 
-bool TextEditor::canUndo() const { return sci(SCI_CANUNDO) != 0; }
+bool TextEditor::canUndo() const { return sci(Sci::SCI_CANUNDO) != 0; }
 
-bool TextEditor::canRedo() const { return sci(SCI_CANREDO) != 0; }
+bool TextEditor::canRedo() const { return sci(Sci::SCI_CANREDO) != 0; }
 
 // The control takes an empty history for a save point; the text's modified
 // state is not the history's business.
 void TextEditor::clearUndoHistory()
 {
     const bool wasModified = modified();
-    sci(SCI_EMPTYUNDOBUFFER);
+    sci(Sci::SCI_EMPTYUNDOBUFFER);
     if (wasModified)
         forcedModified_ = true;
 }
 
-TextEditor::UndoGroup::UndoGroup(TextEditor& editor) : editor_(editor) { editor_.sci(SCI_BEGINUNDOACTION); }
+TextEditor::UndoGroup::UndoGroup(TextEditor& editor) : editor_(editor) { editor_.sci(Sci::SCI_BEGINUNDOACTION); }
 
-TextEditor::UndoGroup::~UndoGroup() { editor_.sci(SCI_ENDUNDOACTION); }
+TextEditor::UndoGroup::~UndoGroup() { editor_.sci(Sci::SCI_ENDUNDOACTION); }
 
 // --- Word at the caret ----------------------------------------------------
 
@@ -537,13 +534,13 @@ QString TextEditor::wordAtCaret() const
 {
     static const char delimiters[] = "\t\r\n `@',./?;:\"<>[]{}-=\\+|()%&^$#!~*";
     auto isDelimiter = [this](long pos) {
-        const char c = char(sci(SCI_GETCHARAT, (unsigned long)pos));
+        const char c = char(sci(Sci::SCI_GETCHARAT, (unsigned long)pos));
         return c != 0 && std::strchr(delimiters, c) != nullptr;
     };
-    const long caret = sci(SCI_GETCURRENTPOS);
-    const long line = sci(SCI_LINEFROMPOSITION, (unsigned long)caret);
-    const long lineStart = sci(SCI_POSITIONFROMLINE, (unsigned long)line);
-    const long lineEnd = sci(SCI_GETLINEENDPOSITION, (unsigned long)line);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const long line = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret);
+    const long lineStart = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)line);
+    const long lineEnd = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)line);
     if (caret >= lineEnd || isDelimiter(caret))
         return {};
     long start = caret, end = caret;
@@ -561,9 +558,9 @@ void TextEditor::setMarker(int n)
     if (n < 0 || n > 9)
         return;
     if (markerHandles_[n] >= 0)
-        sci(SCI_MARKERDELETEHANDLE, (unsigned long)markerHandles_[n]);
+        sci(Sci::SCI_MARKERDELETEHANDLE, (unsigned long)markerHandles_[n]);
     const TextPos at = caretPos();
-    markerHandles_[n] = int(sci(SCI_MARKERADD, (unsigned long)(at.line - 1), n));
+    markerHandles_[n] = int(sci(Sci::SCI_MARKERADD, (unsigned long)(at.line - 1), n));
     markerColumns_[n] = at.column;
 }
 
@@ -571,7 +568,7 @@ void TextEditor::gotoMarker(int n)
 {
     if (n < 0 || n > 9 || markerHandles_[n] < 0)
         return;
-    const long line = sci(SCI_MARKERLINEFROMHANDLE, (unsigned long)markerHandles_[n]);
+    const long line = sci(Sci::SCI_MARKERLINEFROMHANDLE, (unsigned long)markerHandles_[n]);
     if (line < 0)
         return;
     setCaretPos(TextPos{int(line) + 1, markerColumns_[n]});
@@ -585,7 +582,7 @@ bool TextEditor::overwriteOn() const { return overwrite_; }
 void TextEditor::setOverwriteOn(bool on)
 {
     overwrite_ = on;
-    sci(SCI_SETCARETSTYLE, on ? CARETSTYLE_BLOCK : CARETSTYLE_LINE);
+    sci(Sci::SCI_SETCARETSTYLE, on ? Sci::CARETSTYLE_BLOCK : Sci::CARETSTYLE_LINE);
     Q_EMIT showStatus();
 }
 
@@ -594,13 +591,13 @@ void TextEditor::setOverwriteOn(bool on)
 // highlight with the typed text in one undo step.
 void TextEditor::highlightOverwritten(int characters)
 {
-    if (!overwrite_ || isReadOnly() || characters <= 0 || sci(SCI_GETSELECTIONEMPTY) == 0)
+    if (!overwrite_ || isReadOnly() || characters <= 0 || sci(Sci::SCI_GETSELECTIONEMPTY) == 0)
         return;
-    const long caret = sci(SCI_GETCURRENTPOS);
-    const long lineEnd = sci(SCI_GETLINEENDPOSITION, (unsigned long)sci(SCI_LINEFROMPOSITION, (unsigned long)caret));
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const long lineEnd = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret));
     long end = caret;
     for (int n = 0; n < characters && end < lineEnd; ++n)
-        end = sci(SCI_POSITIONAFTER, (unsigned long)end);
+        end = sci(Sci::SCI_POSITIONAFTER, (unsigned long)end);
     if (end > caret)
-        sci(SCI_SETSEL, (unsigned long)caret, end);
+        sci(Sci::SCI_SETSEL, (unsigned long)caret, end);
 }

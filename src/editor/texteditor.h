@@ -6,12 +6,12 @@
 // The control holds the file's bytes as loaded and shows them as UTF-8.
 #include "base/results.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QFont>
 #include <QPointer>
 #include <QKeySequence>
 #include <QString>
 #include <array>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,9 +19,15 @@
 #include <vector>
 
 class QIODevice;
+class QMimeData;
+namespace editorprobe {
+class MessageCount;
+}
 class QTimer;
 namespace editordetail {
 class CharWidths;
+class EditorControl;
+struct ControlOf;
 struct MatchMarks;
 class PrimarySelection;
 class WrapIndex;
@@ -59,7 +65,9 @@ enum class LoadStatus {
 
 using LoadResult = Result<LoadStatus>;
 
-class TextEditor : public QsciScintilla {
+// The control itself is a private part (editorcontrol.h): nothing outside
+// src/editor can reach it or send it a message.
+class TextEditor : public QWidget {
     Q_OBJECT
 public:
     explicit TextEditor(QWidget* parent = nullptr);
@@ -102,6 +110,7 @@ public:
     void newFile();                      // empty text, empty name
     // The bytes the control holds, valid until the next change.
     QByteArrayView textBytes() const;
+    QString text() const;                // the whole text as characters: a copy, for small texts
     // How many bytes textBytes() would give, found without moving the gap.
     qint64 byteLength() const;
     // Copies length bytes from position from to out, without moving the
@@ -126,6 +135,8 @@ public:
     void setModifiedFlag(bool modified);
     LineBreaks lineBreaks() const { return lineBreaks_; }
     void setLineBreaks(LineBreaks breaks);   // also what Enter types
+    bool isReadOnly() const;
+    void setReadOnly(bool on);           // the text cannot be changed, by keys or by commands
     int byteLimit() const { return byteLimit_; }
     void setByteLimit(int limit) { byteLimit_ = limit; }
 
@@ -199,9 +210,6 @@ public:
     // advance alike are measured from that advance instead, as fast as the
     // text is long (third_party/qscintilla).
     static quint64 textLayoutMeasures();
-    // While set, every message an editor sends the control goes past this,
-    // so that tests can see what a question asks of the control.
-    static void setMessageTap(std::function<void(unsigned int message)> tap) { messageTap_ = std::move(tap); }
     bool wrapToWindow() const { return wrapToWindow_; }
     void setWrapToWindow(bool on);
     int wrapColumn() const { return wrapColumn_; }
@@ -227,6 +235,10 @@ public:
     static QFont fallbackFont();
     void setPainting(bool on);
     bool painting() const;
+    // The area the text is drawn in, where the mouse events arrive.
+    QWidget* viewport() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Painting is off while one lives, and back as it was after; nestable.
     class PaintingSuspended {
     public:
@@ -380,6 +392,8 @@ Q_SIGNALS:
     void showStatus();           // caret, text or highlight changed, or focus gained
     void editorKeyPressed();     // after a key was handled in the editor
     void editorMousePressed();
+    void textChanged();                  // after the text changed, once the control has taken it in
+    void modificationChanged(bool modified);   // the control's save point was reached or left
     // Ctrl with the wheel: whole steps, away from the user positive. The
     // control's own zoom never runs; the window decides what a step does.
     void zoomRequested(int steps);
@@ -391,22 +405,27 @@ Q_SIGNALS:
     void textDeleted(qint64 position, qint64 length);
 
 protected:
+    // The editor has the keyboard focus and passes keys, input and focus on
+    // to the control; its mouse, paint and wheel events reach the control.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;   // Ctrl+wheel: zoomRequested
-    void changeEvent(QEvent* event) override;       // follows the desktop's palette
-    // File drops belong to the window, not to the text.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    QMimeData* primarySelectionData() const override;
 
 private:
+    friend class editordetail::EditorControl;
+    friend struct editordetail::ControlOf;
+    friend class editorprobe::MessageCount;
+    // Hooks for the control's events (editorcontrol.cpp).
+    void controlResized();
+    void paintStarts();
+    void paintEnded();
+    bool wheelZooms(QWheelEvent* event);   // Ctrl+wheel, as zoomRequested
+    QMimeData* primarySelectionData() const;   // what the control offers as the X primary selection
     void installKeyTable();
     void applyWrap();
     void applyPalette();
@@ -417,12 +436,9 @@ private:
     void highlightOverwritten(int characters);
     void newLine();
     void moveToPageEdge(bool bottom, bool extend);
-    long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
-    {
-        if (messageTap_)
-            messageTap_(msg);
-        return SendScintilla(msg, wParam, lParam);
-    }
+    long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const;
+    // While set, every message an editor sends the control goes past this,
+    // so that tests can count what a question asks (editorprobe.h).
     static inline std::function<void(unsigned int)> messageTap_;
     const char* rangePointer(long pos, long length) const;
     long positionOf(const TextPos& pos) const;
@@ -462,6 +478,7 @@ private:
     void highlightFound(long start, long end);
     void refreshMatchMarks();
 
+    editordetail::EditorControl* control_;   // a child filling the editor
     int tag_ = 0;
     QString fileName_;
     LineBreaks lineBreaks_ = LineBreaks::LF;

@@ -1,6 +1,7 @@
 // The editor's accessibility object: what a screen reader reads and sets.
 #include "editor/editoraccessible.h"
 #include "editor/texteditor.h"
+#include "editor/editorprobe.h"
 #include "support/testenv.h"
 
 #include <QAccessible>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using Sci = QsciScintillaBase;
 
 // Multi-byte UTF-8 (two, three and four bytes), CR LF and LF breaks, a
 // last line without a break.
@@ -42,8 +41,7 @@ protected:
 
     QByteArray held() const
     {
-        const long n = ed.SendScintilla(Sci::SCI_GETLENGTH);
-        return QByteArray(reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n);
+        return ed.textBytes().toByteArray();
     }
 
     // Offsets that do not fall between the halves of a surrogate pair.
@@ -62,14 +60,15 @@ protected:
 
 TEST_F(AccessibleTest, TheEditorGetsItsOwnObjectWithNameRoleAndState)
 {
-    // A plain control built first keeps the control's own object.
-    QsciScintilla plain;
-    QAccessibleInterface* plainIface = QAccessible::queryAccessibleInterface(&plain);
-    ASSERT_NE(plainIface, nullptr);
-    EXPECT_EQ(dynamic_cast<EditorAccessible*>(plainIface), nullptr);
-
     TextEditor second;
     for (TextEditor* editor : {&ed, &second}) {
+        // The control inside has no text of its own to offer (its own object
+        // would count the whole text on every update of the screen).
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(editor->viewport()->parentWidget());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->textInterface(), nullptr);
+        EXPECT_EQ(dynamic_cast<EditorAccessible*>(control), nullptr);
+
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(editor);
         ASSERT_NE(dynamic_cast<EditorAccessible*>(i), nullptr);
         EXPECT_EQ(i->role(), QAccessible::EditableText);
@@ -103,7 +102,7 @@ TEST_F(AccessibleTest, OffsetsAndRangesFollowTheTextAsUtf16)
             }
     for (int offset : at) {
         text()->setCursorPosition(offset);
-        EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETCURRENTPOS), whole.left(offset).toUtf8().size()) << offset;
+        EXPECT_EQ(editorprobe::caret(ed), whole.left(offset).toUtf8().size()) << offset;
         EXPECT_EQ(text()->cursorPosition(), offset);
     }
     // Out of range asks are cut to the text.
@@ -184,8 +183,7 @@ TEST_F(AccessibleTest, SelectionReadsAndSetsTheHighlight)
     EXPECT_EQ(std::pair(s, e), std::pair(-1, -1));
 
     t->setSelection(0, 2, 9);   // from the euro sign into the 4-byte character's line
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETSELECTIONSTART), 3);
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETSELECTIONEND), 14);
+    EXPECT_EQ(editorprobe::highlight(ed), (editorprobe::ByteSpan{3, 14}));
     EXPECT_EQ(t->selectionCount(), 1);
     t->selection(0, &s, &e);
     EXPECT_EQ(std::pair(s, e), std::pair(2, 9));
@@ -254,9 +252,8 @@ TEST_F(AccessibleTest, BytesThatAreNotUtf8CountAsOneCharacterEach)
 // file. Only the notices before a change may be asked for.
 TEST_F(AccessibleTest, TheControlReportsNoChangeAfterTheFact)
 {
-    const long mask = ed.SendScintilla(Sci::SCI_GETMODEVENTMASK);
-    EXPECT_EQ(mask & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT), 0)
-        << "SC_MOD_INSERTTEXT or SC_MOD_DELETETEXT in SCI_SETMODEVENTMASK makes every key cost the size of the file";
+    EXPECT_FALSE(editorprobe::reportsAfterChanges(ed))
+        << "notices after each change make every key cost the size of the file";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the kind that walks the line from its start (the point of a position, a
 // column), instead of some for every row.
 #include "editor/texteditor.h"
+#include "editor/editorprobe.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -13,30 +14,7 @@
 
 namespace {
 
-using Sci = QsciScintillaBase;
-
-// Messages sent to the control while it lives, by kind.
-class MessageCount {
-public:
-    MessageCount()
-    {
-        TextEditor::setMessageTap([this](unsigned int message) { ++counts_[message]; });
-    }
-    ~MessageCount() { TextEditor::setMessageTap({}); }
-    long all() const
-    {
-        long n = 0;
-        for (const auto& [message, count] : counts_)
-            n += count;
-        return n;
-    }
-    // Questions whose answer the control finds by walking the line.
-    long walking() const { return of(Sci::SCI_POINTYFROMPOSITION) + of(Sci::SCI_POINTXFROMPOSITION) + of(Sci::SCI_GETCOLUMN); }
-
-private:
-    long of(unsigned int message) const { return counts_.count(message) ? counts_.at(message) : 0; }
-    std::map<unsigned int, long> counts_;
-};
+using editorprobe::MessageCount;
 
 // The columns a text takes from `column` on, tabs to the next stop.
 QString expanded(const QString& text, int column, int tabSize)
@@ -79,7 +57,7 @@ protected:
         ASSERT_GT(rows, 2000);
     }
 
-    long pointY(long position) const { return ed.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0ul, position); }
+    long pointY(long position) const { return editorprobe::pointY(ed, position); }
 
     static constexpr int tabSize = 8;
     QString dir;
@@ -90,9 +68,9 @@ protected:
 
 TEST_F(LongLineTest, ScreenLinesAreTheRowsTheControlShows)
 {
-    const long lineStart = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul);
-    const long height = ed.SendScintilla(Sci::SCI_TEXTHEIGHT, 1ul);
-    EXPECT_EQ(rows, ed.SendScintilla(Sci::SCI_WRAPCOUNT, 1ul));
+    const long lineStart = editorprobe::paragraphStart(ed, 2);
+    const long height = editorprobe::rowHeight(ed);
+    EXPECT_EQ(rows, editorprobe::controlRows(ed, 2));
     QString joined;
     long rowStart = lineStart;
     const MessageCount count;
@@ -116,7 +94,7 @@ TEST_F(LongLineTest, ScreenLinesAreTheRowsTheControlShows)
 TEST_F(LongLineTest, TheCaretsScreenLineIsFoundInAFewQuestions)
 {
     // Each row's start, as the control has it (checked above).
-    std::vector<long> starts{ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul)};
+    std::vector<long> starts{long(editorprobe::paragraphStart(ed, 2))};
     for (int row = 0; row < rows; ++row)
         starts.push_back(starts.back() + ed.lineText(2 + row).toUtf8().size());
     const struct {
@@ -134,7 +112,7 @@ TEST_F(LongLineTest, TheCaretsScreenLineIsFoundInAFewQuestions)
         {"the line after", starts[rows] + 2, 2 + rows},
     };
     for (const auto& c : cases) {
-        ed.SendScintilla(Sci::SCI_GOTOPOS, (unsigned long)c.position);
+        ed.highlightBytes(c.position, c.position);
         const MessageCount count;
         EXPECT_EQ(ed.caretLine(), c.line) << c.what;
         EXPECT_LE(count.all(), 20) << c.what;
@@ -172,8 +150,8 @@ TEST_F(LongLineTest, GoToALinesStartExpandsTabsFromWhereTheRowStarts)
 // later row's start.
 TEST_F(LongLineTest, AChangeThatKeepsTheLengthIsLaidOutWhereverItFalls)
 {
-    const long lineStart = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1ul);
-    const long length = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 1ul) - lineStart;
+    const long lineStart = long(editorprobe::paragraphStart(ed, 2));
+    const long length = long(editorprobe::paragraphEnd(ed, 2)) - lineStart;
     const auto rowsOf = [](const TextEditor& editor) {
         QStringList texts;
         for (int line = 1; line <= editor.lineCount(); ++line)
@@ -182,11 +160,11 @@ TEST_F(LongLineTest, AChangeThatKeepsTheLengthIsLaidOutWhereverItFalls)
     };
     for (const long offset : {0L, 4095L, 4096L, 8191L, 123457L, length - 1}) {
         long at = lineStart + offset;
-        while (ed.SendScintilla(Sci::SCI_GETCHARAT, (unsigned long)at) & 0x80 || ed.SendScintilla(Sci::SCI_GETCHARAT, (unsigned long)at) == '\t')
+        while (editorprobe::byteAt(ed, at) & 0x80 || editorprobe::byteAt(ed, at) == '\t')
             --at;   // a byte that is a character of its own
         (void)ed.caretLine();   // laid out as it is
-        ed.SendScintilla(Sci::SCI_SETTARGETRANGE, (unsigned long)at, at + 1);
-        ed.SendScintilla(Sci::SCI_REPLACETARGET, 1ul, "\t");
+        ed.highlightBytes(at, at + 1);
+        ed.replaceHighlightBytes("\t");
         for (int i = 0; i < 1000 && ed.backgroundWrapping(); ++i)
             QApplication::processEvents();
 

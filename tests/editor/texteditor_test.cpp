@@ -1,4 +1,5 @@
 #include "editor/texteditor.h"
+#include "editor/editorprobe.h"
 #include "base/lineends.h"
 #include "support/savedbytes.h"
 #include "support/testenv.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using Sci = QsciScintillaBase;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -58,8 +58,7 @@ protected:
 
     QByteArray held() const
     {
-        const long n = ed.SendScintilla(Sci::SCI_GETLENGTH);
-        return QByteArray(reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n);
+        return ed.textBytes().toByteArray();
     }
 
     QByteArray written() const { return savedBytes(ed); }
@@ -67,9 +66,8 @@ protected:
     // The slow way: the control counts the characters, every break counts two.
     qint64 slowSize() const
     {
-        const QByteArray bytes = held();
-        const qint64 chars = ed.SendScintilla(Sci::SCI_COUNTCHARACTERS, 0ul, long(bytes.size()));
-        return chars + (ed.paragraphCount() - 1) - bytes.count("\r\n");
+        const qint64 chars = editorprobe::controlCharacters(ed);
+        return chars + (ed.paragraphCount() - 1) - held().count("\r\n");
     }
 
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&ed, Qt::Key(k), mods); }
@@ -131,7 +129,7 @@ TEST_F(EditorTest, LineNumberMarginFollowsTheDigitsAndTheTextKeepsItsColumns)
 {
     load("1\n2\n3\n4\n5\n6\n7\n8\n" + QByteArray(25, 'a'));
     const int columns = ed.visibleColumns();
-    const double digit = ed.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, "9999999999") / 10.0;
+    const double digit = editorprobe::numberDigitWidth(ed);
     ed.setLineNumbers(true);
     settle();
     const int nine = ed.numberMarginWidth();
@@ -200,23 +198,27 @@ TEST_F(EditorTest, HighlightedLengthIsRightWhereverTheHighlightAndTheGapLie)
     load("caf\xC3\xA9\r\nx\xFF y\n\rz\xE2\x82\xAC\n\xF0\x9F\x98\x80\r\n\n", false);
     const auto slow = [this](long start, long end) {
         qint64 singles = 0;
-        for (long line = ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
-             line < ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, end); ++line)
-            if (ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1) - ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line) == 1)
+        for (int paragraph = editorprobe::paragraphAt(ed, start); paragraph < editorprobe::paragraphAt(ed, end);
+             ++paragraph)
+            if (editorprobe::paragraphStart(ed, paragraph + 1) - editorprobe::paragraphEnd(ed, paragraph) == 1)
                 ++singles;
-        return ed.SendScintilla(Sci::SCI_COUNTCHARACTERS, start, end) + singles;
+        return editorprobe::controlCharacters(ed, start, end) + singles;
     };
-    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    const auto replace = [this](qint64 from, qint64 to, const QByteArray& bytes) {
+        ed.highlightBytes(from, to);
+        ed.replaceHighlightBytes(bytes);
+    };
+    const long length = long(ed.byteLength());
     std::vector<long> boundaries{0};
     while (boundaries.back() < length)
-        boundaries.push_back(ed.SendScintilla(Sci::SCI_POSITIONAFTER, boundaries.back()));
+        boundaries.push_back(long(editorprobe::nextCharacter(ed, boundaries.back())));
     const auto checkAll = [&](long gap) {
         for (const bool backwards : {false, true}) {
             for (const long start : boundaries) {
                 for (const long end : boundaries) {
                     if (end <= start)
                         continue;
-                    ed.SendScintilla(Sci::SCI_SETSEL, backwards ? end : start, backwards ? start : end);
+                    editorprobe::select(ed, backwards ? end : start, backwards ? start : end);
                     ASSERT_EQ(ed.highlightedLength(), slow(start, end))
                         << "gap " << gap << ", " << start << " to " << end << (backwards ? ", caret at the start" : "");
                 }
@@ -225,15 +227,15 @@ TEST_F(EditorTest, HighlightedLengthIsRightWhereverTheHighlightAndTheGapLie)
     };
     for (long gap = 0; gap <= length; ++gap) {
         // The gap goes where the last edit was, at any byte.
-        ed.SendScintilla(Sci::SCI_INSERTTEXT, gap, "q");
-        ed.SendScintilla(Sci::SCI_DELETERANGE, gap, 1L);
-        ASSERT_EQ(ed.SendScintilla(Sci::SCI_GETGAPPOSITION), gap);
+        replace(gap, gap, "q");
+        replace(gap, gap + 1, "");
+        ASSERT_EQ(editorprobe::gap(ed), gap);
         checkAll(gap);
     }
-    ed.SendScintilla(Sci::SCI_SETSEL, 2L, 12L);
+    editorprobe::select(ed, 2, 12);
     const qint64 before = ed.highlightedLength();
-    ed.SendScintilla(Sci::SCI_INSERTTEXT, 3L, "\xF0\x9F\x98\x80");
-    ed.SendScintilla(Sci::SCI_SETSEL, 2L, 12L);
+    replace(3, 3, "\xF0\x9F\x98\x80");
+    editorprobe::select(ed, 2, 12);
     EXPECT_EQ(ed.highlightedLength(), slow(2, 12));
     EXPECT_NE(ed.highlightedLength(), before);
     ed.selectAllText();
@@ -250,9 +252,9 @@ TEST_F(EditorTest, HighlightedLengthAsksTheControlAFewQuestionsHoweverLargeTheHi
     for (int i = 0; i < 20000; ++i)
         text += "line " + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
     load(text, false);
-    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
-    const long middle = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 10000L);
-    const long quarter = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 5000L);
+    const long length = long(ed.byteLength());
+    const long middle = long(editorprobe::paragraphStart(ed, 10001));
+    const long quarter = long(editorprobe::paragraphStart(ed, 5001));
     struct Step {
         const char* what;
         long anchor, caret;
@@ -260,22 +262,20 @@ TEST_F(EditorTest, HighlightedLengthAsksTheControlAFewQuestionsHoweverLargeTheHi
     const Step steps[] = {
         {"all of it from the end", length, 0},
         {"the same again", length, 0},
-        {"its start a line down", length, ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L)},
+        {"its start a line down", length, long(editorprobe::paragraphStart(ed, 2))},
         {"half of it", middle, quarter},
         {"that half a line longer", middle + 12, quarter},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        ed.SendScintilla(Sci::SCI_SETSEL, step.anchor, step.caret);
-        std::map<unsigned int, long> asked;
-        TextEditor::setMessageTap([&asked](unsigned int message) { ++asked[message]; });
-        const qint64 counted = ed.highlightedLength();
-        TextEditor::setMessageTap({});
-        long all = 0;
-        for (const auto& [message, n] : asked)
-            all += n;
-        EXPECT_LE(all, 40);
-        EXPECT_EQ(asked.count(Sci::SCI_COUNTCHARACTERS), 0u);
+        editorprobe::select(ed, step.anchor, step.caret);
+        qint64 counted = 0;
+        {
+            const editorprobe::MessageCount asked;
+            counted = ed.highlightedLength();
+            EXPECT_LE(asked.all(), 40);
+            EXPECT_EQ(asked.countingCharacters(), 0);
+        }
         const long start = qMin(step.anchor, step.caret), end = qMax(step.anchor, step.caret);
         const QByteArray bytes = text.mid(start, end - start);
         EXPECT_EQ(counted, bytes.size() + bytes.count('\n') - bytes.count("\r\n"));
@@ -292,13 +292,17 @@ TEST_F(EditorTest, RunningSizeFollowsEveryEdit)
     key(Qt::Key_Delete);
     EXPECT_EQ(ed.textSize(), slowSize());
     // A lead byte and its continuation arriving apart make one character.
-    ed.SendScintilla(Sci::SCI_INSERTTEXT, 0ul, "\xC3");
+    const auto replace = [this](qint64 from, qint64 to, const QByteArray& bytes) {
+        ed.highlightBytes(from, to);
+        ed.replaceHighlightBytes(bytes);
+    };
+    replace(0, 0, "\xC3");
     EXPECT_EQ(ed.textSize(), slowSize());
-    ed.SendScintilla(Sci::SCI_INSERTTEXT, 1ul, "\xA9");
+    replace(1, 1, "\xA9");
     EXPECT_EQ(ed.textSize(), slowSize());
     // CR and LF joined by deleting what stood between them.
-    ed.SendScintilla(Sci::SCI_INSERTTEXT, 0ul, "\rq\n");
-    ed.SendScintilla(Sci::SCI_DELETERANGE, 1ul, 1L);
+    replace(0, 0, "\rq\n");
+    replace(1, 2, "");
     EXPECT_EQ(ed.textSize(), slowSize());
     while (ed.canUndo())
         ed.undoEdit();
@@ -468,7 +472,7 @@ TEST_F(EditorTest, PageEdgeKeysStayInTheWindowAndInsToggles)
     QSignalSpy status(&ed, &TextEditor::showStatus);
     key(Qt::Key_Insert);
     EXPECT_TRUE(ed.overwriteOn());
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETCARETSTYLE), long(Sci::CARETSTYLE_BLOCK));
+    EXPECT_TRUE(editorprobe::blockCaret(ed));
     key(Qt::Key_Insert);
     EXPECT_FALSE(ed.overwriteOn());
     EXPECT_GT(status.count(), 0);
@@ -480,7 +484,7 @@ TEST_F(EditorTest, OverwriteReplacesWhatIsTypedUnderABlockCaret)
 {
     // The caret as drawn, over blanks: pixels of the caret's colour.
     load("    \n");
-    ed.SendScintilla(Sci::SCI_SETCARETPERIOD, 0);   // no blinking
+    editorprobe::stopCaretBlinking(ed);
     ed.setFocus();
     const auto caretPixels = [this] {
         settle();
@@ -522,7 +526,7 @@ TEST_F(EditorTest, OverwriteReplacesWhatIsTypedUnderABlockCaret)
     EXPECT_EQ(ed.text(), QString::fromUtf8("qYd\n\xC3\xA9\xC3\xBC\n"));
     // Insert mode again: typing inserts.
     key(Qt::Key_Insert);
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETCARETSTYLE), long(Sci::CARETSTYLE_LINE));
+    EXPECT_FALSE(editorprobe::blockCaret(ed));
     QTest::keyClicks(&ed, "r");
     EXPECT_EQ(ed.text(), QString::fromUtf8("qrYd\n\xC3\xA9\xC3\xBC\n"));
 }
@@ -699,8 +703,7 @@ TEST_F(EditorTest, AppendTextOfCopiesEveryBreakAsItIs)
         target.setTrimEnds(c.trim);
         target.setLineBreaks(ed.lineBreaks());
         ASSERT_TRUE(target.appendTextOf(ed));
-        const long n = target.SendScintilla(Sci::SCI_GETLENGTH);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(target.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), n),
+        EXPECT_EQ(target.textBytes().toByteArray(),
                   c.target) << c.source.toHex().constData();
     }
     TextEditor small;
@@ -762,7 +765,7 @@ TEST_F(EditorTest, CtrlWheelAsksForZoomStepsAndNeitherScrollsNorZoomsTheControl)
         EXPECT_EQ(steps, c.steps) << c.deltas.front() << " first";
     }
     EXPECT_EQ(ed.topLine(), plain);
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETZOOM), 0);
+    EXPECT_EQ(editorprobe::zoom(ed), 0);
 }
 
 TEST_F(EditorTest, RightClickAsksForTheWindowsMenuInsteadOfTheControls)
@@ -871,7 +874,7 @@ TEST_F(EditorTest, ALoadStartsAtTheTopLeftWithNoMarkers)
     load(text);
     settle();
     EXPECT_EQ(ed.topLine(), 1);
-    EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETXOFFSET), 0);
+    EXPECT_EQ(editorprobe::horizontalOffset(ed), 0);
     EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));
     key(Qt::Key_3, Qt::ControlModifier);   // the marker went with the old text
     EXPECT_EQ(ed.caretPos(), (TextPos{1, 1}));

@@ -177,3 +177,44 @@ TEST(Layers, EachFolderStandsAtItsLevelAndTheFeaturesBelowTheWindow)
 }
 
 } // namespace
+
+// The editor control is reached through the editor alone: no source, test or
+// benchmark outside src/editor includes its headers, names the editor's
+// private part that holds it or sends it a message, and no header that others
+// include from src/editor brings the control's headers along.
+TEST(Layers, OnlyTheEditorReachesTheControl)
+{
+    const QString root = QStringLiteral(TQ_SOURCE_DIR);
+    static const QRegularExpression reach(QStringLiteral(R"(#\s*include\s*[<"]Qsci/|editor/editorcontrol\.h|SendScintilla)"));
+    static const QRegularExpression editorInclude(QStringLiteral(R"(#\s*include\s*"editor/([^"]+)\")"));
+    QSet<QString> usedHeaders;
+    int files = 0;
+    for (const QString& folder : {QStringLiteral("/src"), QStringLiteral("/tests"), QStringLiteral("/bench")}) {
+        QDirIterator it(root + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString file = QDir(root).relativeFilePath(path);
+            if (file.startsWith(QLatin1String("src/editor/")) || file == QLatin1String("tests/layers/layers_test.cpp"))
+                continue;
+            QFile source(path);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QString text = QString::fromUtf8(source.readAll());
+            ++files;
+            const QRegularExpressionMatch m = reach.match(text);
+            EXPECT_FALSE(m.hasMatch()) << file.toStdString() << " reaches the control: " << m.captured().toStdString();
+            for (auto inc = editorInclude.globalMatch(text); inc.hasNext();)
+                usedHeaders.insert(inc.next().captured(1));
+        }
+    }
+    ASSERT_GT(files, 100);
+    ASSERT_TRUE(usedHeaders.contains(QStringLiteral("texteditor.h")));
+    static const QRegularExpression controlHeader(QStringLiteral(R"(#\s*include\s*[<"](Qsci/[^>"]+|editor/editorcontrol\.h))"));
+    for (const QString& header : usedHeaders) {
+        QFile source(src + QStringLiteral("/editor/") + header);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << header.toStdString();
+        const QRegularExpressionMatch m = controlHeader.match(QString::fromUtf8(source.readAll()));
+        EXPECT_FALSE(m.hasMatch()) << "editor/" << header.toStdString() << ", which others include, includes "
+                                   << m.captured(1).toStdString();
+    }
+}

@@ -1,6 +1,7 @@
 // A desktop switched between light and dark while Tabquill runs: every
 // editor, the Notes and the dialogs take the new palette's colours.
 #include "dialogs/dialogcommands.h"
+#include "editor/editorprobe.h"
 #include "dialogs/notesabout.h"
 #include "support/mainwindowfixture.h"
 
@@ -8,11 +9,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <Qsci/qsciscintillabase.h>
 
 namespace {
-
-QColor fromScintilla(long bgr) { return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff)); }
 
 struct EditorColours {
     QColor text, paper;
@@ -22,8 +20,8 @@ struct EditorColours {
 EditorColours coloursOf(TextEditor& editor)
 {
     // Style 0 is what the text is drawn in.
-    return {fromScintilla(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0ul)),
-            fromScintilla(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0ul))};
+    return {editorprobe::textColour(editor),
+            editorprobe::textBackground(editor)};
 }
 
 class DesktopPaletteTest : public MainWindowTest {

@@ -180,7 +180,7 @@ TEST_F(QuickTest, ASystemFileThatCannotBeWrittenOpensAndItsSaveFailsLosingNothin
         EXPECT_TRUE(editor(slot)->modified());
         EXPECT_EQ(editor(slot)->paragraphText(1), QStringLiteral("# mine"));
         EXPECT_EQ(testenv::readFile(bashrc), "alias ll='ls -l'\n");
-        editor(slot)->setModified(false);
+        editor(slot)->setModifiedFlag(false);
     }
     window.reset();
     QProcess::execute(QStringLiteral("umount"), {bashrc});

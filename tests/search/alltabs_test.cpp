@@ -1,5 +1,6 @@
 // Find and Replace in all tabs, with the results window.
 #include "searchfixture.h"
+#include "editor/editorprobe.h"
 
 #include "search/tresultsfrm.h"
 
@@ -42,7 +43,7 @@ protected:
         QCoreApplication::sendEvent(widget, &dbl);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     }
-    qint64 selStart(int slot) { return editor(slot)->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART); }
+    qint64 selStart(int slot) { return editorprobe::highlight(*editor(slot)).start; }
 };
 
 TEST_F(AllTabsTest, EightTabsAreListedAndEnterOrADoubleClickGoesToTheMatch)

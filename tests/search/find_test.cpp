@@ -1,6 +1,7 @@
 // Find, Find Next and Replace through the real window, with the dialogs
 // answered by scripts.
 #include "core/historylist.h"
+#include "editor/editorprobe.h"
 #include "core/progressdisplay.h"
 #include "searchfixture.h"
 
@@ -54,15 +55,15 @@ TEST_F(SearchTest, FindForwardFoldsCaseMatchesWholeWordsAndNeverWrapsAround)
         }
         ASSERT_EQ(result, TextEditor::FindResult::Found);
         EXPECT_EQ(selected(), QString::fromUtf8(c.expected));
-        EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), c.expectedStart);
+        EXPECT_EQ(editorprobe::highlight(ed()).start, c.expectedStart);
         // The caret ends behind the match.
-        EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
-                  ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+        EXPECT_EQ(editorprobe::caret(ed()),
+                  editorprobe::highlight(ed()).end);
     }
     // A NUL and a line break typed into the field are searched for as they are.
     load(QByteArray("ab\0cd\r\nef", 9));
     EXPECT_EQ(ed().findForward(QString::fromUtf8("\0cd", 3), {}), TextEditor::FindResult::Found);
-    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2);
+    EXPECT_EQ(editorprobe::highlight(ed()).start, 2);
     ed().setLineBreaks(LineBreaks::CRLF);
     EXPECT_EQ(ed().findForward(QStringLiteral("d\ne"), {}), TextEditor::FindResult::NotFound);   // from the caret on
     ed().setCaretPos({1, 1});

@@ -1,5 +1,6 @@
 // Highlight Matches: marks on the matches in view and the count after Find.
 #include "searchfixture.h"
+#include "editor/editorprobe.h"
 
 #include "app/settingskeys.h"
 
@@ -15,7 +16,7 @@ protected:
     {
         std::vector<long> lines;
         for (const auto& [start, end] : ed().matchMarks())
-            lines.push_back(ed().SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, (unsigned long)start) + 1);
+            lines.push_back(editorprobe::paragraphAt(ed(), start));
         return lines;
     }
     QString hintPanel() { return window->statusPanel(6)->text(); }

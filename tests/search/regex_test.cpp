@@ -1,5 +1,6 @@
 // Regular expressions in Find and Replace, through the real window.
 #include "searchfixture.h"
+#include "editor/editorprobe.h"
 
 #include <QLabel>
 #include <utility>
@@ -38,8 +39,8 @@ TEST_F(SearchTest, RegexFindStepsThroughTheMatchesFromTheCaret)
         runCommand("Find1Click");
         std::vector<Span> seen;
         for (size_t i = 0; i < c.found.size() + 3 && prompts.asked.empty(); ++i) {
-            seen.emplace_back(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
-                              ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+            seen.emplace_back(editorprobe::highlight(ed()).start,
+                              editorprobe::highlight(ed()).end);
             runCommand("FindNext1Click");
         }
         EXPECT_EQ(seen, c.found);
@@ -190,7 +191,7 @@ TEST_F(SearchTest, TheRegexBoxStartsUncheckedAtEveryOpeningAndFindNextKeepsTheLa
     runCommand("Find1Click");
     EXPECT_FALSE(checkedAtOpening);
     runCommand("FindNext1Click");
-    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 4);   // "abc": . is any character
+    EXPECT_EQ(editorprobe::highlight(ed()).start, 4);   // "abc": . is any character
     prompts.dialogs.push_back([&](QDialog& d) {
         checkedAtOpening = d.findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->isChecked();
         answer(QStringLiteral("a.c"))(d);
@@ -199,7 +200,7 @@ TEST_F(SearchTest, TheRegexBoxStartsUncheckedAtEveryOpeningAndFindNextKeepsTheLa
     runCommand("Find1Click");
     EXPECT_FALSE(checkedAtOpening);
     runCommand("FindNext1Click");
-    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 8);   // plain: "abc" is passed
+    EXPECT_EQ(editorprobe::highlight(ed()).start, 8);   // plain: "abc" is passed
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(MacroTest, AMacroIsMadeInsertedCopiedAndRemoved)
     ed().selectAllText();
     window->runCommand(QStringLiteral("RunQMacroClick"), 2);
     EXPECT_EQ(text(), "line one\r\nline two");
-    EXPECT_EQ(ed().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 18);   // the break as CR LF
+    EXPECT_EQ(ed().byteLength(), 18);   // the break as CR LF
     // Ctrl+click copies, Shift+Ctrl+click edits.
     macros().chooseMacroItem(2, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line one\nline two");

@@ -1,6 +1,7 @@
 // The Options menu through the real window: the input dialog and its
 // histories, wrap, margins and tab size, fonts and the global switches.
 #include "app/inputfrm.h"
+#include "editor/editorprobe.h"
 #include "app/prompts.h"
 #include "core/historylist.h"
 #include "support/mainwindowfixture.h"
@@ -349,7 +350,7 @@ TEST_F(OptionsTest, FarMovesWithWrapOnLeaveTheRestOfTheWrapToTheBackground)
     ed.setFocus();
     run("Wordwrap1Click");
     waitForWrap(ed);
-    const int wrappedRange = ed.verticalScrollBar()->maximum();
+    const int wrappedRange = editorprobe::verticalScrollBar(ed)->maximum();
 
     using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
     const struct {
@@ -377,7 +378,7 @@ TEST_F(OptionsTest, FarMovesWithWrapOnLeaveTheRestOfTheWrapToTheBackground)
         run("Wordwrap1Click");
         ASSERT_TRUE(ed.backgroundWrapping()) << c.what;
         EXPECT_EQ(press(), wrapped) << c.what;
-        EXPECT_LT(ed.verticalScrollBar()->maximum(), wrappedRange) << c.what << ": the keys wrapped every line";
+        EXPECT_LT(editorprobe::verticalScrollBar(ed)->maximum(), wrappedRange) << c.what << ": the keys wrapped every line";
         const int line = ed.caretLine();
         EXPECT_TRUE(line >= ed.topLine() && line < ed.topLine() + ed.visibleRows())
             << c.what << ": line " << line << " is out of view from " << ed.topLine();

@@ -2,6 +2,7 @@
 // window: keys through the shortcut dispatch, the settings file, the file's
 // record and the screen lines with word wrap on.
 #include "support/mainwindowfixture.h"
+#include "editor/editorprobe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,7 +123,7 @@ TEST_F(ZoomNumbersTest, CtrlWheelZoomsTheShownFileInStepsAndTheFileKeepsItsSize)
     EXPECT_EQ(points(), 10);
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(points(), 10);
-    EXPECT_EQ(editor(1)->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+    EXPECT_EQ(editorprobe::zoom(*editor(1)), 0);
 
     // The size is the file's own, kept in its record like the arrows' sizes.
     press(Qt::Key_Equal, Qt::ControlModifier);

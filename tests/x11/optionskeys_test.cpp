@@ -2,6 +2,7 @@
 // through the X server's XTEST extension (xdotool) into a window of this
 // process, read back from the status panels and the tab's font.
 #include "support/mainwindowfixture.h"
+#include "editor/editorprobe.h"
 #include "x11env.h"
 
 #include <QElapsedTimer>
@@ -118,7 +119,7 @@ TEST_F(OptionKeys, ZoomKeysAndCtrlWheelStepTheFilesFont)
     ctrlWheelDown[3] = QStringLiteral("5");
     EXPECT_EQ(sizeAfter(ctrlWheelDown, 12), 12);
     EXPECT_EQ(ed.paragraphText(1), "zoomed words");
-    EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+    EXPECT_EQ(editorprobe::zoom(ed), 0);
 }
 
 // In a file too long to wrap at once, the position shown as Ctrl+W takes

@@ -2,6 +2,7 @@
 // pasted by a middle click: the highlight as it was when it was made, also
 // once it is gone and after the text changed (unless it is large).
 #include "editor/texteditor.h"
+#include "editor/editorprobe.h"
 #include "support/testenv.h"
 #include "x11env.h"
 
@@ -54,8 +55,7 @@ TEST(PrimarySelection, IsTheHighlightAsItWasWhenItWasMade)
     ed.setHighlight({3, 1}, {3, 6});
     ASSERT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("gamma"));
     ed.setCaretPos({1, 1});
-    const QPoint start(int(ed.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0ul, 0L)),
-                       int(ed.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0ul, 0L)) + 2);
+    const QPoint start(editorprobe::pointX(ed, 0), editorprobe::pointY(ed, 0) + 2);
     QTest::mouseClick(ed.viewport(), Qt::MiddleButton, {}, start);
     EXPECT_EQ(ed.textBytes(), QByteArrayView("gammanew alpha\nb\xC3\xA9ta\r\ngamma\n"));
     EXPECT_EQ(primaryAsReadElsewhere(), QStringLiteral("gamma"));
