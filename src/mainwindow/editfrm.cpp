@@ -355,10 +355,8 @@ void TEditfrm::showNotice(const QString& text) { statusPanels_->showNotice(text)
 
 void TEditfrm::whenIdle(std::function<void()> work)
 {
-    if (!DocumentsBusy::active() && DocumentsBusy::waiting() == 0) {
-        work();
-        return;
-    }
+    // At once or later, a command like any other: a refused settings write
+    // ends it with the error box, and the controls follow what it changed.
     DocumentsBusy::whenIdle(this, [this, work = std::move(work)] {
         runCommandWith(work);
         RefreshControls();

@@ -1,7 +1,6 @@
 // Find and Replace in all tabs, and going to a listed match.
 #include "search/searchcommands.h"
 
-#include "app/inifile.h"
 #include "app/prompts.h"
 #include "app/settings.h"
 #include "core/appcontext.h"
@@ -21,18 +20,6 @@ QString tabName(const Document& tab)
 }
 
 }  // namespace
-
-void SearchCommands::asCommand(const std::function<void()>& work)
-{
-    ctx_.window.whenIdle([this, work] {
-        try {
-            work();
-        } catch (const SettingsWriteError& error) {
-            ctx_.prompts.message(error.message(), Prompts::Icon::Error, Prompts::Buttons::Ok);
-        }
-        ctx_.window.RefreshControls();
-    });
-}
 
 SearchOutcome SearchCommands::FindInAllTabs()
 {
@@ -74,10 +61,10 @@ SearchOutcome SearchCommands::listAllTabs()
         results_ = new TResultsfrm(ctx_.ini, ctx_.tabs, ctx_.window.mainWidget());
         results_->goTo = [this](const TabMatch& match) {
             const TabMatch chosen = match;
-            asCommand([this, chosen] { goToMatch(chosen); });
+            ctx_.window.whenIdle([this, chosen] { goToMatch(chosen); });
         };
-        results_->searchAgain = [this] { asCommand([this] { (void)SearchAllTabsAgain(); }); };
-        results_->replace = [this] { asCommand([this] { (void)ReplaceInAllTabs(); }); };
+        results_->searchAgain = [this] { ctx_.window.whenIdle([this] { (void)SearchAllTabsAgain(); }); };
+        results_->replace = [this] { ctx_.window.whenIdle([this] { (void)ReplaceInAllTabs(); }); };
     }
     const bool found = !matches.empty();
     results_->showResults(LastFindText, std::move(matches), more);
@@ -174,6 +161,6 @@ SearchOutcome SearchCommands::ReplaceInAllTabs()
     // replacements (they do so from the event loop), so that it is not
     // found out of date by them.
     if (results_ && results_->isVisible())
-        QTimer::singleShot(0, results_, [this] { asCommand([this] { (void)listAllTabs(); }); });
+        QTimer::singleShot(0, results_, [this] { ctx_.window.whenIdle([this] { (void)listAllTabs(); }); });
     return outcome;
 }

@@ -72,9 +72,6 @@ private:
     // its find field and keeps its find text and options; the replace text
     // when accepted.
     std::optional<QString> askFindText(const QString& initial, int mode);
-    // Work the results window asks for runs as a command does: after a load
-    // or save, with a settings file that cannot be written said.
-    void asCommand(const std::function<void()>& work);
     // A regular expression that does not compile is said; false then.
     bool usable(const QString& text, const TextEditor::SearchOptions& options);
     void notFound(const QString& text);

@@ -2,8 +2,12 @@
 // says once why its settings are not kept, edits and saves documents, and
 // exits after the save questions.
 #include "filetestutil.h"
+#include "search/searchcommands.h"
+#include "search/tresultsfrm.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 
 namespace {
 
@@ -72,6 +76,41 @@ TEST_F(UnkeptSettingsTest, ARefusalMetByTheRecentListIsSaidOnce)
     type(1, QStringLiteral("more\n"));
     window->runCommand(QStringLiteral("Save1Click"));
     window->runCommand(QStringLiteral("ToolBar1Click"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+// The results window's buttons run their command from the event loop, outside
+// any menu command: a refusal there (the Replace dialog keeps its history) is
+// said once as well, and ends that command before it replaces anything.
+TEST_F(UnkeptSettingsTest, ARefusalInACommandOfTheResultsWindowIsSaidOnceAndEndsIt)
+{
+    start();
+    type(1, QStringLiteral("cat"));
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("cat"));
+        d.findChild<QPushButton*>(QStringLiteral("OKbtn"))->click();
+    });
+    window->runCommand(QStringLiteral("FindInAllTabs1Click"));
+    TResultsfrm* results = window->features().searchCommands.results();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(errors().empty());
+
+    fileInPlaceOfTheFolder();
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setEditText(QStringLiteral("dog"));
+        d.findChild<QPushButton*>(QStringLiteral("OKbtn"))->click();
+    });
+    prompts.answers = {Prompts::Answer::Yes};
+    results->replaceButton->click();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(errors()[0].text.startsWith(QStringLiteral("Unable to write to ") + testenv::configDir()))
+        << errors()[0].text.toStdString();
+    EXPECT_EQ(editor(1)->paragraphText(1), "cat");
+
+    window->runCommand(QStringLiteral("ToolBar1Click"));
+    prompts.answers = {Prompts::Answer::No};   // save it?
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(errors().size(), 1u);
