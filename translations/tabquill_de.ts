@@ -1837,6 +1837,11 @@ Anlegen?</translation>
         <source>Notes</source>
         <translation>Notizen</translation>
     </message>
+    <message>
+        <source>notes.txt</source>
+        <comment>the resource of the notes in this language</comment>
+        <translation>notes_de.txt</translation>
+    </message>
 </context>
 <context>
     <name>TResultsfrm</name>

@@ -37,7 +37,10 @@ QPixmap applicationPicture()
 QString NotesText()
 {
     initNotesResource();
-    QFile file(QStringLiteral(":/notes/notes.txt"));
+    // The catalogue of the user's language names the notes written in it.
+    QFile file(QStringLiteral(":/notes/") + TNotesFrm::tr("notes.txt", "the resource of the notes in this language"));
+    if (!file.exists())
+        file.setFileName(QStringLiteral(":/notes/notes.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());

@@ -9,7 +9,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The manual's text, from the program's resources.
+// The manual's text in the user's language, from the program's resources.
 QString NotesText();
 // "Ver 0.1.0   (for Linux, Qt 6.4.2, QScintilla 2.13.3)"
 QString AboutVersionText();

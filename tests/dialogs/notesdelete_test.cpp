@@ -1,4 +1,5 @@
 // Delete, the Notes window and the About box, through the window.
+#include "app/translations.h"
 #include "core/menutable.h"
 #include "dialogs/dialogcommands.h"
 #include "dialogs/notesabout.h"
@@ -104,6 +105,37 @@ TEST_F(DeleteTest, AnotherFileSystemUsesItsOwnTrashFolder)
 
 using NotesTest = MainWindowTest;
 
+namespace {
+
+// Every shortcut of the menu table is named in notes, each key by its name
+// there (keyNames maps "Ctrl" to the notes' word for it).
+void expectEveryShortcutNamed(const QString& notes, const QList<std::pair<QString, QString>>& keyNames = {})
+{
+    // Tab and macro keys are named as ranges; Shift+Tab does nothing to name.
+    const QRegularExpression tabKey(QStringLiteral("^Alt\\+[1-8]$"));
+    const QRegularExpression macroKey(QStringLiteral("^Ctrl\\+Alt\\+[A-Z]$"));
+    for (const menu::Row& row : menu::mainMenuRows()) {
+        if (row.shortcut.isEmpty() || row.handler == QLatin1String("NilClick"))
+            continue;
+        QString named = row.shortcut;
+        if (tabKey.match(named).hasMatch())
+            named = QStringLiteral("Alt+1..8");
+        else if (macroKey.match(named).hasMatch())
+            named = QStringLiteral("Ctrl+Alt+A..Z");
+        QStringList keys = named.split(QLatin1Char('+'));
+        for (QString& key : keys)
+            for (const auto& [english, word] : keyNames)
+                if (key == english)
+                    key = word;
+        named = keys.join(QLatin1Char('+'));
+        const QRegularExpression word(QStringLiteral("(^|[\\s(])") + QRegularExpression::escape(named)
+                                      + QStringLiteral("($|[\\s),.;:])"));
+        EXPECT_TRUE(word.match(notes).hasMatch()) << row.name.toStdString() << ": " << named.toStdString();
+    }
+}
+
+}  // namespace
+
 TEST_F(NotesTest, TheManualHasItsHeadingsAndNamesEveryShortcutOfTheMenus)
 {
     const QString notes = NotesText();
@@ -118,21 +150,25 @@ TEST_F(NotesTest, TheManualHasItsHeadingsAndNamesEveryShortcutOfTheMenus)
     EXPECT_TRUE(notes.contains(QStringLiteral("Move To (on popup menu only)")));
     EXPECT_TRUE(notes.contains(QStringLiteral("Always On Top")));
 
-    // Tab and macro keys are named as ranges; Shift+Tab does nothing to name.
-    const QRegularExpression tabKey(QStringLiteral("^Alt\\+[1-8]$"));
-    const QRegularExpression macroKey(QStringLiteral("^Ctrl\\+Alt\\+[A-Z]$"));
-    for (const menu::Row& row : menu::mainMenuRows()) {
-        if (row.shortcut.isEmpty() || row.handler == QLatin1String("NilClick"))
-            continue;
-        QString named = row.shortcut;
-        if (tabKey.match(named).hasMatch())
-            named = QStringLiteral("Alt+1..8");
-        else if (macroKey.match(named).hasMatch())
-            named = QStringLiteral("Ctrl+Alt+A..Z");
-        const QRegularExpression word(QStringLiteral("(^|[\\s(])") + QRegularExpression::escape(named)
-                                      + QStringLiteral("($|[\\s),.;:])"));
-        EXPECT_TRUE(word.match(notes).hasMatch()) << row.name.toStdString() << ": " << named.toStdString();
-    }
+    expectEveryShortcutNamed(notes);
+}
+
+// In German the notes are German, laid out as the English ones, with the
+// keys named as German keyboards name them.
+TEST_F(NotesTest, TheGermanManualHasTheSameSectionsAndNamesEveryShortcutInGerman)
+{
+    const QString english = NotesText();
+    const Translations german(QLocale(QLocale::German, QLocale::Germany));
+    const QString notes = NotesText();
+    ASSERT_NE(notes, english);
+    EXPECT_TRUE(notes.startsWith(QStringLiteral("<<< Wozu Tabquill da ist >>>")));
+    EXPECT_EQ(notes.count(QStringLiteral("<<< ")), english.count(QStringLiteral("<<< ")));
+    for (const char* group : {"\nDATEI\n", "\nBEARBEITEN\n", "\nSCHNELLZUGRIFF\n", "\nOPTIONEN\n", "\nHILFE\n"})
+        EXPECT_TRUE(notes.contains(QString::fromUtf8(group))) << group;
+    EXPECT_TRUE(notes.contains(QStringLiteral(TABQUILL_VERSION ":")));
+    expectEveryShortcutNamed(notes, {{"Ctrl", "Strg"}, {"Shift", "Umschalt"}, {"Return", "Eingabe"}, {"Del", "Entf"},
+                                     {"Ins", "Einfg"}, {"Backspace", "Rück"}, {"Up", "Oben"}, {"Down", "Unten"},
+                                     {"PgUp", "Bild auf"}, {"PgDown", "Bild ab"}});
 }
 
 TEST_F(NotesTest, F1ShowsTheNotesEscHidesThemAndTheirPlaceIsKept)

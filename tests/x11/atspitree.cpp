@@ -76,8 +76,9 @@ QString Node::trail() const
     return steps.join(QStringLiteral(" > "));
 }
 
-QString Tree::open()
+QString Tree::open(qint64 pid)
 {
+    const qint64 wanted = pid ? pid : QCoreApplication::applicationPid();
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
         return QStringLiteral("no session bus");
@@ -89,24 +90,24 @@ QString Tree::open()
     bus_ = QDBusConnection::connectToBus(address.arguments().front().toString(), QStringLiteral("tabquill-atspi-tree"));
     if (!bus_->isConnected())
         return QStringLiteral("cannot connect to the accessibility bus");
-    // The registry lists every application; ours is the one of this process.
+    // The registry lists every application; ours is the one of that process.
     QElapsedTimer clock;
     clock.start();
     while (app_.isEmpty() && clock.elapsed() < 10000) {
         const QList<QVariant> apps = call(rootPath, accessible, QStringLiteral("GetChildren"));
         if (!apps.isEmpty()) {
             for (const auto& [name, path] : references(apps.front())) {
-                const QDBusMessage pid = waitFor(*bus_, QDBusMessage::createMethodCall(
+                const QDBusMessage owner = waitFor(*bus_, QDBusMessage::createMethodCall(
                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID")) << name);
-                if (!pid.arguments().isEmpty() && pid.arguments().front().toLongLong() == QCoreApplication::applicationPid())
+                if (!owner.arguments().isEmpty() && owner.arguments().front().toLongLong() == wanted)
                     app_ = name;
             }
         }
         if (app_.isEmpty())
             QTest::qWait(100);
     }
-    return app_.isEmpty() ? QStringLiteral("this program is not on the accessibility bus ") + lastError_ : QString();
+    return app_.isEmpty() ? QStringLiteral("the program is not on the accessibility bus ") + lastError_ : QString();
 }
 
 QList<QVariant> Tree::call(const QString& path, const QString& interface, const QString& method,

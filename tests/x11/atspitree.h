@@ -43,9 +43,9 @@ struct Node {
 class Tree {
 public:
     // Connects to the accessibility bus and finds this process's application
-    // there (the bridge joins the registry shortly after start-up). Empty when
-    // that worked, else why not.
-    QString open();
+    // there, or that of process pid (the bridge joins the registry shortly
+    // after start-up). Empty when that worked, else why not.
+    QString open(qint64 pid = 0);
     // The whole tree below the application, read afresh into root; false when a call failed.
     bool tree(Node& root);
     // The tree below one object of this process (a pop-up menu is no child of the application).
