@@ -1552,7 +1552,7 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <translation>Abbruch</translation>
     </message>
 </context>
 <context>
@@ -1579,11 +1579,11 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Text to &amp;find:</source>
-        <translation>Zu suchender &amp;Text:</translation>
+        <translation>&amp;Suchen:</translation>
     </message>
     <message>
         <source>&amp;Replace with:</source>
-        <translation>&amp;Ersetzen durch:</translation>
+        <translation>&amp;Ersetzen:</translation>
     </message>
     <message>
         <source>Whole &amp;word</source>
@@ -1591,7 +1591,7 @@ Anlegen?</translation>
     </message>
     <message>
         <source>Match &amp;case</source>
-        <translation>&amp;Groß-/Kleinschreibung beachten</translation>
+        <translation>&amp;Groß/klein</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1796,7 +1796,7 @@ Anlegen?</translation>
     </message>
     <message>
         <source>&amp;Edit:</source>
-        <translation>&amp;Bearbeiten:</translation>
+        <translation>&amp;Makro:</translation>
     </message>
     <message>
         <source>&amp;Name:</source>
