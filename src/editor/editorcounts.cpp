@@ -1,5 +1,6 @@
 // The running character and CR LF counts behind textSize(), and the
 // highlighted length, counted once per highlight and text.
+#include "editor/editorcounts.h"
 #include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <utility>
 
-using editordetail::countChars;
 
 namespace {
 
@@ -78,11 +78,31 @@ qint64 editordetail::countChars(const char* text, size_t n)
 }
 
 
+namespace editordetail {
+
+TextCounts::TextCounts(const EditorControl& control) : control_(control) {}
+
+void TextCounts::reset(qint64 chars, qint64 crlfs)
+{
+    chars_ = chars;
+    crlfs_ = crlfs;
+    pendingLength_ = 0;
+    ++textChanges_;
+}
+
+qint64 TextCounts::textSize()
+{
+    settleInsertion();
+    // Every break counts two: CR LF already does, a lone LF or CR gets one more.
+    const qint64 breaks = control_.sci(Sci::SCI_GETLINECOUNT) - 1;
+    return chars_ + breaks - crlfs_;
+}
+
 // A place at or shortly before pos where character boundaries cannot shift.
-long TextEditor::windowStart(long pos) const
+long TextCounts::windowStart(long pos) const
 {
     for (long i = 1; i <= 3 && pos - i >= 0; ++i) {
-        const auto c = static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - i)));
+        const auto c = static_cast<unsigned char>(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - i)));
         if ((c & 0xC0) != 0x80)
             return pos - i;
     }
@@ -90,23 +110,23 @@ long TextEditor::windowStart(long pos) const
 }
 
 // The first byte at or after pos that starts a character in any case.
-long TextEditor::windowEnd(long pos) const
+long TextCounts::windowEnd(long pos) const
 {
-    const long length = sci(Sci::SCI_GETLENGTH);
-    while (pos < length && (static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)pos)) & 0xC0) == 0x80)
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
+    while (pos < length && (static_cast<unsigned char>(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)pos)) & 0xC0) == 0x80)
         ++pos;
     return pos;
 }
 
 // CR LF pairs whose CR lies in [from, to].
-int TextEditor::crlfPairs(long from, long to) const
+int TextCounts::crlfPairs(long from, long to) const
 {
     from = qMax(0L, from);
-    const long length = sci(Sci::SCI_GETLENGTH);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
     to = qMin(to, length - 2);
     if (to < from)
         return 0;
-    const char* p = rangePointer(from, to + 2 - from);
+    const char* p = control_.rangePointer(from, to + 2 - from);
     const char* end = p + (to + 1 - from);
     int pairs = 0;
     while ((p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))))) {
@@ -123,29 +143,26 @@ int TextEditor::crlfPairs(long from, long to) const
 // would cost every keystroke the size of the file. The notice before an
 // insertion carries no text, so the insertion is counted once it is in,
 // at the next notice or query.
-void TextEditor::settleInsertion() const
+void TextCounts::settleInsertion()
 {
     if (pendingLength_ == 0)
         return;
     const long pos = pendingPos_, end = pos + pendingLength_;
     pendingLength_ = 0;
     const long windowEnd = this->windowEnd(end);
-    chars_ += countChars(rangePointer(pendingStart_, windowEnd - pendingStart_), size_t(windowEnd - pendingStart_))
+    chars_ += countChars(control_.rangePointer(pendingStart_, windowEnd - pendingStart_), size_t(windowEnd - pendingStart_))
               - pendingChars_;
     crlfs_ += crlfPairs(pos - 1, end - 1) - pendingCrlfs_;
 }
 
-// [from, to) in at most two runs of bytes, one on each side of the control's
-// gap, so that reading them moves the gap no more than the few bytes back to
-// where no character is cut.
-std::array<QByteArrayView, 2> TextEditor::piecesBetween(long from, long to) const
+std::array<QByteArrayView, 2> TextCounts::piecesBetween(long from, long to) const
 {
     if (to <= from)
         return {};
-    const long gap = sci(Sci::SCI_GETGAPPOSITION);
+    const long gap = control_.sci(Sci::SCI_GETGAPPOSITION);
     long split = gap;
     for (long q = gap; q >= qMax(from, gap - 3); --q) {
-        if ((static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, (unsigned long)q)) & 0xC0) != 0x80) {
+        if ((static_cast<unsigned char>(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)q)) & 0xC0) != 0x80) {
             split = q;
             break;
         }
@@ -153,14 +170,14 @@ std::array<QByteArrayView, 2> TextEditor::piecesBetween(long from, long to) cons
     split = qBound(from, split, to);
     std::array<QByteArrayView, 2> pieces;
     if (split > from)
-        pieces[0] = QByteArrayView(rangePointer(from, split - from), split - from);
+        pieces[0] = QByteArrayView(control_.rangePointer(from, split - from), split - from);
     if (to > split)
-        pieces[1] = QByteArrayView(rangePointer(split, to - split), to - split);
+        pieces[1] = QByteArrayView(control_.rangePointer(split, to - split), to - split);
     return pieces;
 }
 
 // Characters in [from, to), every line break counting two.
-qint64 TextEditor::lengthBetween(long from, long to) const
+qint64 TextCounts::lengthBetween(long from, long to)
 {
     if (to <= from)
         return 0;
@@ -179,22 +196,21 @@ qint64 TextEditor::lengthBetween(long from, long to) const
                 ++crlfs;
         before = p[n - 1];
     }
-    const long breaks = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)to) - sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)from);
+    const long breaks = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)to) - control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)from);
     return chars + breaks - crlfs;
 }
 
 // The status bar asks on every refresh: the same highlight of the same text
 // is not counted again, one moved at one end is counted by what it moved, and
 // a highlight of most of the text by what lies outside it.
-qint64 TextEditor::highlightedLength() const
+qint64 TextCounts::highlightedLength(long start, long end)
 {
-    const long start = sci(Sci::SCI_GETSELECTIONSTART), end = sci(Sci::SCI_GETSELECTIONEND);
     if (start == end)
         return 0;
     HighlightCount& c = highlightCount_;
     if (c.changes == textChanges_ && c.start == start && c.end == end)
         return c.length;
-    const long length = sci(Sci::SCI_GETLENGTH);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
     const bool known = c.changes == textChanges_ && (c.start == start || c.end == end);
     const long moved = !known ? LONG_MAX : c.start == start ? std::abs(end - c.end) : std::abs(start - c.start);
     const long outside = start + (length - end);
@@ -214,20 +230,18 @@ qint64 TextEditor::highlightedLength() const
     return counted;
 }
 
-void TextEditor::onModified(int position, int type, int length)
+void TextCounts::noteChange(long position, int type, long length)
 {
-    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0) {
+    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0)
         ++textChanges_;
-        keepPrimarySelection();
-    }
     settleInsertion();
     const long pos = position;
-    const long docLength = sci(Sci::SCI_GETLENGTH);
+    const long docLength = control_.sci(Sci::SCI_GETLENGTH);
     auto bytes = [this](long from, long to) {
-        return to > from ? QByteArray(rangePointer(from, to - from), to - from) : QByteArray();
+        return to > from ? QByteArray(control_.rangePointer(from, to - from), to - from) : QByteArray();
     };
     auto count = [this](long from, long to) {
-        return to > from ? countChars(rangePointer(from, to - from), size_t(to - from)) : 0;
+        return to > from ? countChars(control_.rangePointer(from, to - from), size_t(to - from)) : 0;
     };
     if ((type & Sci::SC_MOD_BEFOREINSERT) && length > 0) {
         pendingPos_ = pos;
@@ -244,8 +258,10 @@ void TextEditor::onModified(int position, int type, int length)
         const QByteArray joined = bytes(start, pos) + bytes(pos + length, end);
         chars_ += countChars(joined.constData(), size_t(joined.size())) - count(start, end);
         const bool pairAfter = pos > 0 && pos + length < docLength
-                               && char(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
-                               && char(sci(Sci::SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
+                               && char(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)(pos - 1))) == '\r'
+                               && char(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)(pos + length))) == '\n';
         crlfs_ += (pairAfter ? 1 : 0) - crlfPairs(pos - 1, pos + length - 1);
     }
 }
+
+}  // namespace editordetail

@@ -4,6 +4,7 @@
 // one thread reads, trims and counts, a second one hands the pieces to the
 // control's loader, and the GUI thread swaps the finished document in.
 #include "editor/editorcontrol.h"
+#include "editor/editorcounts.h"
 #include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
 #include "base/lineends.h"
@@ -529,8 +530,6 @@ struct TextEditor::Load {
     }
 };
 
-TextEditor::~TextEditor() = default;
-
 void TextEditor::LoadDeleter::operator()(Load* load) const { delete load; }
 
 TextEditor::LoadChunkSize::LoadChunkSize(int bytes) : saved_(chunkSize) { chunkSize = qMax(1, bytes); }
@@ -691,10 +690,7 @@ void TextEditor::adoptDocument(Load& load)
     sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     sci(Sci::SCI_SETSCROLLWIDTH, 1);
     resetDocumentState(false);
-    chars_ = load.scan.chars();
-    crlfs_ = load.scan.crlfs();
-    ++textChanges_;
-    pendingLength_ = 0;
+    counts_->reset(load.scan.chars(), load.scan.crlfs());
     setLineBreaks(load.scan.breaks());
     sci(Sci::SCI_SETFIRSTVISIBLELINE, 0);
     sci(Sci::SCI_SETXOFFSET, 0);

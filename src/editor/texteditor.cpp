@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include "editor/editorcontrol.h"
+#include "editor/editorcounts.h"
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
 #include "base/lineends.h"
@@ -24,7 +25,7 @@
 using namespace editordetail;
 
 TextEditor::TextEditor(QWidget* parent)
-    : QWidget(parent), control_(new EditorControl(*this))
+    : QWidget(parent), control_(new EditorControl(*this)), counts_(std::make_unique<TextCounts>(*control_))
 {
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -83,7 +84,9 @@ TextEditor::TextEditor(QWidget* parent)
                     announceInsertion();
                     noteWrapChange(position, type, length);
                 }
-                onModified(position, type, length);
+                if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0)
+                    keepPrimarySelection();
+                counts_->noteChange(position, type, length);
                 if ((type & Sci::SC_MOD_BEFOREINSERT) && length > 0) {
                     journalPos_ = position;
                     journalLength_ = length;
@@ -111,6 +114,10 @@ TextEditor::TextEditor(QWidget* parent)
     applyWrap();
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
+
+// The control outlives the parts (it goes with the widget's children): it
+// must not reach them once they are gone.
+TextEditor::~TextEditor() { QObject::disconnect(control_, nullptr, this, nullptr); }
 
 long TextEditor::sci(unsigned int msg, unsigned long wParam, long lParam) const
 {
@@ -189,12 +196,11 @@ bool TextEditor::wheelZooms(QWheelEvent* event)
 
 // --- Text ----------------------------------------------------------------
 
-qint64 TextEditor::textSize() const
+qint64 TextEditor::textSize() const { return counts_->textSize(); }
+
+qint64 TextEditor::highlightedLength() const
 {
-    settleInsertion();
-    // Every break counts two: CR LF already does, a lone LF or CR gets one more.
-    const qint64 breaks = sci(Sci::SCI_GETLINECOUNT) - 1;
-    return chars_ + breaks - crlfs_;
+    return counts_->highlightedLength(sci(Sci::SCI_GETSELECTIONSTART), sci(Sci::SCI_GETSELECTIONEND));
 }
 
 bool TextEditor::isEmpty() const { return sci(Sci::SCI_GETLENGTH) == 0; }
@@ -222,7 +228,7 @@ qint64 TextEditor::byteLength() const { return sci(Sci::SCI_GETLENGTH); }
 
 void TextEditor::copyBytes(qint64 from, qint64 length, char* out) const
 {
-    for (const QByteArrayView piece : piecesBetween(long(from), long(from + length))) {
+    for (const QByteArrayView piece : counts_->piecesBetween(long(from), long(from + length))) {
         std::memcpy(out, piece.data(), size_t(piece.size()));
         out += piece.size();
     }

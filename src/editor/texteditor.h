@@ -28,6 +28,7 @@ namespace editordetail {
 class CharWidths;
 class EditorControl;
 struct ControlOf;
+class TextCounts;
 struct MatchMarks;
 class PrimarySelection;
 class WrapIndex;
@@ -460,14 +461,7 @@ private:
     void noteWrapChange(long position, int type, long length);
     editordetail::WrapKey wrapKey() const;
     qint64 charsBetween(long start, long end) const;
-    qint64 lengthBetween(long from, long to) const;
-    std::array<QByteArrayView, 2> piecesBetween(long from, long to) const;
     void keepPrimarySelection() const;
-    long windowStart(long pos) const;
-    long windowEnd(long pos) const;
-    int crlfPairs(long from, long to) const;
-    void onModified(int position, int type, int length);
-    void settleInsertion() const;
     void resetDocumentState(bool markersHeld);
     struct Load;
     struct LoadDeleter {
@@ -522,22 +516,7 @@ private:
     mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
     mutable bool statusAfterPaint_ = false;
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
-    // Kept up to date from every insertion and deletion so that the text size
-    // costs the same in a huge file as in a small one.
-    mutable qint64 chars_ = 0;   // characters as the control counts them
-    mutable qint64 crlfs_ = 0;   // line breaks made of CR LF
-    quint64 textChanges_ = 0;    // insertions and deletions, and texts loaded
-    struct HighlightCount {
-        long start = -1, end = -1;
-        quint64 changes = 0;
-        qint64 length = 0;
-    };
-    mutable HighlightCount highlightCount_;   // the last highlight counted
+    std::unique_ptr<editordetail::TextCounts> counts_;
     // What the primary selection holds, while the clipboard holds it.
     mutable QPointer<editordetail::PrimarySelection> primary_;
-    mutable long pendingPos_ = 0;        // an insertion not yet counted
-    mutable long pendingLength_ = 0;
-    mutable long pendingStart_ = 0;
-    mutable qint64 pendingChars_ = 0;
-    mutable int pendingCrlfs_ = 0;
 };
