@@ -2,6 +2,7 @@
 // text in view (and a little around it) is searched, again whenever the view
 // scrolls or the text changes, so the marks cost the same in a huge file as
 // in a small one.
+#include "editor/editorsearch.h"
 #include "editor/editorcontrol.h"
 #include "editor/editormatch_p.h"
 
@@ -37,52 +38,57 @@ constexpr long longLine = 4096;
 
 }  // namespace
 
-void TextEditor::MarksDeleter::operator()(MatchMarks* marks) const { delete marks; }
+namespace editordetail {
 
-void TextEditor::setMatchMarks(const QString& text, const SearchOptions& options)
+// Made and destroyed where MatchMarks is whole.
+EditorSearch::EditorSearch(TextEditor& editor) : editor_(editor), control_(controlOf(editor)) {}
+
+EditorSearch::~EditorSearch() = default;
+
+void EditorSearch::setMatchMarks(const QString& text, const SearchOptions& options)
 {
     if (!marks_) {
         if (text.isEmpty())
             return;
-        marks_.reset(new MatchMarks);
+        marks_ = std::make_unique<MatchMarks>();
     }
     MatchMarks& m = *marks_;
     if (!m.connected) {
         m.connected = true;
-        connect(control_, &QsciScintillaBase::SCN_MODIFIED, this,
+        QObject::connect(&control_, &QsciScintillaBase::SCN_MODIFIED, &editor_,
                 [this](int, int type, const char*, int length, int, int, int, int, int, int) {
                     if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0)
                         ++marks_->changes;
                 });
-        connect(control_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshMatchMarks(); });
-        connect(control_, &QsciScintillaBase::SCN_PAINTED, this, [this] { refreshMatchMarks(); });
+        QObject::connect(&control_, &QsciScintillaBase::SCN_UPDATEUI, &editor_, [this](int) { refreshMatchMarks(); });
+        QObject::connect(&control_, &QsciScintillaBase::SCN_PAINTED, &editor_, [this] { refreshMatchMarks(); });
     }
-    sci(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    control_.sci(Sci::SCI_SETINDICATORCURRENT, TextEditor::matchIndicator);
     if (m.marked)
-        sci(Sci::SCI_INDICATORCLEARRANGE, 0, sci(Sci::SCI_GETLENGTH));
+        control_.sci(Sci::SCI_INDICATORCLEARRANGE, 0, control_.sci(Sci::SCI_GETLENGTH));
     m.marked = false;
     m.shown = {};
-    m.matcher = makeMatcher(*this, text, {}, options);
+    m.matcher = makeMatcher(editor_, text, {}, options);
     if (!m.matcher)
         return;
     // Under the text, in the desktop's highlight colour, lighter than the highlight itself.
-    sci(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_STRAIGHTBOX);
-    sci(Sci::SCI_INDICSETUNDER, matchIndicator, 1);
-    control_->SendScintilla(Sci::SCI_INDICSETFORE, matchIndicator, control_->palette().color(QPalette::Highlight));
-    sci(Sci::SCI_INDICSETALPHA, matchIndicator, 90);
-    sci(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 200);
+    control_.sci(Sci::SCI_INDICSETSTYLE, TextEditor::matchIndicator, Sci::INDIC_STRAIGHTBOX);
+    control_.sci(Sci::SCI_INDICSETUNDER, TextEditor::matchIndicator, 1);
+    control_.SendScintilla(Sci::SCI_INDICSETFORE, TextEditor::matchIndicator, control_.palette().color(QPalette::Highlight));
+    control_.sci(Sci::SCI_INDICSETALPHA, TextEditor::matchIndicator, 90);
+    control_.sci(Sci::SCI_INDICSETOUTLINEALPHA, TextEditor::matchIndicator, 200);
     refreshMatchMarks();
 }
 
-bool TextEditor::hasMatchMarks() const { return marks_ && marks_->matcher; }
+bool EditorSearch::hasMatchMarks() const { return marks_ && marks_->matcher; }
 
-std::vector<std::pair<qint64, qint64>> TextEditor::matchMarks() const
+std::vector<std::pair<qint64, qint64>> EditorSearch::matchMarks() const
 {
     std::vector<std::pair<qint64, qint64>> out;
-    const long length = sci(Sci::SCI_GETLENGTH);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
     for (long at = 0; at < length;) {
-        const long end = sci(Sci::SCI_INDICATOREND, matchIndicator, at);
-        if (sci(Sci::SCI_INDICATORVALUEAT, matchIndicator, at) != 0)
+        const long end = control_.sci(Sci::SCI_INDICATOREND, TextEditor::matchIndicator, at);
+        if (control_.sci(Sci::SCI_INDICATORVALUEAT, TextEditor::matchIndicator, at) != 0)
             out.emplace_back(at, end);
         if (end <= at)
             break;
@@ -91,17 +97,17 @@ std::vector<std::pair<qint64, qint64>> TextEditor::matchMarks() const
     return out;
 }
 
-void TextEditor::refreshMatchMarks()
+void EditorSearch::refreshMatchMarks()
 {
     if (!marks_ || !marks_->matcher)
         return;
     MatchMarks& m = *marks_;
-    const MatchMarks::View view{sci(Sci::SCI_GETFIRSTVISIBLELINE), sci(Sci::SCI_LINESONSCREEN) + 1, sci(Sci::SCI_GETXOFFSET),
-                                control_->width(), m.changes, wordWrap_};
+    const MatchMarks::View view{control_.sci(Sci::SCI_GETFIRSTVISIBLELINE), control_.sci(Sci::SCI_LINESONSCREEN) + 1, control_.sci(Sci::SCI_GETXOFFSET),
+                                control_.width(), m.changes, editor_.wordWrap()};
     if (view == m.shown)
         return;
     m.shown = view;
-    const long length = sci(Sci::SCI_GETLENGTH);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
     // The byte ranges in view, joined where they meet.
     std::vector<std::pair<long, long>> ranges;
     auto add = [&](long from, long to) {
@@ -112,35 +118,37 @@ void TextEditor::refreshMatchMarks()
         else if (from < to)
             ranges.emplace_back(from, to);
     };
-    const long right = viewport()->width();
-    if (wordWrap_) {
-        add(sci(Sci::SCI_POSITIONFROMPOINT, 0, 0) - margin, sci(Sci::SCI_POSITIONFROMPOINT, right, viewport()->height()) + margin);
+    const long right = control_.viewport()->width();
+    if (editor_.wordWrap()) {
+        add(control_.sci(Sci::SCI_POSITIONFROMPOINT, 0, 0) - margin, control_.sci(Sci::SCI_POSITIONFROMPOINT, right, control_.viewport()->height()) + margin);
     } else {
-        const long lines = sci(Sci::SCI_GETLINECOUNT);
+        const long lines = control_.sci(Sci::SCI_GETLINECOUNT);
         for (long row = 0; row < view.rows; ++row) {
-            const long line = sci(Sci::SCI_DOCLINEFROMVISIBLE, view.firstLine + row);
+            const long line = control_.sci(Sci::SCI_DOCLINEFROMVISIBLE, view.firstLine + row);
             if (line >= lines)
                 break;
-            const long start = sci(Sci::SCI_POSITIONFROMLINE, line), end = sci(Sci::SCI_GETLINEENDPOSITION, line);
+            const long start = control_.sci(Sci::SCI_POSITIONFROMLINE, line), end = control_.sci(Sci::SCI_GETLINEENDPOSITION, line);
             if (end - start <= longLine) {
                 add(start, end + 2);
                 continue;
             }
-            const long y = sci(Sci::SCI_TEXTHEIGHT, line) * row;
-            add(std::max(start, sci(Sci::SCI_POSITIONFROMPOINT, 0, y) - margin),
-                std::min(end, sci(Sci::SCI_POSITIONFROMPOINT, right, y) + margin));
+            const long y = control_.sci(Sci::SCI_TEXTHEIGHT, line) * row;
+            add(std::max(start, control_.sci(Sci::SCI_POSITIONFROMPOINT, 0, y) - margin),
+                std::min(end, control_.sci(Sci::SCI_POSITIONFROMPOINT, right, y) + margin));
         }
     }
-    sci(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    control_.sci(Sci::SCI_SETINDICATORCURRENT, TextEditor::matchIndicator);
     if (m.marked)
-        sci(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+        control_.sci(Sci::SCI_INDICATORCLEARRANGE, 0, length);
     m.marked = false;
     for (const auto& [from, to] : ranges)
         (void)eachMatch(*m.matcher, from, to, false, [&](const Found& f) {
             if (!f.empty()) {
-                sci(Sci::SCI_INDICATORFILLRANGE, f.start, f.end - f.start);
+                control_.sci(Sci::SCI_INDICATORFILLRANGE, f.start, f.end - f.start);
                 m.marked = true;
             }
             return true;
         });
 }
+
+}  // namespace editordetail

@@ -1,6 +1,7 @@
-// Find, replace, the match count and list, and the line-start search of Go
-// To. The text is searched in place (editormatch.cpp); bytes that are not
-// valid UTF-8 are never touched outside a match.
+// Find, replace, the match count and list. The text is searched in place
+// (editormatch.cpp); bytes that are not valid UTF-8 are never touched outside
+// a match.
+#include "editor/editorsearch.h"
 #include "editor/editorcontrol.h"
 #include "editor/editormatch_p.h"
 #include "editor/texteditor_p.h"
@@ -45,28 +46,30 @@ TextEditor::FindResult resultOf(Scan scan)
 
 bool TextEditor::isWordDelimiter(char c) { return isDelimiterByte(c); }
 
-void TextEditor::highlightFound(long start, long end)
+namespace editordetail {
+
+void EditorSearch::highlightFound(long start, long end)
 {
-    sci(Sci::SCI_SETSEL, (unsigned long)start, end);
-    sci(Sci::SCI_SCROLLCARET);
+    control_.sci(Sci::SCI_SETSEL, (unsigned long)start, end);
+    control_.sci(Sci::SCI_SCROLLCARET);
     emptyMatchAt_ = start == end ? start : -1;
 }
 
-void TextEditor::highlightBytes(qint64 start, qint64 end)
+void EditorSearch::highlightBytes(qint64 start, qint64 end)
 {
-    const qint64 length = sci(Sci::SCI_GETLENGTH);
+    const qint64 length = control_.sci(Sci::SCI_GETLENGTH);
     highlightFound(long(std::clamp<qint64>(start, 0, length)), long(std::clamp<qint64>(end, 0, length)));
 }
 
-TextEditor::FindResult TextEditor::findForward(const QString& text, const SearchOptions& options,
+TextEditor::FindResult EditorSearch::findForward(const QString& text, const SearchOptions& options,
                                                const Progress& progress)
 {
     if (text.isEmpty())
         return FindResult::Found;
-    const auto matcher = makeMatcher(*this, text, {}, options);
+    const auto matcher = makeMatcher(editor_, text, {}, options);
     if (!matcher)
         return FindResult::BadPattern;
-    const long caret = sci(Sci::SCI_GETCURRENTPOS), length = sci(Sci::SCI_GETLENGTH);
+    const long caret = control_.sci(Sci::SCI_GETCURRENTPOS), length = control_.sci(Sci::SCI_GETLENGTH);
     Found m;
     const Scan scan = matcher->next(caret, length, caret == emptyMatchAt_, m, ticker(progress, caret, 0, length - caret));
     if (scan == Scan::Found)
@@ -74,7 +77,7 @@ TextEditor::FindResult TextEditor::findForward(const QString& text, const Search
     return resultOf(scan);
 }
 
-TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QString& with,
+TextEditor::ReplaceResult EditorSearch::replaceText(const QString& text, const QString& with,
                                                   const SearchOptions& options, ReplaceStep step,
                                                   const Progress& progress)
 {
@@ -83,21 +86,21 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         result.found = true;
         return result;
     }
-    const auto matcher = makeMatcher(*this, text, with, options);
+    const auto matcher = makeMatcher(editor_, text, with, options);
     if (!matcher) {
         result.status = ReplaceStatus::BadPattern;
         return result;
     }
-    const qint64 limit = byteLimit_ > 0 ? byteLimit_ : maxFileBytes();
-    const bool canEdit = !isReadOnly();
-    const long caret = sci(Sci::SCI_GETCURRENTPOS), length = sci(Sci::SCI_GETLENGTH);
-    const long selStart = sci(Sci::SCI_GETSELECTIONSTART), selEnd = sci(Sci::SCI_GETSELECTIONEND);
+    const qint64 limit = editor_.byteLimit() > 0 ? editor_.byteLimit() : TextEditor::maxFileBytes();
+    const bool canEdit = !editor_.isReadOnly();
+    const long caret = control_.sci(Sci::SCI_GETCURRENTPOS), length = control_.sci(Sci::SCI_GETLENGTH);
+    const long selStart = control_.sci(Sci::SCI_GETSELECTIONSTART), selEnd = control_.sci(Sci::SCI_GETSELECTIONEND);
     // Whether the highlight is an occurrence under the options; an empty one
     // only when it is the empty match just found.
     const bool onMatch = (selEnd > selStart || selStart == emptyMatchAt_) && matcher->isMatchAt(selStart, selEnd);
     auto replaceAt = [this](long start, long end, const QByteArray& bytes) {
-        sci(Sci::SCI_SETTARGETRANGE, (unsigned long)start, end);
-        control_->SendScintilla(Sci::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        control_.sci(Sci::SCI_SETTARGETRANGE, (unsigned long)start, end);
+        control_.SendScintilla(Sci::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
     };
     // The next occurrence from the caret becomes the highlight.
     const auto stoppedIf = [&result](Scan scan) {
@@ -131,11 +134,11 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         Found next;
         const Scan scan = matcher->next(selEnd, length, selStart == selEnd, next);
         {
-            UndoGroup group(*this);
+            TextEditor::UndoGroup group(editor_);
             replaceAt(selStart, selEnd, replacement);
         }
         const long shift = long(replacement.size()) - (selEnd - selStart);
-        sci(Sci::SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
+        control_.sci(Sci::SCI_GOTOPOS, (unsigned long)(selStart + replacement.size()));
         emptyMatchAt_ = -1;
         result.replaced = 1;
         stoppedIf(scan);
@@ -179,8 +182,8 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         result.status = ReplaceStatus::TooLarge;
         return result;
     }
-    UndoGroup group(*this);
-    PaintingSuspended quiet(*this);
+    TextEditor::UndoGroup group(editor_);
+    TextEditor::PaintingSuspended quiet(editor_);
     // Each replacement waits until the search has gone `reach` bytes past
     // it, so that every occurrence is judged by the text as it was.
     struct Pending {
@@ -204,7 +207,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
         caretAt = from + long(p.with.size());
         // The caret goes along: a change far from the caret costs the control
         // time that grows with the text (0.3 s here became over a minute).
-        sci(Sci::SCI_SETEMPTYSELECTION, (unsigned long)caretAt);
+        control_.sci(Sci::SCI_SETEMPTYSELECTION, (unsigned long)caretAt);
         if (progress && ++replaced % 256 == 0)
             progress(total / 2 + qMin<qint64>(at - shift - start, total / 2), total);
     };
@@ -212,7 +215,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     qint64 found = 0;
     while (found < count) {
         Found m;
-        const Scan scan = matcher->next(at, sci(Sci::SCI_GETLENGTH), notEmpty, m);
+        const Scan scan = matcher->next(at, control_.sci(Sci::SCI_GETLENGTH), notEmpty, m);
         if (scan != Scan::Found) {
             stoppedIf(scan);
             break;
@@ -229,7 +232,7 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     }
     while (!pending.empty())
         applyFirst();
-    sci(Sci::SCI_GOTOPOS, (unsigned long)caretAt);
+    control_.sci(Sci::SCI_GOTOPOS, (unsigned long)caretAt);
     emptyMatchAt_ = -1;
     if (progress)
         progress(total, total);
@@ -237,18 +240,18 @@ TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QSt
     return result;
 }
 
-Expected<TextEditor::MatchCount, TextEditor::SearchProblem> TextEditor::countMatches(const QString& text,
+Expected<TextEditor::MatchCount, TextEditor::SearchProblem> EditorSearch::countMatches(const QString& text,
                                                                                      const SearchOptions& options,
                                                                                      const Progress& progress)
 {
-    const long start = sci(Sci::SCI_GETSELECTIONSTART);
+    const long start = control_.sci(Sci::SCI_GETSELECTIONSTART);
     MatchCount count;
-    auto matcher = matcherFor(*this, text, options);
+    auto matcher = matcherFor(editor_, text, options);
     if (!matcher)
         return Unexpected(matcher.error());
     if (!*matcher)
         return count;
-    const long length = sci(Sci::SCI_GETLENGTH);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
     const Scan scan = eachMatch(
         **matcher, 0, length, false,
         [&](const Found& m) {
@@ -275,18 +278,18 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 
 }  // namespace
 
-Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatches(const QString& text,
+Expected<TextEditor::MatchList, TextEditor::SearchProblem> EditorSearch::listMatches(const QString& text,
                                                                                    const SearchOptions& options,
                                                                                    int limit, const Progress& progress)
 {
     MatchList list;
-    auto matcher = matcherFor(*this, text, options);
+    auto matcher = matcherFor(editor_, text, options);
     if (!matcher)
         return Unexpected(matcher.error());
     if (!*matcher)
         return list;
-    const long length = sci(Sci::SCI_GETLENGTH);
-    const int tab = tabSize();
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
+    const int tab = editor_.tabSize();
     // Columns are counted on from the last match of the same paragraph, so
     // that many matches in one long line cost that line once.
     long line = -1, lineStart = 0, counted = 0;
@@ -300,13 +303,13 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
             }
             if (progress && list.places.size() % 256 == 0)
                 progress(m.start, length);
-            const long at = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)m.start);
+            const long at = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)m.start);
             if (at != line) {
                 line = at;
-                lineStart = counted = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)at);
+                lineStart = counted = control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)at);
                 column = displayColumn = 1;
             }
-            const char* bytes = rangePointer(counted, m.start - counted);
+            const char* bytes = control_.rangePointer(counted, m.start - counted);
             for (long i = 0; i < m.start - counted; ++i) {
                 if (bytes[i] == '\t')
                     displayColumn = ((displayColumn - 1) / tab + 1) * tab + 1;
@@ -316,15 +319,15 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
                     ++column;
             }
             counted = m.start;
-            const long lineEnd = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)at);
+            const long lineEnd = control_.sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)at);
             long from = lineStart;
             if (m.start - lineStart > 2 * snippetBefore) {
                 from = m.start - snippetBefore;
-                while (from < m.start && isContinuation(char(sci(Sci::SCI_GETCHARAT, (unsigned long)from))))
+                while (from < m.start && isContinuation(char(control_.sci(Sci::SCI_GETCHARAT, (unsigned long)from))))
                     ++from;
             }
             long to = std::min(lineEnd, from + 4 * snippetLength);
-            QString shown = QString::fromUtf8(rangePointer(from, to - from), to - from);
+            QString shown = QString::fromUtf8(control_.rangePointer(from, to - from), to - from);
             const bool cut = shown.size() > snippetLength || to < lineEnd;
             shown.truncate(snippetLength);
             if (from > lineStart)
@@ -340,126 +343,44 @@ Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatch
     return list;
 }
 
-void TextEditor::gotoLine(int line)
+}  // namespace editordetail
+
+// --- The editor's search calls ---------------------------------------------
+
+TextEditor::FindResult TextEditor::findForward(const QString& text, const SearchOptions& options,
+                                               const Progress& progress)
 {
-    long start, end;
-    lineRange(line, start, end);
-    sci(Sci::SCI_GOTOPOS, (unsigned long)start);
+    return search_->findForward(text, options, progress);
 }
 
-namespace {
-
-// Whether a line's text, tabs expanded from column `column` and cut to 255
-// characters, starts with phrase once the characters of code 32 and below are
-// gone from its start (a line of only those keeps its last one), with a to z
-// read as A to Z.
-bool lineStartsWith(const unsigned char* s, long n, long column, int tabSize, const QByteArray& phrase)
+TextEditor::ReplaceResult TextEditor::replaceText(const QString& text, const QString& with,
+                                                  const SearchOptions& options, ReplaceStep step,
+                                                  const Progress& progress)
 {
-    constexpr int maxChars = 255;
-    int chars = 0;
-    long i = 0;
-    unsigned char lastBlank = 0;
-    // Leading characters of code 32 and below, as expanded.
-    while (i < n && s[i] <= 32 && chars < maxChars) {
-        const int width = s[i] == '\t' ? int(tabSize - column % tabSize) : 1;
-        lastBlank = s[i] == '\t' ? ' ' : s[i];
-        const int taken = std::min(width, maxChars - chars);
-        chars += taken;
-        column += taken;
-        ++i;
-    }
-    if (i == n || chars >= maxChars) {
-        // Nothing but such characters: the last one stays.
-        return lastBlank != 0 && phrase.size() == 1 && (unsigned char)phrase[0] == lastBlank;
-    }
-    int pending = 0;   // blanks of a tab not compared yet
-    for (const char want : phrase) {
-        unsigned char c;
-        if (pending > 0) {
-            c = ' ';
-            --pending;
-        } else {
-            if (i >= n || chars >= maxChars)
-                return false;
-            c = s[i++];
-            if (c == '\t') {
-                const int width = int(tabSize - column % tabSize);
-                const int taken = std::min(width, maxChars - chars);
-                chars += taken;
-                column += taken;
-                pending = taken - 1;
-                c = ' ';
-            } else if ((c & 0xC0) != 0x80) {
-                ++chars;
-                ++column;
-            }
-        }
-        if (c >= 'a' && c <= 'z')
-            c = (unsigned char)(c - 32);
-        if (c != (unsigned char)want)
-            return false;
-    }
-    // A character cut in two by the 255 limit does not count.
-    return i >= n || (s[i] & 0xC0) != 0x80 || chars < maxChars;
+    return search_->replaceText(text, with, options, step, progress);
 }
 
-// The column after a text that starts at `column`, as the control counts it:
-// a tab runs to the next stop, every other character is one.
-long columnAfter(const char* s, size_t n, long column, int tabSize)
+Expected<TextEditor::MatchCount, TextEditor::SearchProblem> TextEditor::countMatches(const QString& text,
+                                                                                     const SearchOptions& options,
+                                                                                     const Progress& progress)
 {
-    for (size_t i = 0; i < n;) {
-        const auto* tab = static_cast<const char*>(std::memchr(s + i, '\t', n - i));
-        const size_t stop = tab ? size_t(tab - s) : n;
-        column += long(countChars(s + i, stop - i));
-        if (!tab)
-            break;
-        column = (column / tabSize + 1) * tabSize;
-        i = stop + 1;
-    }
-    return column;
+    return search_->countMatches(text, options, progress);
 }
 
-}  // namespace
-
-int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
+Expected<TextEditor::MatchList, TextEditor::SearchProblem> TextEditor::listMatches(const QString& text,
+                                                                                   const SearchOptions& options,
+                                                                                   int limit, const Progress& progress)
 {
-    const QByteArray phrase = upperPhrase.toUtf8();
-    const int last = lineCount();
-    if (phrase.isEmpty() || from < 1 || from > last)
-        return 0;
-    const int size = tabSize();
-    if (wordWrap_) {
-        // A row that goes on from the one before starts at the column that one
-        // ends at: asking the control would walk its line from the start for
-        // every row, which in a line of a megabyte took most of a minute.
-        long rowEnd = -1, endColumn = 0;
-        for (int line = from; line <= last; ++line) {
-            long start, end;
-            lineRange(line, start, end);
-            const char* s = rangePointer(start, end - start);
-            const long column = start == rowEnd ? endColumn : sci(Sci::SCI_GETCOLUMN, (unsigned long)start);
-            if (lineStartsWith(reinterpret_cast<const unsigned char*>(s), end - start, column, size, phrase))
-                return line;
-            rowEnd = end > start ? end : -1;
-            endColumn = columnAfter(s, size_t(end - start), column, size);
-        }
-        return 0;
-    }
-    // Unwrapped, a screen line is a line of the file: one pass over the bytes.
-    const long begin = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(from - 1));
-    const long length = sci(Sci::SCI_GETLENGTH);
-    const auto* text = reinterpret_cast<const unsigned char*>(rangePointer(begin, length - begin));
-    const long n = length - begin;
-    int line = from;
-    for (long at = 0;;) {
-        long end = at;
-        while (end < n && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        if (lineStartsWith(text + at, end - at, 0, size, phrase))
-            return line;
-        if (end >= n)
-            return 0;
-        at = end + ((text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? 2 : 1);
-        ++line;
-    }
+    return search_->listMatches(text, options, limit, progress);
 }
+
+void TextEditor::highlightBytes(qint64 start, qint64 end) { search_->highlightBytes(start, end); }
+
+void TextEditor::setMatchMarks(const QString& text, const SearchOptions& options)
+{
+    search_->setMatchMarks(text, options);
+}
+
+bool TextEditor::hasMatchMarks() const { return search_->hasMatchMarks(); }
+
+std::vector<std::pair<qint64, qint64>> TextEditor::matchMarks() const { return search_->matchMarks(); }

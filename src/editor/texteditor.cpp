@@ -6,6 +6,7 @@
 #include <QTimer>
 #include "editor/editorcontrol.h"
 #include "editor/editorcounts.h"
+#include "editor/editorsearch.h"
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
 #include "base/lineends.h"
@@ -25,7 +26,8 @@
 using namespace editordetail;
 
 TextEditor::TextEditor(QWidget* parent)
-    : QWidget(parent), control_(new EditorControl(*this)), counts_(std::make_unique<TextCounts>(*control_))
+    : QWidget(parent), control_(new EditorControl(*this)), counts_(std::make_unique<TextCounts>(*control_)),
+      search_(std::make_unique<EditorSearch>(*this))
 {
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -440,7 +442,7 @@ TextPos TextEditor::caretPos() const { return textPosOf(sci(Sci::SCI_GETCURRENTP
 
 void TextEditor::setCaretPos(const TextPos& pos)
 {
-    emptyMatchAt_ = -1;
+    search_->forgetEmptyMatch();
     sci(Sci::SCI_GOTOPOS, (unsigned long)positionOf(pos));
 }
 
@@ -456,7 +458,7 @@ TextSpan TextEditor::highlightBounds() const
 
 void TextEditor::setHighlight(const TextPos& start, const TextPos& end, bool caretAtEnd)
 {
-    emptyMatchAt_ = -1;
+    search_->forgetEmptyMatch();
     const long from = positionOf(start), to = positionOf(end);
     if (caretAtEnd)
         sci(Sci::SCI_SETSEL, (unsigned long)from, to);

@@ -29,7 +29,7 @@ class CharWidths;
 class EditorControl;
 struct ControlOf;
 class TextCounts;
-struct MatchMarks;
+class EditorSearch;
 class PrimarySelection;
 class WrapIndex;
 struct TextPiece;
@@ -469,8 +469,6 @@ private:
     };
     void adoptDocument(Load& load);
     QByteArray withLineBreaks(const QString& text) const;
-    void highlightFound(long start, long end);
-    void refreshMatchMarks();
 
     editordetail::EditorControl* control_;   // a child filling the editor
     int tag_ = 0;
@@ -508,15 +506,11 @@ private:
     QPointer<QTimer> idleTimer_;   // the control's, for its idle work
     bool inPaint_ = false;
     quint64 paints_ = 0;
-    long emptyMatchAt_ = -1;       // an empty match found last, where the caret stays
-    struct MarksDeleter {
-        void operator()(editordetail::MatchMarks* marks) const;
-    };
-    std::unique_ptr<editordetail::MatchMarks, MarksDeleter> marks_;
     mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
     mutable bool statusAfterPaint_ = false;
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
     std::unique_ptr<editordetail::TextCounts> counts_;
+    std::unique_ptr<editordetail::EditorSearch> search_;
     // What the primary selection holds, while the clipboard holds it.
     mutable QPointer<editordetail::PrimarySelection> primary_;
 };
