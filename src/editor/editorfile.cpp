@@ -707,15 +707,23 @@ bool TextEditor::writeText(QIODevice& device) const
     const long length = sci(Sci::SCI_GETLENGTH);
     if (length == 0)
         return true;
-    const char* text = reinterpret_cast<const char*>(sci(Sci::SCI_GETCHARACTERPOINTER));
+    // In pieces that end at the control's gap, which stays where it is: a
+    // pointer to the whole text would move it to the end first, copying all
+    // the text after it (20 ms in 64 MB after a key at the top) at once.
+    const long gap = sci(Sci::SCI_GETGAPPOSITION);
     for (long done = 0; done < length;) {
-        const long piece = qMin<long>(length - done, 1 << 20);
-        if (device.write(text + done, piece) != piece)
+        long piece = qMin<long>(length - done, 1 << 20);
+        if (done < gap && done + piece > gap)
+            piece = gap - done;
+        if (device.write(rangePointer(done, piece), piece) != piece)
             return false;
         done += piece;
     }
-    const char last = text[length - 1];
-    if (last != '\n' && last != '\r' && !StartsWithWideMark(text, size_t(length))) {
+    const char last = char(sci(Sci::SCI_GETCHARAT, (unsigned long)(length - 1)));
+    char head[4];
+    const long n = qMin(length, 4L);
+    copyBytes(0, n, head);
+    if (last != '\n' && last != '\r' && !StartsWithWideMark(head, size_t(n))) {
         const QByteArray lineBreak = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
         if (device.write(lineBreak) != lineBreak.size())
             return false;

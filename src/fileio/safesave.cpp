@@ -9,16 +9,19 @@
 
 #include <acl/libacl.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <future>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <optional>
 #include <signal.h>
 #include <string_view>
+#include <system_error>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -31,6 +34,7 @@ namespace {
 
 bool forceNamed = false;
 std::function<void()> beforeRewrite;
+std::function<void()> beforeReplace;
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
@@ -339,6 +343,31 @@ bool syncWanted(int fd, qint64 size)
     }
 }
 
+// From this size on, the steps of a save that wait on the disk run on a
+// thread of their own while its progress goes on being called.
+constexpr qint64 waitedBytes = 1 << 20;
+
+// Runs a step that may keep the disk busy a while (syncing a big file; its
+// rename over the old one, for which ext4 allocates its blocks then, some
+// 15 ms for 64 MB; unlinking a big backup) on a thread of its own, and calls
+// the save's progress meanwhile, so that the window keeps answering. The
+// save goes on only once the step has returned: their order stays as it was.
+// The step returns 0 or an errno.
+int waitForDisk(const SafeSaveOptions& options, qint64 size, const std::function<int()>& step)
+{
+    if (!options.progress || size < waitedBytes)
+        return step();
+    std::future<int> done;
+    try {
+        done = std::async(std::launch::async, step);
+    } catch (const std::system_error&) {
+        return step();   // no thread to be had
+    }
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        options.progress(size, options.expectedSize);
+    return done.get();
+}
+
 bool isOwnBackup(const QString& target)
 {
     return QFileInfo(target).fileName().endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive);
@@ -599,7 +628,8 @@ SaveResult rewriteInPlace(const QString& target, int newText, const struct stat&
 
 // The new text, complete in temp, takes the place of the old file (or becomes it).
 SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByteArray& dirPath,
-                       const QByteArray& name, bool exists, const struct stat& old, bool backup, bool synced)
+                       const QByteArray& name, bool exists, const struct stat& old, bool backup, bool synced,
+                       const SafeSaveOptions& options, qint64 size)
 {
     const QByteArray targetPath = encoded(target);
     if (!exists && temp.path.isEmpty()) {
@@ -621,15 +651,23 @@ SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByte
     bool backupRenamed = false;
     if (backup) {
         // A second name for the old file, so that the file itself is never missing.
-        ::unlink(backupPath.constData());
-        if (::link(targetPath.constData(), backupPath.constData()) != 0) {
+        const int linked = waitForDisk(options, size, [&backupPath, &targetPath] {
+            ::unlink(backupPath.constData());
+            return ::link(targetPath.constData(), backupPath.constData()) == 0 ? 0 : errno;
+        });
+        if (linked != 0) {
             if (::rename(targetPath.constData(), backupPath.constData()) != 0)
                 return failedWith(errno);
             backupRenamed = true;
         }
     }
-    if (::rename(temp.path.constData(), targetPath.constData()) != 0) {
-        const int code = errno;
+    const int renamed = waitForDisk(options, size, [&temp, &targetPath] {
+        if (beforeReplace)
+            beforeReplace();
+        return ::rename(temp.path.constData(), targetPath.constData()) == 0 ? 0 : errno;
+    });
+    if (renamed != 0) {
+        const int code = renamed;
         if (backupRenamed)
             ::rename(backupPath.constData(), targetPath.constData());
         if (exists && !backup && (code == EACCES || code == EPERM)) {
@@ -641,7 +679,10 @@ SaveResult replaceFile(const QString& target, Temp& temp, int dirFd, const QByte
     }
     temp.keep();
     if (synced)
-        syncDirectory(dirPath);
+        waitForDisk(options, size, [&dirPath] {
+            syncDirectory(dirPath);
+            return 0;
+        });
     return {};
 }
 
@@ -744,9 +785,12 @@ SaveResult SafeSaveFile(const QString& fileName, const TextWriter& write, const 
 
     struct stat st {};
     const bool synced = ::fstat(temp.file.fd, &st) != 0 || syncWanted(temp.file.fd, st.st_size);
-    if (synced && ::fsync(temp.file.fd) != 0)
-        return failedWith(errno);
-    return replaceFile(target, temp, dir.fd, dirPath, name, exists, old, backup, synced);
+    if (synced) {
+        const int fd = temp.file.fd;
+        if (const int code = waitForDisk(options, st.st_size, [fd] { return ::fsync(fd) == 0 ? 0 : errno; }); code != 0)
+            return failedWith(code);
+    }
+    return replaceFile(target, temp, dir.fd, dirPath, name, exists, old, backup, synced, options, st.st_size);
 }
 
 SaveResult SafeSaveBytes(const QString& fileName, const QByteArray& bytes, const SafeSaveOptions& options)
@@ -825,4 +869,5 @@ void ForgetInterruptedRewrite(const InterruptedRewrite& rewrite)
 namespace SafeSaveTesting {
 void forceNamedTemporaries(bool on) { forceNamed = on; }
 void whenRewritingInPlace(std::function<void()> hook) { beforeRewrite = std::move(hook); }
+void whenReplacing(std::function<void()> hook) { beforeReplace = std::move(hook); }
 }

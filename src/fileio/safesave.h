@@ -28,7 +28,7 @@ using SaveProgress = std::function<void(qint64 done, qint64 total)>;
 struct SafeSaveOptions {
     bool backup = false;          // the old file becomes its BackupName first
     qint64 expectedSize = -1;     // for progress only
-    SaveProgress progress;        // called as the text is written
+    SaveProgress progress;        // called as the text is written, and while the disk is waited for
 };
 
 // The reason of a failed save is in the system's words.
@@ -64,4 +64,7 @@ void forceNamedTemporaries(bool on);
 // Runs when an in-place rewrite is about to write the file (its old text and
 // the record of the rewrite are on disk).
 void whenRewritingInPlace(std::function<void()> hook);
+// Runs just before the new file replaces the old one by its rename, on the
+// thread that renames it.
+void whenReplacing(std::function<void()> hook);
 }

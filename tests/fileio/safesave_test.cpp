@@ -12,12 +12,15 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -336,6 +339,40 @@ TEST(SafeSaveFails, WhenTheWriterGivesUpAndLeavesNothing)
         EXPECT_EQ(testenv::readFile(file), QByteArray("old\n"));
         EXPECT_EQ(entries(dir), "notes.txt");
     }
+}
+
+// A big file's rename over the old one (and, on some file systems, its sync)
+// waits on the disk; the save's progress goes on meanwhile, so that the
+// window answers. The rename is held until progress has been called.
+TEST(SafeSaveWaits, ABigFileReplacesTheOldOneWhileItsProgressGoesOn)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("waits"));
+    const QByteArray text(3 << 20, 'x');
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with a backup" : "plain");
+        const QString file = testenv::writeFile(dir + QStringLiteral("/big.txt"), "old\n");
+        std::atomic<long> calls{0};
+        std::atomic<bool> progressWhileRenaming{false};
+        SafeSaveTesting::whenReplacing([&] {
+            const long before = calls;
+            for (int i = 0; i < 3000 && calls == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            progressWhileRenaming = calls > before;
+        });
+        SafeSaveOptions options;
+        options.backup = backup;
+        options.expectedSize = text.size();
+        options.progress = [&calls](qint64, qint64) { ++calls; };
+        const SaveResult result = SafeSaveBytes(file, text, options);
+        SafeSaveTesting::whenReplacing({});
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+        EXPECT_TRUE(progressWhileRenaming) << "the rename kept the progress waiting";
+        EXPECT_EQ(testenv::readFile(file), text);
+        if (backup) {
+            EXPECT_EQ(testenv::readFile(dir + QStringLiteral("/big.BAK")), QByteArray("old\n"));
+        }
+    }
+    EXPECT_EQ(entries(dir), "big.BAK big.txt");
 }
 
 // A small tmpfs, disk, in a folder other users can reach.
