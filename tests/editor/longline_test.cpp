@@ -50,11 +50,17 @@ protected:
         const LoadResult result = ed.loadFile(testenv::writeFile(dir + QStringLiteral("/f.txt"), "short\n" + para.trimmed() + "\nend"));
         ASSERT_TRUE(result.ok()) << result.reason.toStdString();
         ed.setWordWrap(true);
-        for (int i = 0; i < 100000 && ed.backgroundWrapping(); ++i)
-            QApplication::processEvents();
+        settle();
         ASSERT_FALSE(ed.backgroundWrapping());
         rows = ed.lineOfParagraph(3) - 2;
         ASSERT_GT(rows, 2000);
+    }
+
+    // Until the control has wrapped everything.
+    void settle()
+    {
+        for (int i = 0; i < 100000 && ed.backgroundWrapping(); ++i)
+            QApplication::processEvents();
     }
 
     long pointY(long position) const { return editorprobe::pointY(ed, position); }
@@ -165,15 +171,13 @@ TEST_F(LongLineTest, AChangeThatKeepsTheLengthIsLaidOutWhereverItFalls)
         (void)ed.caretLine();   // laid out as it is
         ed.highlightBytes(at, at + 1);
         ed.replaceHighlightBytes("\t");
-        for (int i = 0; i < 1000 && ed.backgroundWrapping(); ++i)
-            QApplication::processEvents();
+        settle();
 
         const QStringList rows = rowsOf(ed);
         // Laid out from nothing: a tab size and back drops every layout.
         ed.setTabSize(tabSize + 1);
         ed.setTabSize(tabSize);
-        for (int i = 0; i < 1000 && ed.backgroundWrapping(); ++i)
-            QApplication::processEvents();
+        settle();
         EXPECT_TRUE(rows == rowsOf(ed)) << "a tab at " << at - lineStart;
     }
 }
