@@ -1,14 +1,13 @@
 // Saving writes the text as it is held, around the control's gap: the text
 // after the gap is not moved to make it one run first.
 #include "editor/texteditor.h"
+#include "editor/editorprobe.h"
 #include "support/testenv.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
-
-using Sci = QsciScintillaBase;
 
 TEST(WriteText, WritesAroundTheGapAndLeavesItWhereItIs)
 {
@@ -30,10 +29,11 @@ TEST(WriteText, WritesAroundTheGapAndLeavesItWhereItIs)
         TextEditor ed;
         ed.setTrimEnds(false);
         ASSERT_TRUE(ed.loadFile(testenv::writeFile(dir + QStringLiteral("/f.txt"), c.text)).ok());
-        const long at = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, (unsigned long)c.line);
-        ed.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)at, typed.constData());
-        const long gap = ed.SendScintilla(Sci::SCI_GETGAPPOSITION);
-        ASSERT_LT(gap, ed.SendScintilla(Sci::SCI_GETLENGTH)) << c.what;
+        const qint64 at = editorprobe::paragraphStart(ed, c.line + 1);
+        ed.highlightBytes(at, at);
+        ed.replaceHighlightBytes(typed);
+        const qint64 gap = editorprobe::gap(ed);
+        ASSERT_LT(gap, ed.byteLength()) << c.what;
 
         QBuffer out;
         out.open(QIODevice::WriteOnly);
@@ -43,7 +43,7 @@ TEST(WriteText, WritesAroundTheGapAndLeavesItWhereItIs)
         if (!expected.endsWith('\n'))
             expected += '\n';
         EXPECT_TRUE(out.data() == expected) << c.what;
-        EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETGAPPOSITION), gap) << c.what << ": the gap was moved";
+        EXPECT_EQ(editorprobe::gap(ed), gap) << c.what << ": the gap was moved";
     }
 }
 
