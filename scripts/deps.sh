@@ -16,6 +16,7 @@ packages+=(libpcre2-dev)   # regular expressions in find and replace
 packages+=(qt6-tools-dev qt6-l10n-tools)   # the translation catalogues: CMake's LinguistTools, lupdate and lrelease
 packages+=(qt6-translations-l10n)   # Qt's own words (standard buttons, file dialogs) in the user's language
 packages+=(xclip)   # X11 text tools test: another program owns the clipboard while Shift and Sort run
+packages+=(xkb-data x11-xkb-utils)   # X11 key test: German and French keymaps, set with setxkbmap in the test's X server
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

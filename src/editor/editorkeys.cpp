@@ -1,4 +1,5 @@
 // The editor's key table and what its keys do.
+#include "editor/digitkeys.h"
 #include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 
@@ -86,8 +87,9 @@ const QHash<int, int>& keyTable()
     return table;
 }
 
-// The table's action for a key, or 0. Keypad keys count as their main keys;
-// Shift+Ctrl with a digit key arrives as the shifted symbol on most layouts.
+// The table's action for a key, or 0. Keypad keys count as their main keys.
+// A key whose place is unknown (no native scan code) with Shift+Ctrl and a
+// shifted digit of the US layout counts as that digit.
 int keyAction(int key, Qt::KeyboardModifiers modifiers)
 {
     int mods = int(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
@@ -104,6 +106,12 @@ int keyAction(int key, Qt::KeyboardModifiers modifiers)
             key = Qt::Key_0 + int(hit - shiftedDigits);
     }
     return keyTable().value(key | mods, 0);
+}
+
+int keyAction(const QKeyEvent& event)
+{
+    const QKeyCombination key = layoutFreeKey(event);
+    return keyAction(key.key(), key.keyboardModifiers());
 }
 
 }  // namespace
@@ -130,7 +138,7 @@ bool TextEditor::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool typing = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
                             && !key->text().isEmpty() && key->text().at(0).isPrint();
-        if (typing || keyAction(key->key(), key->modifiers()) != 0)
+        if (typing || keyAction(*key) != 0)
             key->accept();
         else
             key->ignore();
@@ -141,7 +149,7 @@ bool TextEditor::event(QEvent* event)
 
 void TextEditor::keyPressEvent(QKeyEvent* event)
 {
-    const int action = keyAction(event->key(), event->modifiers());
+    const int action = keyAction(*event);
     if (action != 0) {
         runKey(action);
         event->accept();

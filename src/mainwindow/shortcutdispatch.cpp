@@ -1,6 +1,7 @@
 #include "mainwindow/shortcutdispatch.h"
 
 #include "core/menubuilder.h"
+#include "editor/digitkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +99,8 @@ bool ShortcutDispatch::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != window_)
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const QKeyCombination key = keyEvent->keyCombination();
+    // Ctrl with a digit-row key is Ctrl and its digit, as the editor reads it.
+    const QKeyCombination key = layoutFreeKey(*keyEvent);
     if (!table_.firstMatch(key))
         return false;
     if (type == QEvent::ShortcutOverride) {

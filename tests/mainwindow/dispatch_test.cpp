@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <functional>
 
@@ -196,6 +197,64 @@ TEST_F(DispatchTest, ADisabledMenuAboveTheItemLetsTheKeyThrough)
     EXPECT_EQ(tabs().activeSlot(), 1);
     press(Qt::Key_F4);                   // find2 does not
     EXPECT_EQ(calls, std::vector<QString>{QStringLiteral("Find1Click/0")});
+}
+
+// The marker keys are the digit row's keys, whatever the layout puts on them:
+// the events carry the key's xkb keycode (10 for 1 ... 19 for 0) as X11 and
+// Wayland give it. The zoom keys beside the row stay the zoom keys.
+TEST_F(DispatchTest, TheDigitRowSetsAndGoesToMarkersOnEveryLayout)
+{
+    record(QStringLiteral("ZoomInClick"));
+    record(QStringLiteral("ZoomOutClick"));
+    type("0123456789\n0123456789\n0123456789\n0123456789");
+    const QString text = memo()->text();
+    const auto place = [](int digit) { return TextPos{1 + digit % 4, 2 + digit}; };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    enum Does { Set, Go, ZoomIn, ZoomOut };
+    const struct {
+        const char* what;
+        Does does;
+        int digit;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        quint32 code;
+        const char* typed;
+    } presses[] = {
+        {"US Shift+Ctrl+0", Set, 0, Qt::Key_ParenRight, shiftCtrl, 19, ")"},
+        {"US Ctrl+0", Go, 0, Qt::Key_0, ctrl, 19, "0"},
+        {"German Shift+Ctrl+0 gives =", Set, 0, Qt::Key_Equal, shiftCtrl, 19, "="},
+        {"German Shift+Ctrl+9 gives ), US Shift+0", Set, 9, Qt::Key_ParenRight, shiftCtrl, 18, ")"},
+        {"German Ctrl+9", Go, 9, Qt::Key_9, ctrl, 18, "9"},
+        {"German Ctrl+0", Go, 0, Qt::Key_0, ctrl, 19, "0"},
+        {"French Shift+Ctrl+1 gives 1", Set, 1, Qt::Key_1, shiftCtrl, 10, "1"},
+        {"French Ctrl+1 gives &", Go, 1, Qt::Key_Ampersand, ctrl, 10, "&"},
+        {"French Shift+Ctrl+6 gives 6", Set, 6, Qt::Key_6, shiftCtrl, 15, "6"},
+        {"French Ctrl+6 gives -, not zoom out", Go, 6, Qt::Key_Minus, ctrl, 15, "-"},
+        {"Ctrl and the keypad's 6", Go, 6, Qt::Key_6, ctrl | Qt::KeypadModifier, 85, "6"},
+        {"US Ctrl+=, beside the row", ZoomIn, 0, Qt::Key_Equal, ctrl, 21, "="},
+        {"US Ctrl+-, beside the row", ZoomOut, 0, Qt::Key_Minus, ctrl, 20, "-"},
+        {"German Ctrl++", ZoomIn, 0, Qt::Key_Plus, ctrl, 35, "+"},
+        {"Ctrl and the keypad's -", ZoomOut, 0, Qt::Key_Minus, ctrl | Qt::KeypadModifier, 82, "-"},
+    };
+    for (const auto& p : presses) {
+        calls.clear();
+        memo()->setCaretPos(p.does == Set ? place(p.digit) : TextPos{1, 1});
+        const QString typed = QString::fromUtf8(p.typed);
+        QKeyEvent override(QEvent::ShortcutOverride, p.key, p.mods, p.code, 0, 0, typed);
+        QApplication::sendEvent(memo(), &override);
+        QKeyEvent keyPress(QEvent::KeyPress, p.key, p.mods, p.code, 0, 0, typed);
+        QApplication::sendEvent(memo(), &keyPress);
+        QKeyEvent keyRelease(QEvent::KeyRelease, p.key, p.mods, p.code, 0, 0, typed);
+        QApplication::sendEvent(memo(), &keyRelease);
+        EXPECT_EQ(memo()->text(), text) << p.what;
+        if (p.does == Go) {
+            EXPECT_EQ(memo()->caretPos(), place(p.digit)) << p.what;
+        }
+        const std::vector<QString> zoomed = p.does == ZoomIn    ? std::vector<QString>{QStringLiteral("ZoomInClick/0")}
+                                            : p.does == ZoomOut ? std::vector<QString>{QStringLiteral("ZoomOutClick/0")}
+                                                                : std::vector<QString>{};
+        EXPECT_EQ(calls, zoomed) << p.what;
+    }
 }
 
 TEST(ShortcutTable, FirstRowWinsAndShownOnlyKeysAreNotBound)

@@ -1,15 +1,18 @@
-// The wrap, auto indent, bold and zoom shortcuts and Ctrl+wheel, pressed
-// through the X server's XTEST extension (xdotool) into a window of this
-// process, read back from the status panels and the tab's font.
+// The wrap, auto indent, bold and zoom shortcuts, Ctrl+wheel and the marker
+// keys on German and French keyboards, pressed through the X server's XTEST
+// extension (xdotool) into a window of this process, read back from the
+// status panels, the tab's font and the caret.
 #include "support/mainwindowfixture.h"
 #include "editor/editorprobe.h"
 #include "x11env.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -120,6 +123,86 @@ TEST_F(OptionKeys, ZoomKeysAndCtrlWheelStepTheFilesFont)
     EXPECT_EQ(sizeAfter(ctrlWheelDown, 12), 12);
     EXPECT_EQ(ed.paragraphText(1), "zoomed words");
     EXPECT_EQ(editorprobe::zoom(ed), 0);
+}
+
+// The test's X server gets another keymap (setxkbmap); the marker keys are the
+// digit row's keys on it, Shift+Ctrl+0 setting marker 0 on a German keyboard
+// where it gives "=", Ctrl and the 6 key going to marker 6 on a French one
+// where it gives "-". The zoom keys beside the row keep zooming.
+TEST_F(OptionKeys, MarkerKeysAreTheDigitRowOnGermanAndFrenchKeyboards)
+{
+    if (const std::string why = cannotPress(); !why.empty())
+        GTEST_SKIP() << why;
+    const QString setxkbmap = QStandardPaths::findExecutable(QStringLiteral("setxkbmap"));
+    if (setxkbmap.isEmpty())
+        GTEST_SKIP() << "setxkbmap is not installed (scripts/deps.sh installs x11-xkb-utils)";
+    ASSERT_NO_FATAL_FAILURE(startFocused("markers.txt", "0123456789\n0123456789\n0123456789\n"));
+    TextEditor& ed = *editor(1);
+    QFont font = tabs().document(1).font();
+    font.setPointSize(10);
+    (void)tabs().document(1).setFont(font);
+    const QString text = ed.text();
+
+    // The keys the window gets (seen before the menus and the editor take
+    // them), to wait for each press and to show the layout is in force.
+    struct Seen : QObject {
+        std::vector<Qt::Key> keys;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                const auto key = Qt::Key(static_cast<QKeyEvent*>(event)->key());
+                if (key != Qt::Key_Shift && key != Qt::Key_Control)
+                    keys.push_back(key);
+            }
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    const auto layout = [&](const char* name) {
+        QProcess::execute(setxkbmap, {QStringLiteral("-layout"), QString::fromLatin1(name)});
+    };
+    struct BackToUs {
+        std::function<void()> back;
+        ~BackToUs() { back(); }
+    } backToUs{[&] { layout("us"); }};
+    // Presses a key and waits until it has been handled; the key the window saw.
+    const auto pressed = [&](const char* key) {
+        seen.keys.clear();
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && seen.keys.empty())
+            QTest::qWait(20);
+        return seen.keys.empty() ? Qt::Key_unknown : seen.keys.front();
+    };
+    const struct {
+        const char* layout;
+        const char* set;
+        Qt::Key setGives;
+        const char* go;
+        TextPos at;
+    } markers[] = {
+        {"de", "ctrl+shift+0", Qt::Key_Equal, "ctrl+0", {2, 4}},
+        {"de", "ctrl+shift+9", Qt::Key_ParenRight, "ctrl+9", {3, 8}},
+        {"fr", "ctrl+shift+ampersand", Qt::Key_1, "ctrl+ampersand", {1, 6}},
+        {"fr", "ctrl+shift+minus", Qt::Key_6, "ctrl+minus", {2, 9}},
+    };
+    for (const auto& m : markers) {
+        SCOPED_TRACE(std::string(m.layout) + " " + m.set + ", " + m.go);
+        layout(m.layout);
+        ed.setCaretPos(m.at);
+        EXPECT_EQ(pressed(m.set), m.setGives);
+        ed.setCaretPos({1, 1});
+        pressed(m.go);
+        EXPECT_EQ(ed.caretPos(), m.at);
+    }
+    // The German keyboard's + and - keys, beside the row.
+    layout("de");
+    EXPECT_EQ(pressed("ctrl+plus"), Qt::Key_Plus);
+    EXPECT_EQ(tabs().document(1).font().pointSize(), 11);
+    EXPECT_EQ(pressed("ctrl+minus"), Qt::Key_Minus);
+    EXPECT_EQ(tabs().document(1).font().pointSize(), 10);
+    EXPECT_EQ(ed.text(), text);
 }
 
 // In a file too long to wrap at once, the position shown as Ctrl+W takes
