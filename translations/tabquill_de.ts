@@ -1496,7 +1496,7 @@ Anlegen?</translation>
         <translation>Filtername</translation>
     </message>
     <message>
-        <source>Filter spec</source>
+        <source>Filter patterns</source>
         <translation>Filtermuster</translation>
     </message>
     <message>

@@ -24,7 +24,7 @@ namespace {
 QString defaultMark() { return QCoreApplication::translate("TFilterfrm", " (default)"); }
 const QString filtersSection = QStringLiteral("Filters");
 const QString textHistory = QStringLiteral("FilterT History");
-const QString specHistory = QStringLiteral("FilterS History");
+const QString patternsHistory = QStringLiteral("FilterS History");
 constexpr int maxFilters = 16;
 constexpr int filterRole = Qt::UserRole;
 constexpr int defaultRole = Qt::UserRole + 1;
@@ -107,20 +107,20 @@ void TSListBox::changeEvent(QEvent* event)
 // --- TFEditfrm -------------------------------------------------------------
 
 TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent)
-    : QDialog(parent), textField(new QComboBox(this)), specField(new QComboBox(this)),
+    : QDialog(parent), textField(new QComboBox(this)), patternsField(new QComboBox(this)),
       okButton(new QPushButton(tr("OK"), this)), cancelButton(new QPushButton(tr("Cancel"), this)),
       ctx_(context)
 {
     setObjectName(QStringLiteral("FEditfrm"));
     setWindowTitle(tr("File Filter"));
     textField->setObjectName(QStringLiteral("ComboBox1"));
-    specField->setObjectName(QStringLiteral("ComboBox2"));
+    patternsField->setObjectName(QStringLiteral("ComboBox2"));
     // A screen reader knows them by these, not by the text they hold.
     textField->setAccessibleName(tr("Filter text"));
-    specField->setAccessibleName(tr("Filter spec"));
+    patternsField->setAccessibleName(tr("Filter patterns"));
     okButton->setObjectName(QStringLiteral("OKbtn"));
     cancelButton->setObjectName(QStringLiteral("Cancelbtn"));
-    for (QComboBox* box : {textField, specField}) {
+    for (QComboBox* box : {textField, patternsField}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->setMaxLength(255);
@@ -128,17 +128,17 @@ TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent
         box->setMinimumWidth(260);
     }
     textField->addItems(ReadHistory(ctx_.ini, textHistory));
-    specField->addItems(ReadHistory(ctx_.ini, specHistory));
+    patternsField->addItems(ReadHistory(ctx_.ini, patternsHistory));
     auto* textLabel = new QLabel(tr("Filter &text:"), this);
     textLabel->setBuddy(textField);
-    auto* specLabel = new QLabel(tr("Filter &spec:"), this);
-    specLabel->setBuddy(specField);
+    auto* patternsLabel = new QLabel(tr("Filter &spec:"), this);
+    patternsLabel->setBuddy(patternsField);
     auto* example = new QLabel(tr("(Like:  *.txt  or  *.txt;*.ini;*.cfg)"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(textLabel, 0, 0);
     grid->addWidget(textField, 0, 1);
-    grid->addWidget(specLabel, 1, 0);
-    grid->addWidget(specField, 1, 1);
+    grid->addWidget(patternsLabel, 1, 0);
+    grid->addWidget(patternsField, 1, 1);
     grid->addWidget(example, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -153,19 +153,19 @@ TFEditfrm::TFEditfrm(AppContext& context, const QString& filter, QWidget* parent
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (!filter.isEmpty() && bar >= 0) {
         textField->setEditText(filter.left(bar));
-        specField->setEditText(filter.mid(bar + 1));
+        patternsField->setEditText(filter.mid(bar + 1));
     } else {
         textField->setEditText(QString());
-        specField->setEditText(QString());
+        patternsField->setEditText(QString());
     }
     connect(textField, &QComboBox::editTextChanged, this, [this] { updateOk(); });
-    connect(specField, &QComboBox::editTextChanged, this, [this] { updateOk(); });
+    connect(patternsField, &QComboBox::editTextChanged, this, [this] { updateOk(); });
     updateOk();
 }
 
 void TFEditfrm::updateOk()
 {
-    okButton->setEnabled(!textField->currentText().isEmpty() && !specField->currentText().isEmpty());
+    okButton->setEnabled(!textField->currentText().isEmpty() && !patternsField->currentText().isEmpty());
 }
 
 void TFEditfrm::confirm()
@@ -173,7 +173,7 @@ void TFEditfrm::confirm()
     if (!okButton->isEnabled())
         return;
     const QString text = textField->currentText();
-    const QString patterns = specField->currentText();
+    const QString patterns = patternsField->currentText();
     if (text.contains(QLatin1Char('|')) || patterns.contains(QLatin1Char('|'))) {
         ctx_.prompts.message(tr("Cannot have '|' character in filter text or spec."),
                              Prompts::Icon::Error, Prompts::Buttons::Ok);
@@ -191,7 +191,7 @@ void TFEditfrm::done(int result)
     if (confirmed_) {
         try {
             UpdateHistory(ctx_.ini, textHistory, textField->currentText());
-            UpdateHistory(ctx_.ini, specHistory, specField->currentText());
+            UpdateHistory(ctx_.ini, patternsHistory, patternsField->currentText());
         } catch (const SettingsWriteError&) {
             ReportSettingsProblem(ctx_.ini, ctx_.prompts);
         }

@@ -51,7 +51,7 @@ public:
     void confirm();
 
     QComboBox* textField;
-    QComboBox* specField;
+    QComboBox* patternsField;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

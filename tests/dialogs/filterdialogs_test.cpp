@@ -28,7 +28,7 @@ protected:
         prompts.dialogs.push_back([=](QDialog& dialog) {
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
             edit.textField->setEditText(text);
-            edit.specField->setEditText(patterns);
+            edit.patternsField->setEditText(patterns);
             if (ok)
                 edit.okButton->click();
         });
@@ -156,7 +156,7 @@ TEST_F(FiltersTest, TheEditDialogRefusesABarAndAnEmptyField)
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
             edit.textField->setEditText(QStringLiteral("Bad|Name"));
             EXPECT_FALSE(edit.okButton->isEnabled());   // no patterns given
-            edit.specField->setEditText(QStringLiteral("*.x"));
+            edit.patternsField->setEditText(QStringLiteral("*.x"));
             EXPECT_TRUE(edit.okButton->isEnabled());
             edit.okButton->click();
             EXPECT_EQ(prompts.lastText(), QStringLiteral("Cannot have '|' character in filter text or spec."));
@@ -177,8 +177,8 @@ TEST_F(FiltersTest, EnterTakesTheTypedTextsWithoutCompletingThemFromTheHistory)
             auto& edit = dynamic_cast<TFEditfrm&>(dialog);
             EXPECT_EQ(edit.textField->count(), 1);
             QTest::keyClicks(edit.textField->lineEdit(), QStringLiteral("Tex"));
-            QTest::keyClicks(edit.specField->lineEdit(), QStringLiteral("*.tex"));
-            QTest::keyClick(edit.specField->lineEdit(), Qt::Key_Return);
+            QTest::keyClicks(edit.patternsField->lineEdit(), QStringLiteral("*.tex"));
+            QTest::keyClick(edit.patternsField->lineEdit(), Qt::Key_Return);
             EXPECT_FALSE(edit.isVisible());
         });
         f.addFilter();

@@ -175,7 +175,7 @@ TEST_F(ScreenReader, NotesIsAWindowOfItsOwnAndDialogsNameTheirControls)
     });
     window->runCommand(QStringLiteral("FileFilters1Click"));
     EXPECT_EQ(lists, QStringList{"Filters"});
-    EXPECT_EQ(boxes, (QStringList{"Filter text", "Filter spec"}));
+    EXPECT_EQ(boxes, (QStringList{"Filter text", "Filter patterns"}));
     EXPECT_EQ(values, (QStringList{"Text Files", "*.txt"}));
 }
 
