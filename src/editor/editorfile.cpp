@@ -1,11 +1,8 @@
-// Loading, saving and the document state that goes with a file.
-//
-// A file is read into a document of the control's own, off the GUI thread:
-// one thread reads, trims and counts, a second one hands the pieces to the
-// control's loader, and the GUI thread swaps the finished document in.
+// A file read into a document of the control's own, off the GUI thread: one
+// thread reads, trims and counts, a second one hands the pieces to the
+// control's loader; the GUI thread waits for the finished document.
+#include "editor/editorfile.h"
 #include "editor/editorcontrol.h"
-#include "editor/editorcounts.h"
-#include "editor/wrapindex.h"
 #include "editor/texteditor_p.h"
 #include "base/lineends.h"
 
@@ -157,7 +154,9 @@ qint64 cgroupRoom()
     return room;
 }
 
-qint64 availableMemory()
+}  // namespace
+
+qint64 editordetail::availableMemory()
 {
     const qint64 machine = machineAvailable();
     const qint64 group = cgroupRoom();
@@ -166,16 +165,9 @@ qint64 availableMemory()
     return machine < 0 ? group : qMin(machine, group);
 }
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+namespace {
 
-// The blocks a load's threads read into came from their own heaps, which keep
-// freed memory for reuse: after the load, megabytes held for nothing.
-void returnFreedMemory()
-{
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-}
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Counts what the loaded text holds as it streams past: characters, CR LF
 // pairs, the first line break's kind, and whether a line is too long.
@@ -323,10 +315,9 @@ private:
 
 }  // namespace
 
+namespace editordetail {
 
-// --- Loading -------------------------------------------------------------
-
-struct TextEditor::Load {
+struct FileLoader::Load {
     // A piece of the text, kept at bytes.data() + headroom.
     struct Block {
         std::string bytes;
@@ -338,7 +329,7 @@ struct TextEditor::Load {
     int fd = -1;
     qint64 total = 0;
     bool trim = true;
-    ReadObserver onRead;
+    TextEditor::ReadObserver onRead;
     size_t chunk = 0;
     QsciScintillaBase* control = nullptr;
     ILoader* loader = nullptr;   // made on the filler thread
@@ -440,7 +431,7 @@ struct TextEditor::Load {
             if (onRead)
                 onRead(QByteArrayView(block.bytes.data() + headroom, n));
             if (readSoFar > controlLimit) {   // the file grew while being read
-                fail(LoadStatus::TooLarge, *TextEditor::sizeRefusal(readSoFar, -1));
+                fail(LoadStatus::TooLarge, *FileLoader::sizeRefusal(readSoFar, -1));
                 break;
             }
             if (trim) {
@@ -530,56 +521,41 @@ struct TextEditor::Load {
     }
 };
 
-void TextEditor::LoadDeleter::operator()(Load* load) const { delete load; }
 
-TextEditor::LoadChunkSize::LoadChunkSize(int bytes) : saved_(chunkSize) { chunkSize = qMax(1, bytes); }
+FileLoader::FileLoader(EditorControl& control) : control_(control) {}
 
-TextEditor::LoadChunkSize::~LoadChunkSize() { chunkSize = saved_; }
+FileLoader::~FileLoader() = default;
 
-qint64 TextEditor::maxFileBytes() { return controlLimit; }
+void FileLoader::LoadDeleter::operator()(Load* load) const { delete load; }
 
-int TextEditor::maxLineBytes() { return lineLimit; }
+int FileLoader::chunkSize() { return ::chunkSize; }
 
-std::optional<QString> TextEditor::sizeRefusal(qint64 bytes) { return sizeRefusal(bytes, availableMemory()); }
+void FileLoader::setChunkSize(int bytes) { ::chunkSize = qMax(1, bytes); }
 
-std::optional<QString> TextEditor::sizeRefusal(qint64 bytes, qint64 availableMemory)
+qint64 FileLoader::maxFileBytes() { return controlLimit; }
+
+int FileLoader::maxLineBytes() { return lineLimit; }
+
+std::optional<QString> FileLoader::sizeRefusal(qint64 bytes, qint64 availableMemory)
 {
     if (bytes > controlLimit)
-        return tr("The file is %1; Tabquill opens files up to %2 MB.").arg(sizeText(bytes)).arg(controlLimit >> 20);
+        return TextEditor::tr("The file is %1; Tabquill opens files up to %2 MB.")
+            .arg(sizeText(bytes))
+            .arg(controlLimit >> 20);
     if (availableMemory >= 0) {
         const auto room = qint64(double(availableMemory) / memoryPerByte);
         if (bytes > room)
-            return tr("The file is %1; with the memory free now, Tabquill opens files up to %2 MB.")
+            return TextEditor::tr("The file is %1; with the memory free now, Tabquill opens files up to %2 MB.")
                 .arg(sizeText(bytes))
                 .arg(room >> 20);
     }
     return std::nullopt;
 }
 
-void TextEditor::resetDocumentState(bool markersHeld)
-{
-    // Deleting walks every line (4 ms in a 1,000,000-line file); a document
-    // just filled holds none.
-    if (markersHeld)
-        sci(Sci::SCI_MARKERDELETEALL, (unsigned long)-1);
-    for (int& handle : markerHandles_)
-        handle = -1;
-    forcedModified_ = false;
-    fitNumberMargin();
-}
-
-LoadResult TextEditor::loadFile(const QString& fileName, const Progress& progress)
-{
-    LoadResult started = startLoad(fileName);
-    if (!started.ok())
-        return started;
-    return finishLoad(progress);
-}
-
-LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
+LoadResult FileLoader::start(const QString& fileName, bool trim, TextEditor::ReadObserver onRead)
 {
     if (load_)
-        return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
+        return {LoadStatus::Busy, TextEditor::tr("Another file is still loading into this tab.")};
     // Not blocking, so that a pipe without a writer cannot hang the open.
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -590,10 +566,10 @@ LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
     if (::fstat(fd, &info) != 0)
         return {LoadStatus::IoError, systemError(errno)};
     if (S_ISDIR(info.st_mode))
-        return {LoadStatus::NotAFile, tr("%1 is a directory").arg(fileName)};
+        return {LoadStatus::NotAFile, TextEditor::tr("%1 is a directory").arg(fileName)};
     if (!S_ISREG(info.st_mode))
-        return {LoadStatus::NotAFile, tr("%1 is not a regular file").arg(fileName)};
-    if (const std::optional<QString> refusal = sizeRefusal(info.st_size))
+        return {LoadStatus::NotAFile, TextEditor::tr("%1 is not a regular file").arg(fileName)};
+    if (const std::optional<QString> refusal = sizeRefusal(info.st_size, availableMemory()))
         return {LoadStatus::TooLarge, *refusal};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
@@ -603,27 +579,35 @@ LoadResult TextEditor::startLoad(const QString& fileName, ReadObserver onRead)
     const ssize_t marked = ::pread(fd, mark, sizeof mark, 0);
     load->fileName = fileName;
     load->total = info.st_size;
-    load->trim = trimEnds_ && !StartsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
+    load->trim = trim && !StartsWithWideMark(mark, size_t(qMax<ssize_t>(0, marked)));
     load->onRead = std::move(onRead);
-    load->chunk = size_t(chunkSize);
-    load->control = control_;
+    load->chunk = size_t(::chunkSize);
+    load->control = &control_;
     try {
         load->running = 2;
         load->reader = std::thread(&Load::readAll, load.get());
         load->filler = std::thread(&Load::fillAll, load.get());
     } catch (const std::system_error& e) {
-        return {LoadStatus::IoError, tr("The file cannot be read now: %1").arg(QString::fromLocal8Bit(e.what()))};
+        return {LoadStatus::IoError,
+                TextEditor::tr("The file cannot be read now: %1").arg(QString::fromLocal8Bit(e.what()))};
     }
     load_.reset(load.release());
     return {};
 }
 
-LoadResult TextEditor::finishLoad(const Progress& progress)
+FileLoader::Filled FileLoader::finish(const TextEditor::Progress& progress)
 {
-    if (!load_)
-        return {LoadStatus::Cancelled, tr("No file is loading.")};
-    if (finishing_)
-        return {LoadStatus::Busy, tr("Another file is still loading into this tab.")};
+    Filled filled;
+    if (!load_) {
+        filled.status = LoadStatus::Cancelled;
+        filled.reason = TextEditor::tr("No file is loading.");
+        return filled;
+    }
+    if (finishing_) {
+        filled.status = LoadStatus::Busy;
+        filled.reason = TextEditor::tr("Another file is still loading into this tab.");
+        return filled;
+    }
     finishing_ = true;
     Load& load = *load_;
     // Reported on every wake, moved or not, so that a read stuck on a slow
@@ -644,17 +628,25 @@ LoadResult TextEditor::finishLoad(const Progress& progress)
     std::unique_ptr<Load, LoadDeleter> finished = std::move(load_);
     finished->reader.join();
     finished->filler.join();
-    if (finished->cancelled)
-        return {LoadStatus::Cancelled, tr("The load was cancelled.")};
-    if (finished->status != LoadStatus::Ok)
-        return {finished->status, finished->error};
-    adoptDocument(*finished);
-    finished.reset();
-    returnFreedMemory();
-    return {};
+    if (finished->cancelled) {
+        filled.status = LoadStatus::Cancelled;
+        filled.reason = TextEditor::tr("The load was cancelled.");
+    } else if (finished->status != LoadStatus::Ok) {
+        filled.status = finished->status;
+        filled.reason = finished->error;
+    } else {
+        filled.document = finished->loader->ConvertToDocument();
+        finished->loader = nullptr;
+        filled.fileName = finished->fileName;
+        filled.trimmed = finished->trim;
+        filled.chars = finished->scan.chars();
+        filled.crlfs = finished->scan.crlfs();
+        filled.breaks = finished->scan.breaks();
+    }
+    return filled;
 }
 
-void TextEditor::cancelLoad()
+void FileLoader::cancel()
 {
     if (!load_)
         return;
@@ -667,97 +659,41 @@ void TextEditor::cancelLoad()
         load_.reset();
 }
 
-// The filled document replaces the shown one. What the control keeps per
-// document (code page, tabs, indent, read-only, undo) is carried over.
-void TextEditor::adoptDocument(Load& load)
+// The blocks a load's threads read into came from their own heaps, which keep
+// freed memory for reuse: after the load, megabytes held for nothing.
+void returnFreedMemory()
 {
-    void* doc = load.loader->ConvertToDocument();
-    load.loader = nullptr;
-    const bool readOnly = isReadOnly();
-    const long tabWidth = sci(Sci::SCI_GETTABWIDTH);
-    const long useTabs = sci(Sci::SCI_GETUSETABS);
-    const long indent = sci(Sci::SCI_GETINDENT);
-    dropWrapIndex();
-    control_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, doc);
-    control_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0, doc);
-    sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
-    sci(Sci::SCI_SETTABWIDTH, (unsigned long)tabWidth);
-    sci(Sci::SCI_SETUSETABS, (unsigned long)useTabs);
-    sci(Sci::SCI_SETINDENT, (unsigned long)indent);
-    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
-    sci(Sci::SCI_EMPTYUNDOBUFFER);
-    sci(Sci::SCI_SETSAVEPOINT);
-    sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
-    sci(Sci::SCI_SETSCROLLWIDTH, 1);
-    resetDocumentState(false);
-    counts_->reset(load.scan.chars(), load.scan.crlfs());
-    setLineBreaks(load.scan.breaks());
-    sci(Sci::SCI_SETFIRSTVISIBLELINE, 0);
-    sci(Sci::SCI_SETXOFFSET, 0);
-    sci(Sci::SCI_GOTOPOS, 0);
-    fileName_ = load.fileName;
-    loadTrimmed_ = load.trim;
-    appendStarted_ = sci(Sci::SCI_GETLENGTH) > 0;
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
-// --- Saving and the file state ---------------------------------------------
-
-bool TextEditor::writeText(QIODevice& device) const
+bool writeText(QIODevice& device, std::span<const QByteArrayView> pieces, LineBreaks breaks)
 {
-    const long length = sci(Sci::SCI_GETLENGTH);
+    char head[4] = {};
+    qsizetype length = 0;
+    char last = 0;
+    for (const QByteArrayView piece : pieces) {
+        for (qsizetype done = 0; done < piece.size();) {
+            const qsizetype chunk = qMin<qsizetype>(piece.size() - done, 1 << 20);
+            if (device.write(piece.data() + done, chunk) != chunk)
+                return false;
+            done += chunk;
+        }
+        for (qsizetype k = 0; k < piece.size() && length + k < 4; ++k)
+            head[length + k] = piece[k];
+        length += piece.size();
+        if (!piece.isEmpty())
+            last = piece.back();
+    }
     if (length == 0)
         return true;
-    // In pieces that end at the control's gap, which stays where it is: a
-    // pointer to the whole text would move it to the end first, copying all
-    // the text after it (20 ms in 64 MB after a key at the top) at once.
-    const long gap = sci(Sci::SCI_GETGAPPOSITION);
-    for (long done = 0; done < length;) {
-        long piece = qMin<long>(length - done, 1 << 20);
-        if (done < gap && done + piece > gap)
-            piece = gap - done;
-        if (device.write(rangePointer(done, piece), piece) != piece)
-            return false;
-        done += piece;
-    }
-    const char last = char(sci(Sci::SCI_GETCHARAT, (unsigned long)(length - 1)));
-    char head[4];
-    const long n = qMin(length, 4L);
-    copyBytes(0, n, head);
-    if (last != '\n' && last != '\r' && !StartsWithWideMark(head, size_t(n))) {
-        const QByteArray lineBreak = lineBreaks_ == LineBreaks::CRLF ? "\r\n" : "\n";
+    if (last != '\n' && last != '\r' && !StartsWithWideMark(head, size_t(qMin<qsizetype>(length, 4)))) {
+        const QByteArray lineBreak = breaks == LineBreaks::CRLF ? "\r\n" : "\n";
         if (device.write(lineBreak) != lineBreak.size())
             return false;
     }
     return true;
 }
 
-void TextEditor::newFile()
-{
-    const bool readOnly = isReadOnly();
-    sci(Sci::SCI_SETREADONLY, 0);
-    sci(Sci::SCI_SETUNDOCOLLECTION, 0);
-    sci(Sci::SCI_CLEARALL);
-    sci(Sci::SCI_EMPTYUNDOBUFFER);
-    sci(Sci::SCI_SETUNDOCOLLECTION, 1);
-    sci(Sci::SCI_SETSAVEPOINT);
-    sci(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
-    resetDocumentState(true);
-    fileName_.clear();
-    setLineBreaks(LineBreaks::LF);
-    appendStarted_ = false;
-}
-
-bool TextEditor::modified() const { return forcedModified_ || sci(Sci::SCI_GETMODIFY) != 0; }
-
-void TextEditor::setModifiedFlag(bool modified)
-{
-    forcedModified_ = modified;
-    if (!modified)
-        sci(Sci::SCI_SETSAVEPOINT);
-}
-
-void TextEditor::setLineBreaks(LineBreaks breaks)
-{
-    lineBreaks_ = breaks;
-    sci(Sci::SCI_SETEOLMODE, breaks == LineBreaks::CRLF ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
-}
+}  // namespace editordetail

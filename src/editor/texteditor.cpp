@@ -7,6 +7,7 @@
 #include "editor/editorcontrol.h"
 #include "editor/editorcounts.h"
 #include "editor/editorsearch.h"
+#include "editor/editorfile.h"
 #include "editor/texteditor_p.h"
 #include "editor/editoraccessible.h"
 #include "base/lineends.h"
@@ -27,7 +28,8 @@ using namespace editordetail;
 
 TextEditor::TextEditor(QWidget* parent)
     : QWidget(parent), control_(new EditorControl(*this)), counts_(std::make_unique<TextCounts>(*control_)),
-      search_(std::make_unique<EditorSearch>(*this))
+      search_(std::make_unique<EditorSearch>(*this)),
+      files_(std::make_unique<FileLoader>(*control_))
 {
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_InputMethodEnabled);

@@ -30,6 +30,8 @@ class EditorControl;
 struct ControlOf;
 class TextCounts;
 class EditorSearch;
+class FileLoader;
+struct FilledDocument;
 class PrimarySelection;
 class WrapIndex;
 struct TextPiece;
@@ -96,7 +98,7 @@ public:
     using ReadObserver = std::function<void(QByteArrayView piece)>;
     LoadResult startLoad(const QString& fileName, ReadObserver onRead = {});
     LoadResult finishLoad(const Progress& progress = {});
-    bool isLoading() const { return load_ != nullptr; }
+    bool isLoading() const;
     void cancelLoad();                   // a started load is dropped, the text stays
     // Why a file of that many bytes cannot be opened (too large for the
     // control, or for the memory available now); nothing when it can.
@@ -463,11 +465,7 @@ private:
     qint64 charsBetween(long start, long end) const;
     void keepPrimarySelection() const;
     void resetDocumentState(bool markersHeld);
-    struct Load;
-    struct LoadDeleter {
-        void operator()(Load* load) const;
-    };
-    void adoptDocument(Load& load);
+    void adoptDocument(const editordetail::FilledDocument& filled);
     QByteArray withLineBreaks(const QString& text) const;
 
     editordetail::EditorControl* control_;   // a child filling the editor
@@ -494,8 +492,6 @@ private:
     long journalLength_ = 0;
     long journalDocument_ = 0;
     bool journalQueued_ = false;
-    std::unique_ptr<Load, LoadDeleter> load_;   // a load under way
-    bool finishing_ = false;       // finishLoad is waiting for it
     // Screen rows while the control wraps in the background (editorwrap.cpp).
     mutable std::unique_ptr<editordetail::WrapIndex> wrapIndex_;
     mutable std::unique_ptr<editordetail::WrapKey> failedWrapKey_;   // counted, and found wanting
@@ -511,6 +507,7 @@ private:
     mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
     std::unique_ptr<editordetail::TextCounts> counts_;
     std::unique_ptr<editordetail::EditorSearch> search_;
+    std::unique_ptr<editordetail::FileLoader> files_;
     // What the primary selection holds, while the clipboard holds it.
     mutable QPointer<editordetail::PrimarySelection> primary_;
 };
