@@ -1,6 +1,7 @@
 // Byte-level block access for the text tools, and the window's editing keys:
 // lazy page keys, scrolling by a line and moves by paragraph.
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/texteditor_p.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ void TextEditor::pageKey(bool down, bool lazy)
     const long row = rowInWindow(*this, sci(Sci::SCI_GETCURRENTPOS));
     const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
     // The bottom line is the window's last row, or the file's last line when it ends sooner.
-    const long bottom = qMax(0L, qMin(sci(Sci::SCI_LINESONSCREEN), controlLineCount() - first) - 1);
+    const long bottom = qMax(0L, qMin(sci(Sci::SCI_LINESONSCREEN), lines_->controlLineCount() - first) - 1);
     if (!down)
         row == 0 ? void(sci(Sci::SCI_PAGEUP)) : moveToPageEdge(false, false);
     else
@@ -76,7 +77,7 @@ void TextEditor::pageKey(bool down, bool lazy)
 void TextEditor::scrollLine(bool down)
 {
     const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long last = qMax(0L, controlLineCount() - 1);
+    const long last = qMax(0L, lines_->controlLineCount() - 1);
     const long target = qBound(0L, first + (down ? 1 : -1), last);
     if (target == first)
         return;

@@ -10,6 +10,7 @@
 #include "editor/texteditor.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <functional>
 
 // The control's messages and constants, as the editor's sources name them.
 using Sci = QsciScintillaBase;
@@ -23,8 +24,13 @@ public:
 
     long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
     {
+        if (messageTap)
+            messageTap(msg);
         return SendScintilla(msg, wParam, lParam);
     }
+    // While set, every message the editors' parts send through sci() goes
+    // past this, so that tests can count what a question asks (editorprobe.h).
+    static inline std::function<void(unsigned int)> messageTap;
     // length bytes from pos, made contiguous where the gap lies in them.
     const char* rangePointer(long pos, long length) const
     {

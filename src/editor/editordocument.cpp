@@ -2,6 +2,7 @@
 // state that goes with a file (name, line breaks, modified flag, markers).
 #include "editor/editorfile.h"
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/editorcounts.h"
 #include "editor/texteditor_p.h"
 
@@ -73,7 +74,7 @@ void TextEditor::adoptDocument(const FilledDocument& filled)
     const long tabWidth = sci(Sci::SCI_GETTABWIDTH);
     const long useTabs = sci(Sci::SCI_GETUSETABS);
     const long indent = sci(Sci::SCI_GETINDENT);
-    dropWrapIndex();
+    lines_->dropWrapIndex();
     control_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, doc);
     control_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0, doc);
     sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);

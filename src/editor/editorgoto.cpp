@@ -1,5 +1,6 @@
 // Go To: a screen line, and the first screen line that starts with a phrase.
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/texteditor_p.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ using namespace editordetail;
 void TextEditor::gotoLine(int line)
 {
     long start, end;
-    lineRange(line, start, end);
+    lines_->lineRange(line, start, end);
     sci(Sci::SCI_GOTOPOS, (unsigned long)start);
 }
 
@@ -102,7 +103,7 @@ int TextEditor::findLineStartingWith(int from, const QString& upperPhrase) const
         long rowEnd = -1, endColumn = 0;
         for (int line = from; line <= last; ++line) {
             long start, end;
-            lineRange(line, start, end);
+            lines_->lineRange(line, start, end);
             const char* s = rangePointer(start, end - start);
             const long column = start == rowEnd ? endColumn : sci(Sci::SCI_GETCOLUMN, (unsigned long)start);
             if (lineStartsWith(reinterpret_cast<const unsigned char*>(s), end - start, column, size, phrase))

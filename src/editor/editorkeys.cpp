@@ -1,6 +1,7 @@
 // The editor's key table and what its keys do.
 #include "editor/digitkeys.h"
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/texteditor_p.h"
 
 #include <Qsci/qscicommandset.h>
@@ -253,7 +254,7 @@ void TextEditor::moveToPageEdge(bool bottom, bool extend)
     const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
     long row = 0;
     if (bottom)
-        row = qMax(0L, qMin(sci(Sci::SCI_LINESONSCREEN), controlLineCount() - first) - 1);
+        row = qMax(0L, qMin(sci(Sci::SCI_LINESONSCREEN), lines_->controlLineCount() - first) - 1);
     const long pos = sci(Sci::SCI_POSITIONFROMPOINT, (unsigned long)qMax(0L, x), row * height + height / 2);
     if (extend)
         sci(Sci::SCI_SETCURRENTPOS, (unsigned long)pos);

@@ -1,5 +1,6 @@
 // Word wrap, tab size, font and the visible area.
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/texteditor_p.h"
 #include "editor/wraprows.h"
 
@@ -15,7 +16,7 @@ using namespace editordetail;
 
 void TextEditor::controlResized()
 {
-    noteLayoutChange();
+    lines_->noteLayoutChange();
     if (wordWrap_ && !wrapToWindow_)
         applyWrap();
 }
@@ -45,7 +46,7 @@ void TextEditor::setWrapColumn(int column)
 // column; a window narrower than that wraps at its own edge.
 void TextEditor::applyWrap()
 {
-    noteLayoutChange();
+    lines_->noteLayoutChange();
     sci(Sci::SCI_SETWRAPMODE, wordWrap_ ? Sci::SC_WRAP_WORD : Sci::SC_WRAP_NONE);
     sci(Sci::SCI_SETHSCROLLBAR, wordWrap_ ? 0 : 1);
     long right = rightPixelMargin;
@@ -129,7 +130,7 @@ bool TextEditor::setEditorFont(const QFont& font)
     sci(Sci::SCI_STYLESETITALIC, Sci::STYLE_DEFAULT, font.italic() ? 1 : 0);
     sci(Sci::SCI_STYLESETUNDERLINE, Sci::STYLE_DEFAULT, font.underline() ? 1 : 0);
     sci(Sci::SCI_STYLECLEARALL);
-    charWidths_.reset();   // measured again for this face as its characters come
+    lines_->noteFaceChange();
     applyNumberStyle();
     numberDigits_ = 0;     // the digits have another width now
     fitNumberMargin();

@@ -10,6 +10,12 @@ namespace editorprobe {
 
 namespace {
 
+// The probe's own questions go past the message count.
+long ask(const TextEditor& editor, unsigned int msg, unsigned long wParam = 0, long lParam = 0)
+{
+    return controlOf(editor).SendScintilla(msg, wParam, lParam);
+}
+
 // Scintilla's colours are 0xBBGGRR.
 QColor fromControl(long colour) { return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)); }
 
@@ -17,97 +23,99 @@ QColor fromControl(long colour) { return QColor(int(colour & 0xFF), int((colour 
 
 ByteSpan highlight(const TextEditor& editor)
 {
-    const auto& control = controlOf(editor);
-    return {control.sci(Sci::SCI_GETSELECTIONSTART), control.sci(Sci::SCI_GETSELECTIONEND)};
+    return {ask(editor, Sci::SCI_GETSELECTIONSTART), ask(editor, Sci::SCI_GETSELECTIONEND)};
 }
 
 void select(TextEditor& editor, qint64 anchor, qint64 caret)
 {
-    controlOf(editor).sci(Sci::SCI_SETSEL, (unsigned long)anchor, long(caret));
+    ask(editor, Sci::SCI_SETSEL, (unsigned long)anchor, long(caret));
 }
 
 qint64 paragraphStart(const TextEditor& editor, int paragraph)
 {
-    return controlOf(editor).sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1));
+    return ask(editor, Sci::SCI_POSITIONFROMLINE, (unsigned long)(paragraph - 1));
 }
 
 qint64 paragraphEnd(const TextEditor& editor, int paragraph)
 {
-    return controlOf(editor).sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1));
+    return ask(editor, Sci::SCI_GETLINEENDPOSITION, (unsigned long)(paragraph - 1));
 }
 
 qint64 nextCharacter(const TextEditor& editor, qint64 position)
 {
-    return controlOf(editor).sci(Sci::SCI_POSITIONAFTER, (unsigned long)position);
+    return ask(editor, Sci::SCI_POSITIONAFTER, (unsigned long)position);
 }
 
-qint64 gap(const TextEditor& editor) { return controlOf(editor).sci(Sci::SCI_GETGAPPOSITION); }
+qint64 gap(const TextEditor& editor) { return ask(editor, Sci::SCI_GETGAPPOSITION); }
 
 qint64 controlCharacters(const TextEditor& editor, qint64 from, qint64 to)
 {
-    return controlOf(editor).sci(Sci::SCI_COUNTCHARACTERS, (unsigned long)from, long(to));
+    return ask(editor, Sci::SCI_COUNTCHARACTERS, (unsigned long)from, long(to));
 }
 
 int controlRows(const TextEditor& editor, int paragraph)
 {
-    return int(controlOf(editor).sci(Sci::SCI_WRAPCOUNT, (unsigned long)(paragraph - 1)));
+    return int(ask(editor, Sci::SCI_WRAPCOUNT, (unsigned long)(paragraph - 1)));
 }
 
 int pointX(const TextEditor& editor, qint64 position)
 {
-    return int(controlOf(editor).sci(Sci::SCI_POINTXFROMPOSITION, 0, long(position)));
+    return int(ask(editor, Sci::SCI_POINTXFROMPOSITION, 0, long(position)));
 }
 
 char byteAt(const TextEditor& editor, qint64 position)
 {
-    return char(controlOf(editor).sci(Sci::SCI_GETCHARAT, (unsigned long)position));
+    return char(ask(editor, Sci::SCI_GETCHARAT, (unsigned long)position));
 }
 
 int pointY(const TextEditor& editor, qint64 position)
 {
-    return int(controlOf(editor).sci(Sci::SCI_POINTYFROMPOSITION, 0, long(position)));
+    return int(ask(editor, Sci::SCI_POINTYFROMPOSITION, 0, long(position)));
 }
 
-int rowHeight(const TextEditor& editor) { return int(controlOf(editor).sci(Sci::SCI_TEXTHEIGHT, 0)); }
+int rowHeight(const TextEditor& editor) { return int(ask(editor, Sci::SCI_TEXTHEIGHT, 0)); }
 
-qint64 caret(const TextEditor& editor) { return controlOf(editor).sci(Sci::SCI_GETCURRENTPOS); }
+qint64 caret(const TextEditor& editor) { return ask(editor, Sci::SCI_GETCURRENTPOS); }
 
 int paragraphAt(const TextEditor& editor, qint64 position)
 {
-    return int(controlOf(editor).sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)position)) + 1;
+    return int(ask(editor, Sci::SCI_LINEFROMPOSITION, (unsigned long)position)) + 1;
 }
 
-qint64 controlCharacters(const TextEditor& editor) { return controlCharacters(editor, 0, editor.byteLength()); }
+qint64 controlCharacters(const TextEditor& editor)
+{
+    return controlCharacters(editor, 0, ask(editor, Sci::SCI_GETLENGTH));
+}
 
 bool blockCaret(const TextEditor& editor)
 {
-    return controlOf(editor).sci(Sci::SCI_GETCARETSTYLE) == Sci::CARETSTYLE_BLOCK;
+    return ask(editor, Sci::SCI_GETCARETSTYLE) == Sci::CARETSTYLE_BLOCK;
 }
 
-int zoom(const TextEditor& editor) { return int(controlOf(editor).sci(Sci::SCI_GETZOOM)); }
+int zoom(const TextEditor& editor) { return int(ask(editor, Sci::SCI_GETZOOM)); }
 
-int horizontalOffset(const TextEditor& editor) { return int(controlOf(editor).sci(Sci::SCI_GETXOFFSET)); }
+int horizontalOffset(const TextEditor& editor) { return int(ask(editor, Sci::SCI_GETXOFFSET)); }
 
 double numberDigitWidth(const TextEditor& editor)
 {
     return double(controlOf(editor).SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, "9999999999")) / 10.0;
 }
 
-QColor textColour(const TextEditor& editor) { return fromControl(controlOf(editor).sci(Sci::SCI_STYLEGETFORE, 0)); }
+QColor textColour(const TextEditor& editor) { return fromControl(ask(editor, Sci::SCI_STYLEGETFORE, 0)); }
 
 QColor textBackground(const TextEditor& editor)
 {
-    return fromControl(controlOf(editor).sci(Sci::SCI_STYLEGETBACK, 0));
+    return fromControl(ask(editor, Sci::SCI_STYLEGETBACK, 0));
 }
 
 bool reportsAfterChanges(const TextEditor& editor)
 {
-    return (controlOf(editor).sci(Sci::SCI_GETMODEVENTMASK) & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) != 0;
+    return (ask(editor, Sci::SCI_GETMODEVENTMASK) & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) != 0;
 }
 
 QScrollBar* verticalScrollBar(const TextEditor& editor) { return controlOf(editor).verticalScrollBar(); }
 
-void stopCaretBlinking(TextEditor& editor) { controlOf(editor).sci(Sci::SCI_SETCARETPERIOD, 0); }
+void stopCaretBlinking(TextEditor& editor) { ask(editor, Sci::SCI_SETCARETPERIOD, 0); }
 
 struct MessageCount::Counts {
     std::map<unsigned int, long> of;
@@ -116,12 +124,12 @@ struct MessageCount::Counts {
 
 MessageCount::MessageCount() : counts_(new Counts)
 {
-    TextEditor::messageTap_ = [counts = counts_](unsigned int message) { ++counts->of[message]; };
+    editordetail::EditorControl::messageTap = [counts = counts_](unsigned int message) { ++counts->of[message]; };
 }
 
 MessageCount::~MessageCount()
 {
-    TextEditor::messageTap_ = {};
+    editordetail::EditorControl::messageTap = {};
     delete counts_;
 }
 

@@ -1,6 +1,7 @@
 // Screen line numbers with word wrap on. The control's own numbering is right
 // once its background wrap is done; until then it comes from a WrapIndex,
 // counted at once from the text.
+#include "editor/screenlines.h"
 #include "editor/editorcontrol.h"
 #include "editor/texteditor_p.h"
 #include "editor/wrapindex.h"
@@ -43,17 +44,23 @@ protected:
 
 }  // namespace
 
+namespace editordetail {
+
+ScreenLines::ScreenLines(TextEditor& editor) : editor_(editor), control_(controlOf(editor)) {}
+
+ScreenLines::~ScreenLines() = default;
+
 // The control wraps in the background from a zero-interval timer of its own,
 // made the first time it has idle work, as a child of an inner object that is
 // nobody's child; there is no message that tells whether it runs. So its idle
 // work is started once here, with the application's events watched for the
 // timer being added to that object.
-void TextEditor::findIdleTimer()
+void ScreenLines::findIdleTimer()
 {
     ChildWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
-    sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    control_.sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    control_.sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     QCoreApplication::instance()->removeEventFilter(&watch);
     if (!watch.engine)
         return;
@@ -63,25 +70,26 @@ void TextEditor::findIdleTimer()
     }
 }
 
-void TextEditor::paintStarts() { inPaint_ = true; }
+void ScreenLines::paintStarts() { inPaint_ = true; }
 
-void TextEditor::paintEnded()
+bool ScreenLines::paintEnded()
 {
     inPaint_ = false;
     ++paints_;
-    if (wordWrap_)
+    if (editor_.wordWrap())
         controlWidthCurrent_ = true;   // it wraps the lines in view as a paint begins
     if (statusAfterPaint_) {
         // The position was asked for during the paint, before the control had
         // the new width; the window hears again before it shows anything.
         statusAfterPaint_ = false;
-        Q_EMIT showStatus();
+        return true;
     }
+    return false;
 }
 
-bool TextEditor::backgroundWrapping() const
+bool ScreenLines::backgroundWrapping()
 {
-    return wordWrap_ && idleTimer_ && idleTimer_->isActive();
+    return editor_.wordWrap() && idleTimer_ && idleTimer_->isActive();
 }
 
 // The control takes a new width for laying out single lines only when it
@@ -90,51 +98,53 @@ bool TextEditor::backgroundWrapping() const
 // not painted since a file came in, which it is about to do anyway); a
 // hidden one, or one not on the screen yet (it does not paint then), is given
 // one step of its idle work.
-void TextEditor::takeWrapWidth() const
+void ScreenLines::takeWrapWidth()
 {
     if (controlWidthCurrent_ || !idleTimer_ || !idleTimer_->isActive())
         return;
     controlWidthCurrent_ = true;
-    if (control_->isVisible() && painting()) {
+    if (control_.isVisible() && editor_.painting()) {
         const quint64 paints = paints_;
-        viewport()->repaint(0, 0, 1, 1);
+        control_.viewport()->repaint(0, 0, 1, 1);
         if (paints_ != paints)
             return;
     }
     // The caller is updating anyway.
-    const QSignalBlocker quiet(const_cast<TextEditor*>(this)), quietControl(control_);
+    const QSignalBlocker quiet(&editor_), quietControl(&control_);
     QTimerEvent tick(idleTimer_->timerId());
     QCoreApplication::sendEvent(idleTimer_, &tick);
 }
 
-void TextEditor::noteLayoutChange()
+void ScreenLines::noteLayoutChange()
 {
     layoutSettled_ = false;
     wrapKeyStale_ = true;
     controlWidthCurrent_ = false;
 }
 
-void TextEditor::dropWrapIndex()
+void ScreenLines::noteFaceChange() { charWidths_.reset(); }
+
+void ScreenLines::dropWrapIndex()
 {
     wrapIndex_.reset();
     failedWrapKey_.reset();
     noteLayoutChange();
 }
 
-void TextEditor::noteWrapChange(long position, int type, long length)
+void ScreenLines::noteChange(long position, int type, long length)
 {
     if (!wrapIndex_ || length <= 0)
         return;
-    if (wrapKeyStale_ || !wordWrap_) {
+    if (wrapKeyStale_ || !editor_.wordWrap()) {
         // The layout changed since the count: it would follow the change at
         // a width the control may no longer have. The next query counts anew.
         wrapIndex_.reset();
         return;
     }
-    const long lines = sci(Sci::SCI_GETLINECOUNT);
-    const long first = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)position);
+    const long lines = control_.sci(Sci::SCI_GETLINECOUNT);
+    const long first = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)position);
     const long end = (type & Sci::SC_MOD_BEFOREDELETE) ? position + length : position;
-    const long last = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)end);
+    const long last = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)end);
     // One line more after: a break put between CR and LF, or taken from
     // between them, changes where the next line starts. The line before keeps
     // its text whatever happens to its break.
@@ -147,27 +157,27 @@ void TextEditor::noteWrapChange(long position, int type, long length)
 
 // What the rows depend on changes only through the editor's own calls, which
 // all note it, and the window's width; so it is worked out again only then.
-WrapKey TextEditor::wrapKey() const
+WrapKey ScreenLines::wrapKey()
 {
-    const int window = viewport()->width();
+    const int window = control_.viewport()->width();
     if (cachedWrapKey_ && !wrapKeyStale_ && cachedWindowWidth_ == window)
         return *cachedWrapKey_;
     if (cachedWrapKey_ && cachedWindowWidth_ != window)
         controlWidthCurrent_ = false;   // the window changed size without telling us
     WrapKey key;
-    key.document = sci(Sci::SCI_GETDOCPOINTER);
-    long textStart = sci(Sci::SCI_GETMARGINLEFT);
-    for (long margin = 0, n = sci(Sci::SCI_GETMARGINS); margin < n; ++margin)
-        textStart += sci(Sci::SCI_GETMARGINWIDTHN, (unsigned long)margin);
+    key.document = control_.sci(Sci::SCI_GETDOCPOINTER);
+    long textStart = control_.sci(Sci::SCI_GETMARGINLEFT);
+    for (long margin = 0, n = control_.sci(Sci::SCI_GETMARGINS); margin < n; ++margin)
+        textStart += control_.sci(Sci::SCI_GETMARGINWIDTHN, (unsigned long)margin);
     // As the control works out its wrap width: the window less margins.
-    key.width = int(window - textStart - sci(Sci::SCI_GETMARGINRIGHT));
-    key.advance = float(control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourX)) / 64.0f;
-    key.space = float(control_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
-    key.tab = key.space * float(sci(Sci::SCI_GETTABWIDTH));
-    key.italic = sci(Sci::SCI_STYLEGETITALIC, Sci::STYLE_DEFAULT) != 0;
-    key.weight = int(sci(Sci::SCI_STYLEGETWEIGHT, Sci::STYLE_DEFAULT));
-    key.size = sci(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT);
-    key.family = font_.family();
+    key.width = int(window - textStart - control_.sci(Sci::SCI_GETMARGINRIGHT));
+    key.advance = float(control_.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourX)) / 64.0f;
+    key.space = float(control_.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, sixtyFourBlanks)) / 64.0f;
+    key.tab = key.space * float(control_.sci(Sci::SCI_GETTABWIDTH));
+    key.italic = control_.sci(Sci::SCI_STYLEGETITALIC, Sci::STYLE_DEFAULT) != 0;
+    key.weight = int(control_.sci(Sci::SCI_STYLEGETWEIGHT, Sci::STYLE_DEFAULT));
+    key.size = control_.sci(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT);
+    key.family = editor_.editorFont().family();
     cachedWrapKey_ = std::make_unique<WrapKey>(key);
     cachedWindowWidth_ = window;
     wrapKeyStale_ = false;
@@ -178,17 +188,17 @@ WrapKey TextEditor::wrapKey() const
 // line holding the control's gap is asked for first: that moves the gap to
 // the line's start at most, so the other pieces then lie wholly on one side
 // of it and no text is moved for them.
-std::vector<TextPiece> TextEditor::wrapPieces() const
+std::vector<TextPiece> ScreenLines::wrapPieces()
 {
-    const long length = sci(Sci::SCI_GETLENGTH);
-    const long lines = sci(Sci::SCI_GETLINECOUNT);
+    const long length = control_.sci(Sci::SCI_GETLENGTH);
+    const long lines = control_.sci(Sci::SCI_GETLINECOUNT);
     unsigned threads = 1;
     if (length >= threadedBytes)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads);
     std::vector<long> starts{0};
     for (unsigned k = 1; k < threads; ++k)
-        starts.push_back(sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)(length / threads * long(k))));
-    const long gapLine = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)sci(Sci::SCI_GETGAPPOSITION));
+        starts.push_back(control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)(length / threads * long(k))));
+    const long gapLine = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)control_.sci(Sci::SCI_GETGAPPOSITION));
     starts.push_back(gapLine);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -200,11 +210,11 @@ std::vector<TextPiece> TextEditor::wrapPieces() const
         pieces.push_back(piece);
     }
     const auto fill = [this, length, lines](TextPiece& piece) {
-        const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)piece.firstLine);
+        const long start = control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)piece.firstLine);
         const long end = piece.firstLine + piece.lines >= lines
                              ? length
-                             : sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(piece.firstLine + piece.lines));
-        piece.text = end > start ? rangePointer(start, end - start) : "";
+                             : control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)(piece.firstLine + piece.lines));
+        piece.text = end > start ? control_.rangePointer(start, end - start) : "";
         piece.length = size_t(end - start);
     };
     auto gapPiece = std::find_if(pieces.begin(), pieces.end(),
@@ -217,12 +227,12 @@ std::vector<TextPiece> TextEditor::wrapPieces() const
     return pieces;
 }
 
-WrapIndex* TextEditor::wrapIndex() const
+WrapIndex* ScreenLines::wrapIndex()
 {
     // A change may have taken the line numbers to more or fewer digits, and
     // the text to another width; the event loop may not have told us yet.
-    if (lineNumbers_)
-        const_cast<TextEditor*>(this)->fitNumberMargin();
+    if (editor_.lineNumbers())
+        editor_.fitNumberMargin();
     if (!backgroundWrapping()) {
         // The control's numbering is right again.
         wrapIndex_.reset();
@@ -262,10 +272,10 @@ WrapIndex* TextEditor::wrapIndex() const
         if (wrapIndex_ && wrapIndex_->key() == key)
             return wrapIndex_.get();   // counted by a query the paint made
         if (!charWidths_)
-            charWidths_ = std::make_shared<CharWidths>(font_);
+            charWidths_ = std::make_shared<CharWidths>(editor_.editorFont());
         try {
             auto index = std::make_unique<WrapIndex>(key, charWidths_, wrapText());
-            if (index->build(wrapPieces(), sci(Sci::SCI_GETLINECOUNT))) {
+            if (index->build(wrapPieces(), control_.sci(Sci::SCI_GETLINECOUNT))) {
                 wrapIndex_ = std::move(index);
                 return wrapIndex_.get();
             }
@@ -279,52 +289,52 @@ WrapIndex* TextEditor::wrapIndex() const
     return nullptr;
 }
 
-WrapText TextEditor::wrapText() const
+WrapText ScreenLines::wrapText()
 {
     WrapText text;
     text.line = [this](long line) {
-        const long start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)line);
-        const long end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)line);
-        return std::pair<const char*, size_t>(end > start ? rangePointer(start, end - start) : "",
+        const long start = control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)line);
+        const long end = control_.sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)line);
+        return std::pair<const char*, size_t>(end > start ? control_.rangePointer(start, end - start) : "",
                                               size_t(std::max(0L, end - start)));
     };
-    text.controlRows = [this](long line) { return sci(Sci::SCI_WRAPCOUNT, (unsigned long)line); };
+    text.controlRows = [this](long line) { return control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)line); };
     return text;
 }
 
-long TextEditor::displayFromDoc(long doc) const
+long ScreenLines::displayFromDoc(long doc)
 {
-    if (!wordWrap_)
+    if (!editor_.wordWrap())
         return doc;
     if (WrapIndex* index = wrapIndex()) {
         try {
-            return long(index->rowsBefore(doc, sci(Sci::SCI_GETLINECOUNT)));
+            return long(index->rowsBefore(doc, control_.sci(Sci::SCI_GETLINECOUNT)));
         } catch (const std::bad_alloc&) {
             wrapIndex_.reset();
         }
     }
-    return sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    return control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
 }
 
-long TextEditor::docFromDisplay(long display) const
+long ScreenLines::docFromDisplay(long display)
 {
-    if (!wordWrap_)
+    if (!editor_.wordWrap())
         return display;
     if (WrapIndex* index = wrapIndex()) {
         try {
             long long start = 0;
-            return index->lineAtRow(display, sci(Sci::SCI_GETLINECOUNT), start);
+            return index->lineAtRow(display, control_.sci(Sci::SCI_GETLINECOUNT), start);
         } catch (const std::bad_alloc&) {
             wrapIndex_.reset();
         }
     }
-    return sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
+    return control_.sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)display);
 }
 
-long TextEditor::displayCount() const
+long ScreenLines::displayCount()
 {
-    const long last = sci(Sci::SCI_GETLINECOUNT) - 1;
-    if (!wordWrap_)
+    const long last = control_.sci(Sci::SCI_GETLINECOUNT) - 1;
+    if (!editor_.wordWrap())
         return last + 1;
     if (WrapIndex* index = wrapIndex()) {
         try {
@@ -336,38 +346,38 @@ long TextEditor::displayCount() const
     return controlLineCount();
 }
 
-long TextEditor::controlLineCount() const
+long ScreenLines::controlLineCount()
 {
-    const long last = sci(Sci::SCI_GETLINECOUNT) - 1;
-    if (!wordWrap_)
+    const long last = control_.sci(Sci::SCI_GETLINECOUNT) - 1;
+    if (!editor_.wordWrap())
         return last + 1;
-    return sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + sci(Sci::SCI_WRAPCOUNT, (unsigned long)last);
+    return control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)last) + control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)last);
 }
 
 // The window's first row, which the control counts its own way, in ours.
-int TextEditor::topLine() const
+int ScreenLines::topLine()
 {
-    const long first = sci(Sci::SCI_GETFIRSTVISIBLELINE);
-    if (!wordWrap_ || !wrapIndex())
+    const long first = control_.sci(Sci::SCI_GETFIRSTVISIBLELINE);
+    if (!editor_.wordWrap() || !wrapIndex())
         return int(first) + 1;
-    const long doc = sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)first);
-    const long sub = first - sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    const long doc = control_.sci(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)first);
+    const long sub = first - control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
     return int(displayFromDoc(doc) + sub) + 1;
 }
 
-void TextEditor::setTopLine(int line)
+void ScreenLines::setTopLine(int line)
 {
     const long row = qMax(0, line - 1);
-    if (!wordWrap_ || !wrapIndex()) {
-        sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)row);
+    if (!editor_.wordWrap() || !wrapIndex()) {
+        control_.sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)row);
         return;
     }
     const long doc = docFromDisplay(row);
-    const long controlFirst = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    const long controlFirst = control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
     // Rows the control gives the line so far: it may not have wrapped it yet.
-    const long controlRows = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst;
+    const long controlRows = control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst;
     const long sub = qBound(0L, row - displayFromDoc(doc), qMax(1L, controlRows) - 1);
-    sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
+    control_.sci(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)(controlFirst + sub));
 }
 
 // Where row `row` of line `doc` (from `start` to `end`) begins as the control
@@ -376,21 +386,21 @@ void TextEditor::setTopLine(int line)
 // a position is found by walking every row before it, which made a line of
 // thousands of rows cost seconds a question. A row the control does not count
 // yet (its wrap is still to come) is searched for by its points.
-long TextEditor::rowStart(long doc, long row, long start, long end) const
+long ScreenLines::rowStart(long doc, long row, long start, long end)
 {
     if (row <= 0)
         return start;
-    const long height = qMax(1L, sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
-    if (row < sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc)) {
-        const long shown = sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - sci(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long height = qMax(1L, control_.sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
+    if (row < control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc)) {
+        const long shown = control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - control_.sci(Sci::SCI_GETFIRSTVISIBLELINE);
         // Mid-row, so that rounding in the control's coordinates cannot reach the next.
-        return sci(Sci::SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
+        return control_.sci(Sci::SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
     }
-    const long top = sci(Sci::SCI_POINTYFROMPOSITION, 0, start);
+    const long top = control_.sci(Sci::SCI_POINTYFROMPOSITION, 0, start);
     long lo = start, hi = end + 1;
     while (lo < hi) {
         const long mid = lo + (hi - lo) / 2;
-        if (sci(Sci::SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
+        if (control_.sci(Sci::SCI_POINTYFROMPOSITION, 0, mid) >= top + row * height)
             hi = mid;
         else
             lo = mid + 1;
@@ -400,13 +410,13 @@ long TextEditor::rowStart(long doc, long row, long start, long end) const
 
 // Byte range of one screen line: a wrapped piece runs from where the control
 // starts its row to where it starts the next.
-void TextEditor::lineRange(int line, long& start, long& end) const
+void ScreenLines::lineRange(int line, long& start, long& end)
 {
-    const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
+    const long display = qBound(0L, long(line) - 1, displayCount() - 1);
     const long doc = docFromDisplay(display);
-    start = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc);
-    end = sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)doc);
-    if (!wordWrap_ || sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
+    start = control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc);
+    end = control_.sci(Sci::SCI_GETLINEENDPOSITION, (unsigned long)doc);
+    if (!editor_.wordWrap() || control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc) <= 1)
         return;
     const long first = displayFromDoc(doc), sub = display - first;
     const long lineStart = start, lineEnd = end;
@@ -417,18 +427,20 @@ void TextEditor::lineRange(int line, long& start, long& end) const
 
 // The screen line of the caret: the row the control shows it on, from its y,
 // within the rows counted for its line.
-int TextEditor::caretLine() const
+int ScreenLines::caretLine()
 {
-    const long caret = sci(Sci::SCI_GETCURRENTPOS);
-    const long doc = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret);
-    if (!wordWrap_)
+    const long caret = control_.sci(Sci::SCI_GETCURRENTPOS);
+    const long doc = control_.sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret);
+    if (!editor_.wordWrap())
         return int(doc) + 1;
     const long first = displayFromDoc(doc);
-    const long rows = qMin(sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc), displayFromDoc(doc + 1) - first);
+    const long rows = qMin(control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc), displayFromDoc(doc + 1) - first);
     if (rows <= 1)
         return int(first) + 1;
-    const long height = qMax(1L, sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
-    const long below = sci(Sci::SCI_POINTYFROMPOSITION, 0, caret)
-                       - sci(Sci::SCI_POINTYFROMPOSITION, 0, sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc));
+    const long height = qMax(1L, control_.sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
+    const long below = control_.sci(Sci::SCI_POINTYFROMPOSITION, 0, caret)
+                       - control_.sci(Sci::SCI_POINTYFROMPOSITION, 0, control_.sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)doc));
     return int(first + qBound(0L, (below + height / 2) / height, rows - 1)) + 1;
 }
+
+}  // namespace editordetail

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include "editor/editorcontrol.h"
+#include "editor/screenlines.h"
 #include "editor/editorcounts.h"
 #include "editor/editorsearch.h"
 #include "editor/editorfile.h"
@@ -29,14 +30,15 @@ using namespace editordetail;
 TextEditor::TextEditor(QWidget* parent)
     : QWidget(parent), control_(new EditorControl(*this)), counts_(std::make_unique<TextCounts>(*control_)),
       search_(std::make_unique<EditorSearch>(*this)),
-      files_(std::make_unique<FileLoader>(*control_))
+      files_(std::make_unique<FileLoader>(*control_)),
+      lines_(std::make_unique<ScreenLines>(*this))
 {
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     // A document without style bytes: no lexer ever colours the text, and a
     // large file then costs its own size in memory, not twice that.
     const long doc = sci(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_STYLES_NONE);
-    dropWrapIndex();
+    lines_->dropWrapIndex();
     control_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(doc));
     control_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(doc));
 
@@ -86,7 +88,7 @@ TextEditor::TextEditor(QWidget* parent)
                 // it never sees counts that include text not yet inserted.
                 if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0) {
                     announceInsertion();
-                    noteWrapChange(position, type, length);
+                    lines_->noteChange(position, type, length);
                 }
                 if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && length > 0)
                     keepPrimarySelection();
@@ -114,7 +116,7 @@ TextEditor::TextEditor(QWidget* parent)
         }
         Q_EMIT showStatus();
     });
-    findIdleTimer();
+    lines_->findIdleTimer();
     applyWrap();
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
@@ -125,9 +127,7 @@ TextEditor::~TextEditor() { QObject::disconnect(control_, nullptr, this, nullptr
 
 long TextEditor::sci(unsigned int msg, unsigned long wParam, long lParam) const
 {
-    if (messageTap_)
-        messageTap_(msg);
-    return control_->SendScintilla(msg, wParam, lParam);
+    return control_->sci(msg, wParam, lParam);
 }
 
 QWidget* TextEditor::viewport() const { return control_->viewport(); }
@@ -198,6 +198,24 @@ bool TextEditor::wheelZooms(QWheelEvent* event)
     return true;
 }
 
+// --- Screen lines (screenlines.h) ----------------------------------------
+
+void TextEditor::paintStarts() { lines_->paintStarts(); }
+
+void TextEditor::paintEnded()
+{
+    if (lines_->paintEnded())
+        Q_EMIT showStatus();
+}
+
+bool TextEditor::backgroundWrapping() const { return lines_->backgroundWrapping(); }
+
+int TextEditor::caretLine() const { return lines_->caretLine(); }
+
+int TextEditor::topLine() const { return lines_->topLine(); }
+
+void TextEditor::setTopLine(int line) { lines_->setTopLine(line); }
+
 // --- Text ----------------------------------------------------------------
 
 qint64 TextEditor::textSize() const { return counts_->textSize(); }
@@ -240,7 +258,7 @@ void TextEditor::copyBytes(qint64 from, qint64 length, char* out) const
 
 int TextEditor::lineCount() const
 {
-    return int(displayCount());
+    return int(lines_->displayCount());
 }
 
 int TextEditor::paragraphCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
@@ -275,14 +293,14 @@ int TextEditor::paragraphLength(int paragraph) const
 QString TextEditor::lineText(int line) const
 {
     long start, end;
-    lineRange(line, start, end);
+    lines_->lineRange(line, start, end);
     return QString::fromUtf8(rangePointer(start, end - start), end - start);
 }
 
 QString TextEditor::lineTextExpanded(int line, int maxLength) const
 {
     long start, end;
-    lineRange(line, start, end);
+    lines_->lineRange(line, start, end);
     const QString text = QString::fromUtf8(rangePointer(start, end - start), end - start);
     const int size = tabSize();
     long column = sci(Sci::SCI_GETCOLUMN, (unsigned long)start);   // a wrapped piece goes on from its paragraph
@@ -305,7 +323,7 @@ QString TextEditor::lineTextExpanded(int line, int maxLength) const
 int TextEditor::lineLength(int line) const
 {
     long start, end;
-    lineRange(line, start, end);
+    lines_->lineRange(line, start, end);
     return int(charsBetween(start, end));
 }
 
@@ -314,7 +332,7 @@ int TextEditor::paragraphOfLine(int line) const
     if (!wordWrap_)
         return qBound(1, line, paragraphCount());
     const long display = qBound(0L, long(line) - 1, long(lineCount()) - 1);
-    return int(docFromDisplay(display)) + 1;
+    return int(lines_->docFromDisplay(display)) + 1;
 }
 
 int TextEditor::lineOfParagraph(int paragraph) const
@@ -322,7 +340,7 @@ int TextEditor::lineOfParagraph(int paragraph) const
     const long doc = qBound(0L, long(paragraph) - 1, sci(Sci::SCI_GETLINECOUNT) - 1);
     if (!wordWrap_)
         return int(doc + 1);
-    return int(displayFromDoc(doc)) + 1;
+    return int(lines_->displayFromDoc(doc)) + 1;
 }
 
 long TextEditor::positionOf(const TextPos& pos) const

@@ -20,9 +20,6 @@
 
 class QIODevice;
 class QMimeData;
-namespace editorprobe {
-class MessageCount;
-}
 class QTimer;
 namespace editordetail {
 class CharWidths;
@@ -31,6 +28,7 @@ struct ControlOf;
 class TextCounts;
 class EditorSearch;
 class FileLoader;
+class ScreenLines;
 struct FilledDocument;
 class PrimarySelection;
 class WrapIndex;
@@ -422,7 +420,7 @@ protected:
 private:
     friend class editordetail::EditorControl;
     friend struct editordetail::ControlOf;
-    friend class editorprobe::MessageCount;
+    friend class editordetail::ScreenLines;
     // Hooks for the control's events (editorcontrol.cpp).
     void controlResized();
     void paintStarts();
@@ -440,28 +438,9 @@ private:
     void newLine();
     void moveToPageEdge(bool bottom, bool extend);
     long sci(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const;
-    // While set, every message an editor sends the control goes past this,
-    // so that tests can count what a question asks (editorprobe.h).
-    static inline std::function<void(unsigned int)> messageTap_;
     const char* rangePointer(long pos, long length) const;
     long positionOf(const TextPos& pos) const;
     TextPos textPosOf(long position) const;
-    // Screen rows from 0 and lines of the file from 0 (editorwrap.cpp).
-    void lineRange(int line, long& start, long& end) const;
-    long rowStart(long doc, long row, long start, long end) const;
-    long displayFromDoc(long doc) const;
-    long docFromDisplay(long display) const;
-    long displayCount() const;
-    long controlLineCount() const;   // screen lines as the control counts them now
-    editordetail::WrapIndex* wrapIndex() const;
-    editordetail::WrapText wrapText() const;
-    std::vector<editordetail::TextPiece> wrapPieces() const;
-    void findIdleTimer();
-    void takeWrapWidth() const;
-    void noteLayoutChange();
-    void dropWrapIndex();
-    void noteWrapChange(long position, int type, long length);
-    editordetail::WrapKey wrapKey() const;
     qint64 charsBetween(long start, long end) const;
     void keepPrimarySelection() const;
     void resetDocumentState(bool markersHeld);
@@ -492,22 +471,10 @@ private:
     long journalLength_ = 0;
     long journalDocument_ = 0;
     bool journalQueued_ = false;
-    // Screen rows while the control wraps in the background (editorwrap.cpp).
-    mutable std::unique_ptr<editordetail::WrapIndex> wrapIndex_;
-    mutable std::unique_ptr<editordetail::WrapKey> failedWrapKey_;   // counted, and found wanting
-    mutable std::unique_ptr<editordetail::WrapKey> cachedWrapKey_;
-    mutable int cachedWindowWidth_ = 0;   // the key is of this width
-    mutable bool wrapKeyStale_ = true;
-    mutable bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
-    QPointer<QTimer> idleTimer_;   // the control's, for its idle work
-    bool inPaint_ = false;
-    quint64 paints_ = 0;
-    mutable bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change
-    mutable bool statusAfterPaint_ = false;
-    mutable std::shared_ptr<editordetail::CharWidths> charWidths_;   // of the face, as measured so far
     std::unique_ptr<editordetail::TextCounts> counts_;
     std::unique_ptr<editordetail::EditorSearch> search_;
     std::unique_ptr<editordetail::FileLoader> files_;
+    std::unique_ptr<editordetail::ScreenLines> lines_;
     // What the primary selection holds, while the clipboard holds it.
     mutable QPointer<editordetail::PrimarySelection> primary_;
 };
