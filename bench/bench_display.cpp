@@ -53,19 +53,14 @@ public:
     {
         if (!startProgram(program_, env_, binary_, {file_}, why))
             return false;
-        window_ = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), QStringLiteral("Tabquill")})
-                      .section(QLatin1Char('\n'), 0, 0);
+        window_ = focusMainWindow(env_, program_.processId());
         if (window_.isEmpty()) {
             why = QStringLiteral("the window did not appear");
             return false;
         }
-        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
         waitIdle(60000);
         // A question box would take the keys meant for the text.
-        const QStringList shown = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(program_.processId()), QStringLiteral("--name"), QStringLiteral(".")})
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList shown = shownWindows(env_, program_.processId());
         if (shown.size() > 1) {
             why = QStringLiteral("a window besides the main one is open (%1)")
                       .arg(xdo({QStringLiteral("getwindowname"), shown.constLast()}));
@@ -102,7 +97,7 @@ public:
     }
 
 private:
-    QString xdo(const QStringList& arguments) { return runTool(QStringLiteral("xdotool"), arguments, env_); }
+    QString xdo(const QStringList& arguments) { return xdotool(env_, arguments); }
 
     // CPU ms per wall ms while nothing happens (the caret blinks).
     double idleCpuRate()
@@ -183,22 +178,14 @@ bool measureAndReport(const char* run, const QProcessEnvironment& env, const QSt
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come, also when stopped early
-    const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../tabquill");
+    QStringList arguments = app.arguments().mid(1);
+    const QString binary = programToMeasure(
+        arguments, {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    if (binary.isEmpty())
+        return 2;
     const QString launcher = tool(QStringLiteral("at-spi-bus-launcher"));
-    for (const QString& needed : {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")}) {
-        if (tool(needed).isEmpty()) {
-            std::printf("%s is not installed (scripts/deps.sh installs it)\n", qPrintable(needed));
-            return 2;
-        }
-    }
     if (launcher.isEmpty()) {
         std::printf("at-spi-bus-launcher is not installed (scripts/deps.sh installs at-spi2-core)\n");
-        return 2;
-    }
-    if (!QFileInfo(binary).isExecutable()) {
-        std::printf("no program at %s\n", qPrintable(binary));
         return 2;
     }
 
@@ -211,17 +198,15 @@ int main(int argc, char** argv)
     }
 
     QProcessEnvironment base = withHome(QProcessEnvironment::systemEnvironment(), dir.path() + QStringLiteral("/home"));
-    for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
-        base.remove(QString::fromLatin1(name));
-    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    withoutAccessibility(base);
+    base.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
     Daemon xvfb;
-    const QString display = startXvfb(xvfb);
+    const QString display = onXvfb(xvfb, base);
     if (display.isEmpty()) {
         std::printf("Xvfb did not start\n");
         return 2;
     }
-    base.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
 
     std::printf("Tabquill on Xvfb :%s, %d lines of %lld bytes; best of %d rounds of %d keys\n", qPrintable(display),
                 bigLines, bigBytes, rounds, keysPerRound);
@@ -233,13 +218,13 @@ int main(int argc, char** argv)
     // Without any bus: the session bus address leads nowhere, so none is started either.
     {
         QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-no-bus"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        withoutSessionBus(env, dir.path());
         if (!measureAndReport("no bus", env, binary, bigFile, pass))
             return 1;
     }
     {
         QProcessEnvironment env = withHome(base, dir.path() + QStringLiteral("/home-wrap"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        withoutSessionBus(env, dir.path());
         if (!measureAndReport("word wrap", env, binary, bigFile, pass, true))
             return 1;
     }
@@ -247,7 +232,7 @@ int main(int argc, char** argv)
     for (const bool wrap : {false, true}) {
         const QString home = dir.path() + (wrap ? QStringLiteral("/home-numbers-wrap") : QStringLiteral("/home-numbers"));
         QProcessEnvironment env = withHome(base, home);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+        withoutSessionBus(env, dir.path());
         QDir().mkpath(home + QStringLiteral("/.config/tabquill"));
         QFile settings(home + QStringLiteral("/.config/tabquill/TABQUILL.INI"));
         if (!settings.open(QIODevice::WriteOnly) || settings.write("[Settings]\nLineNumbers=1\n") < 0) {

@@ -289,15 +289,11 @@ public:
     {
         if (!startProgram(process_, env_, binary_, {}, why))
             return false;
-        window_ = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(process_.processId()), QStringLiteral("--name"),
-                       QStringLiteral("Tabquill")})
-                      .section(QLatin1Char('\n'), 0, 0);
+        window_ = focusMainWindow(env_, process_.processId());
         if (window_.isEmpty()) {
             why = QStringLiteral("the window did not appear");
             return false;
         }
-        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
         waitQuiet(30000);
         if (windows().size() != 1) {
             why = QStringLiteral("a window besides the main one is open");
@@ -321,12 +317,7 @@ public:
     void type(const QString& text) { xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
 
     // The program's shown windows besides none: the main one first.
-    QStringList windows()
-    {
-        return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(process_.processId()), QStringLiteral("--name"), QStringLiteral(".")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList windows() { return shownWindows(env_, process_.processId()); }
     QString title(const QString& window) { return xdo({QStringLiteral("getwindowname"), window}); }
 
     // Until a window other than the main one is shown (and, with a title, has it).
@@ -436,7 +427,7 @@ public:
     }
 
 private:
-    QString xdo(const QStringList& arguments) { return runTool(QStringLiteral("xdotool"), arguments, env_); }
+    QString xdo(const QStringList& arguments) { return xdotool(env_, arguments); }
 
     QProcessEnvironment env_;
     QString binary_, display_;
@@ -569,32 +560,20 @@ std::vector<Figure> measureFile(const QProcessEnvironment& env, const QString& b
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList arguments = app.arguments().mid(1);
-    const QString binary = programUnderTest(arguments);
-    for (const QString& needed : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")}) {
-        if (tool(needed).isEmpty()) {
-            std::printf("%s is not installed (scripts/deps.sh installs it)\n", qPrintable(needed));
-            return 2;
-        }
-    }
-    if (!QFileInfo(binary).isExecutable()) {
-        std::printf("no program at %s\n", qPrintable(binary));
+    const QString binary = programToMeasure(arguments, {QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
+    if (binary.isEmpty())
         return 2;
-    }
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-feel-XXXXXX"));
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS"})
-        base.remove(QString::fromLatin1(name));
-    base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
-    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    withoutAccessibility(base);
+    withoutSessionBus(base, dir.path());
     Daemon xvfb;
-    const QString display = startXvfb(xvfb);
+    const QString display = onXvfb(xvfb, base);
     if (display.isEmpty()) {
         std::printf("Xvfb did not start\n");
         return 2;
     }
-    base.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
     std::printf("Tabquill on Xvfb :%s; the longest stall of the event loop per action (limit %.0f ms)\n",
                 qPrintable(display), stallLimitMs);
 

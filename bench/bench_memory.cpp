@@ -33,17 +33,6 @@ constexpr double peakLimit = 1.3;
 constexpr double steadyLimit = 1.15;
 constexpr double mib = 1048576.0;
 
-qint64 statusOf(qint64 pid, const char* field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLongLong() * 1024;
-    return -1;
-}
-
 struct Memory {
     qint64 peak = -1, steady = -1;
     qint64 editedPeak = -1, editedSteady = -1;   // after one typed key, on X only
@@ -54,11 +43,6 @@ void waitIdle(qint64 pid, const QProcess& program)
     (void)waitQuiet(pid, 120000, {}, {}, [&program] { return program.state() == QProcess::Running; });
 }
 
-QString xdo(const QProcessEnvironment& env, const QStringList& arguments)
-{
-    return runTool(QStringLiteral("xdotool"), arguments, env, 30000);
-}
-
 // Starts the program on `file` (none: the empty window), waits until it has
 // been idle for a second and reads its memory; then types a key, after
 // beforeKey when given, and reads it again.
@@ -66,31 +50,25 @@ Memory measure(const QString& binary, const QProcessEnvironment& env, const QStr
                const std::function<void()>& beforeKey = {})
 {
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(binary, file.isEmpty() ? QStringList{} : QStringList{file});
     Memory m;
-    if (!program.waitForStarted(10000))
+    QString why;
+    if (!startProgram(program, env, binary, file.isEmpty() ? QStringList{} : QStringList{file}, why))
         return m;
     const qint64 pid = program.processId();
     waitIdle(pid, program);
-    m.peak = statusOf(pid, "VmHWM:");
-    m.steady = statusOf(pid, "VmRSS:");
+    m.peak = statusBytes("VmHWM:", pid);
+    m.steady = statusBytes("VmRSS:", pid);
     // The first edit: the control makes room in its buffer for it.
     if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QStringLiteral("xcb") && !tool(QStringLiteral("xdotool")).isEmpty()) {
-        const QString window = xdo(env, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                                         QStringLiteral("Tabquill")})
-                                   .section(QLatin1Char('\n'), 0, 0);
-        xdo(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        (void)focusMainWindow(env, pid);
         if (beforeKey) {
             beforeKey();
             waitIdle(pid, program);
         }
-        xdo(env, {QStringLiteral("type"), QStringLiteral("x")});
+        xdotool(env, {QStringLiteral("type"), QStringLiteral("x")}, 30000);
         waitIdle(pid, program);
-        m.editedPeak = statusOf(pid, "VmHWM:");
-        m.editedSteady = statusOf(pid, "VmRSS:");
+        m.editedPeak = statusBytes("VmHWM:", pid);
+        m.editedSteady = statusBytes("VmRSS:", pid);
     }
     program.terminate();
     if (!program.waitForFinished(10000)) {
@@ -105,13 +83,10 @@ Memory measure(const QString& binary, const QProcessEnvironment& env, const QStr
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList arguments = app.arguments().mid(1);
-    const QString binary = programUnderTest(arguments);
-    if (!QFileInfo(binary).isExecutable()) {
-        std::printf("no program at %s\n", qPrintable(binary));
+    const QString binary = programToMeasure(arguments);
+    if (binary.isEmpty())
         return 2;
-    }
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tabquill-memory-XXXXXX"));
     // Lines that end in a letter, so that the text is the file's bytes; and the
     // same with blanks after every tenth line, which the load trims away.
@@ -140,15 +115,11 @@ int main(int argc, char** argv)
     // On a real X server, where the window has its buffers and Qt its accessibility.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     Daemon xvfb;
-    const QString display = tool(QStringLiteral("Xvfb")).isEmpty() ? QString() : startXvfb(xvfb);
-    if (display.isEmpty()) {
+    if (onXvfb(xvfb, env).isEmpty()) {
         std::printf("Xvfb did not start; measured offscreen\n");
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
     }
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dir.path()));
+    withoutSessionBus(env, dir.path());
     int homes = 0;
     const auto freshEnv = [&] { return withHome(env, dir.filePath(QStringLiteral("home%1").arg(++homes))); };
 

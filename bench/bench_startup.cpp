@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     std::printf("file: %lld bytes\n", qint64(bytes.size()));
 
     Daemon xvfb;
-    const QString display = tool(QStringLiteral("Xvfb")).isEmpty() ? QString() : startXvfb(xvfb);
+    const QString display = startXvfb(xvfb);
     if (display.isEmpty())
         std::printf("Xvfb is not installed or did not start: (c) is left out\n");
 
@@ -122,9 +122,8 @@ int main(int argc, char** argv)
         QProcess child;
         QProcessEnvironment env = withHome(QProcessEnvironment::systemEnvironment(), home);
         if (onX) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(home));
+            useDisplay(env, display);
+            withoutSessionBus(env, home);
         }
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

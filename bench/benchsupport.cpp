@@ -157,9 +157,9 @@ double processCpuMs(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-qint64 statusBytes(const char* field)
+qint64 statusBytes(const char* field, qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status") : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -362,11 +362,80 @@ QString firstLine(QProcess& process, int timeoutMs)
 
 QString startXvfb(Daemon& xvfb)
 {
+    if (tool(QStringLiteral("Xvfb")).isEmpty())
+        return {};
     xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                QStringLiteral("-screen"), QStringLiteral("0"),
                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                QStringLiteral("tcp")});
     return firstLine(xvfb.process, 20000);
+}
+
+// --- The real program on an X server ----------------------------------
+
+QString programToMeasure(QStringList& arguments, const QStringList& tools)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come, also when stopped early
+    const QString binary = programUnderTest(arguments);
+    for (const QString& needed : tools) {
+        if (tool(needed).isEmpty()) {
+            std::printf("%s is not installed (scripts/deps.sh installs it)\n", qPrintable(needed));
+            return {};
+        }
+    }
+    if (!QFileInfo(binary).isExecutable()) {
+        std::printf("no program at %s\n", qPrintable(binary));
+        return {};
+    }
+    return binary;
+}
+
+void useDisplay(QProcessEnvironment& env, const QString& display)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+}
+
+QString onXvfb(Daemon& xvfb, QProcessEnvironment& env)
+{
+    const QString display = startXvfb(xvfb);
+    if (!display.isEmpty())
+        useDisplay(env, display);
+    return display;
+}
+
+void withoutAccessibility(QProcessEnvironment& env)
+{
+    for (const char* name : {"QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS"})
+        env.remove(QString::fromLatin1(name));
+}
+
+void withoutSessionBus(QProcessEnvironment& env, const QString& folder)
+{
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(folder));
+}
+
+QString xdotool(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs)
+{
+    return runTool(QStringLiteral("xdotool"), arguments, env, timeoutMs);
+}
+
+QString focusMainWindow(const QProcessEnvironment& env, qint64 pid)
+{
+    const QString window = xdotool(env, {QStringLiteral("search"), QStringLiteral("--sync"),
+                                         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(pid), QStringLiteral("--name"), QStringLiteral("Tabquill")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    if (!window.isEmpty())
+        xdotool(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return window;
+}
+
+QStringList shownWindows(const QProcessEnvironment& env, qint64 pid)
+{
+    return xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(pid), QStringLiteral("--name"), QStringLiteral(".")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace bench

@@ -74,7 +74,8 @@ double typingNanos(TextEditor& editor, const Typing& how = {});
 
 double cpuSeconds();              // user plus system time of this process
 double processCpuMs(qint64 pid);  // the same of another process, all its threads
-qint64 statusBytes(const char* field);   // a size field of /proc/self/status, "VmRSS:"
+// A size field of a process's /proc/<pid>/status ("VmRSS:"); pid 0 is this one.
+qint64 statusBytes(const char* field, qint64 pid = 0);
 inline qint64 residentBytes() { return statusBytes("VmRSS:"); }
 
 // --- Setting up ---------------------------------------------------------
@@ -170,7 +171,30 @@ struct Daemon {
 // First line a process writes to its standard output, or "" after the timeout.
 QString firstLine(QProcess& process, int timeoutMs);
 
-// Starts a 1280 x 1024 Xvfb; its display number, or "" when it did not start.
+// Starts a 1280 x 1024 Xvfb; its display number, or "" when it is not
+// installed or did not start.
 QString startXvfb(Daemon& xvfb);
+
+// --- The real program on an X server ----------------------------------
+
+// Figures line by line, and the program under test (programUnderTest) when
+// it is there and each of `tools` is installed; else "" with why printed.
+QString programToMeasure(QStringList& arguments, const QStringList& tools = {});
+
+// env for the program on X display `display` (its number).
+void useDisplay(QProcessEnvironment& env, const QString& display);
+// Starts an Xvfb and points env at it; its display number, or "" (env unchanged).
+QString onXvfb(Daemon& xvfb, QProcessEnvironment& env);
+// env without the user's switches that turn Qt's accessibility on.
+void withoutAccessibility(QProcessEnvironment& env);
+// A session bus address that leads nowhere in folder, so that none is started either.
+void withoutSessionBus(QProcessEnvironment& env, const QString& folder);
+
+// xdotool run with env (its DISPLAY); its output, trimmed.
+QString xdotool(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs = 60000);
+// The main window of process pid once it is shown, focused; "" when none came.
+QString focusMainWindow(const QProcessEnvironment& env, qint64 pid);
+// The windows process pid shows, the main one first.
+QStringList shownWindows(const QProcessEnvironment& env, qint64 pid);
 
 }  // namespace bench
