@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -66,20 +67,23 @@ int runChild(int argc, char** argv)
     window.show();
     mark("show");
 
+    // The viewport belongs to the control inside the editor, not to the editor itself.
     struct PaintWatch : QObject {
+        QHash<QObject*, const TextEditor*> editorOf;   // by viewport
         bool painted = false;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Paint) {
-                auto* viewport = static_cast<QWidget*>(watched);
-                auto* editor = qobject_cast<TextEditor*>(viewport->parentWidget());
+                const TextEditor* editor = editorOf.value(watched);
                 painted |= editor && editor->isVisible() && editor->paragraphCount() > 1;
             }
             return false;
         }
     } watch;
-    for (TextEditor* editor : window.findChildren<TextEditor*>())
+    for (TextEditor* editor : window.findChildren<TextEditor*>()) {
+        watch.editorOf.insert(editor->viewport(), editor);
         editor->viewport()->installEventFilter(&watch);
+    }
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
                      [&watch] {
                          if (!watch.painted)
