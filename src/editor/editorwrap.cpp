@@ -6,11 +6,7 @@
 #include "editor/texteditor_p.h"
 #include "editor/wrapindex.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QSignalBlocker>
-#include <QTimer>
-#include <QTimerEvent>
 #include <algorithm>
 #include <new>
 #include <thread>
@@ -28,20 +24,6 @@ const char* const sixtyFourBlanks = "                                           
 constexpr long threadedBytes = 1 << 20;
 constexpr unsigned maxThreads = 8;
 
-// Notes the control's inner object when a child is added to it.
-class ChildWatch : public QObject {
-public:
-    QObject* engine = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ChildAdded && qstrcmp(watched->metaObject()->className(), "QsciScintillaQt") == 0)
-            engine = watched;
-        return false;
-    }
-};
-
 }  // namespace
 
 namespace editordetail {
@@ -49,26 +31,6 @@ namespace editordetail {
 ScreenLines::ScreenLines(TextEditor& editor) : editor_(editor), control_(controlOf(editor)) {}
 
 ScreenLines::~ScreenLines() = default;
-
-// The control wraps in the background from a zero-interval timer of its own,
-// made the first time it has idle work, as a child of an inner object that is
-// nobody's child; there is no message that tells whether it runs. So its idle
-// work is started once here, with the application's events watched for the
-// timer being added to that object.
-void ScreenLines::findIdleTimer()
-{
-    ChildWatch watch;
-    QCoreApplication::instance()->installEventFilter(&watch);
-    control_.sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
-    control_.sci(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
-    QCoreApplication::instance()->removeEventFilter(&watch);
-    if (!watch.engine)
-        return;
-    for (QTimer* timer : watch.engine->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
-        if (timer->interval() == 0)
-            idleTimer_ = timer;
-    }
-}
 
 void ScreenLines::paintStarts() { inPaint_ = true; }
 
@@ -89,7 +51,8 @@ bool ScreenLines::paintEnded()
 
 bool ScreenLines::backgroundWrapping()
 {
-    return editor_.wordWrap() && idleTimer_ && idleTimer_->isActive();
+    // The control wraps in the background as its idle work (third_party/qscintilla).
+    return editor_.wordWrap() && control_.idleWorkPending();
 }
 
 // The control takes a new width for laying out single lines only when it
@@ -100,7 +63,7 @@ bool ScreenLines::backgroundWrapping()
 // one step of its idle work.
 void ScreenLines::takeWrapWidth()
 {
-    if (controlWidthCurrent_ || !idleTimer_ || !idleTimer_->isActive())
+    if (controlWidthCurrent_ || !control_.idleWorkPending())
         return;
     controlWidthCurrent_ = true;
     if (control_.isVisible() && editor_.painting()) {
@@ -111,8 +74,7 @@ void ScreenLines::takeWrapWidth()
     }
     // The caller is updating anyway.
     const QSignalBlocker quiet(&editor_), quietControl(&control_);
-    QTimerEvent tick(idleTimer_->timerId());
-    QCoreApplication::sendEvent(idleTimer_, &tick);
+    control_.runIdleStep();
 }
 
 void ScreenLines::noteLayoutChange()

@@ -4,12 +4,10 @@
 // background, its own numbering is not right yet; the rows then come from a
 // WrapIndex counted at once from the text. Not part of the editor's
 // interface: the editor's line calls come here.
-#include <QPointer>
 #include <QtGlobal>
 #include <memory>
 #include <vector>
 
-class QTimer;
 class TextEditor;
 
 namespace editordetail {
@@ -48,8 +46,6 @@ public:
     void dropWrapIndex();
     // The control's notice before a change of the text.
     void noteChange(long position, int type, long length);
-    // Finds the control's timer for its idle work; once, when it is made.
-    void findIdleTimer();
     void paintStarts();
     // Whether the window must hear again of the position now that the
     // control has painted with the new width.
@@ -71,7 +67,6 @@ private:
     int cachedWindowWidth_ = 0;                // the key is of this width
     bool wrapKeyStale_ = true;
     bool layoutSettled_ = true;   // the control has wrapped everything since the last layout change
-    QPointer<QTimer> idleTimer_;  // the control's, for its idle work
     bool inPaint_ = false;
     quint64 paints_ = 0;
     bool controlWidthCurrent_ = false;   // it has laid lines out since the last layout change

@@ -116,7 +116,6 @@ TextEditor::TextEditor(QWidget* parent)
         }
         Q_EMIT showStatus();
     });
-    lines_->findIdleTimer();
     applyWrap();
     EditorAccessible::attach(this);   // screen readers get our text interface, not the control's
 }
