@@ -353,8 +353,11 @@ long ScreenLines::rowStart(long doc, long row, long start, long end)
     if (row <= 0)
         return start;
     const long height = qMax(1L, control_.sci(Sci::SCI_TEXTHEIGHT, (unsigned long)doc));
-    if (row < control_.sci(Sci::SCI_WRAPCOUNT, (unsigned long)doc)) {
-        const long shown = control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc) + row - control_.sci(Sci::SCI_GETFIRSTVISIBLELINE);
+    // The rows the control counts for the line, not its wrap count: that lays
+    // the line out anew, while a point is found among the rows counted so far.
+    const long controlFirst = control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)doc);
+    if (row < control_.sci(Sci::SCI_VISIBLEFROMDOCLINE, (unsigned long)(doc + 1)) - controlFirst) {
+        const long shown = controlFirst + row - control_.sci(Sci::SCI_GETFIRSTVISIBLELINE);
         // Mid-row, so that rounding in the control's coordinates cannot reach the next.
         return control_.sci(Sci::SCI_POSITIONFROMPOINT, 0, shown * height + height / 2);
     }

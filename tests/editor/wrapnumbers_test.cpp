@@ -203,6 +203,37 @@ TEST_F(WrapNumbersTest, RightAtOnceInALargeTextChangedInTheMiddle)
     EXPECT_TRUE(expectRightAtOnce("24,000 lines"));
 }
 
+// Go To a screen line and the text of one, while the control still wraps:
+// rows of lines it has not counted yet, far from the caret, start where they
+// will once it is done.
+TEST_F(WrapNumbersTest, GoToAndLineTextRightWhileTheControlWraps)
+{
+    QByteArray text;
+    for (int n = 0; n < 24000; ++n)
+        text += "line " + QByteArray::number(n) + " of some words that wrap once at this width, not twice\n";
+    load(text);
+    ed.resize(420, 400);
+    QApplication::processEvents();
+    ed.setCaretPos({18000, 7});
+    ed.setWordWrap(true);
+    ASSERT_TRUE(ed.backgroundWrapping());
+    const int caret = ed.caretLine();
+    const int lines[] = {caret - 2001, caret - 2000, caret - 11, caret + 1, caret + 3001, 2 * 12000 + 1};
+    // Where Go To puts the caret, and the line's text.
+    const auto seen = [this](int line) {
+        ed.gotoLine(line);
+        return std::to_string(ed.caretPos().line) + ":" + std::to_string(ed.caretPos().column) + " \""
+               + ed.lineText(line).toStdString() + "\"";
+    };
+    std::vector<std::string> early;
+    for (const int line : lines)
+        early.push_back(seen(line));
+    ASSERT_TRUE(ed.backgroundWrapping()) << "the control finished too soon to tell";
+    settle(ed);
+    for (size_t k = 0; k < std::size(lines); ++k)
+        EXPECT_EQ(early[k], seen(lines[k])) << "screen line " << lines[k];
+}
+
 // Line numbers narrow the text; when a change takes their digits down, the
 // margin narrows and the text wraps anew, and the numbers are right at once.
 TEST_F(WrapNumbersTest, RightWithLineNumbersAndWhenTheirDigitsChange)
