@@ -1,17 +1,20 @@
-// Construction, mouse and focus events, text and caret queries, clipboard,
-// search and markers. Keys, file streaming, running counts and layout live
-// in editorkeys.cpp, editorfile.cpp, editorcounts.cpp and editorlayout.cpp.
+// The editor's facade: construction, mouse and focus events, text and caret
+// queries, clipboard, the word at the caret and markers. Its parts live in
+// their own files: the control (editorcontrol), keys (editorkeys), reading
+// files (editorfile, editordocument), screen lines and wrap (screenlines,
+// editorwrap), counts (editorcounts), search (editorsearch, editormatch,
+// editorgoto) and the accessible text (editoraccessible).
 #include "editor/texteditor.h"
 
-#include <QTimer>
-#include "editor/editorcontrol.h"
-#include "editor/screenlines.h"
-#include "editor/editorcounts.h"
-#include "editor/editorsearch.h"
-#include "editor/editorfile.h"
-#include "editor/texteditor_p.h"
-#include "editor/editoraccessible.h"
 #include "base/lineends.h"
+#include "editor/editoraccessible.h"
+#include "editor/editorcontrol.h"
+#include "editor/editorcounts.h"
+#include "editor/editorfile.h"
+#include "editor/editormatch_p.h"
+#include "editor/editorsearch.h"
+#include "editor/screenlines.h"
+#include "editor/texteditor_p.h"
 #include "editor/wrapindex.h"
 
 #include <QApplication>
@@ -22,8 +25,8 @@
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
-#include <cstring>
 
 using namespace editordetail;
 
@@ -559,11 +562,8 @@ TextEditor::UndoGroup::~UndoGroup() { editor_.sci(Sci::SCI_ENDUNDOACTION); }
 
 QString TextEditor::wordAtCaret() const
 {
-    static const char delimiters[] = "\t\r\n `@',./?;:\"<>[]{}-=\\+|()%&^$#!~*";
-    auto isDelimiter = [this](long pos) {
-        const char c = char(sci(Sci::SCI_GETCHARAT, (unsigned long)pos));
-        return c != 0 && std::strchr(delimiters, c) != nullptr;
-    };
+    // The same delimiters as a whole-word find.
+    auto isDelimiter = [this](long pos) { return isDelimiterByte(char(sci(Sci::SCI_GETCHARAT, (unsigned long)pos))); };
     const long caret = sci(Sci::SCI_GETCURRENTPOS);
     const long line = sci(Sci::SCI_LINEFROMPOSITION, (unsigned long)caret);
     const long lineStart = sci(Sci::SCI_POSITIONFROMLINE, (unsigned long)line);
