@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-key cost of the real program on a real X server (Xvfb), where Qt
 // paints and talks to the accessibility bus as it does on a desktop: the
 // process CPU time per cursor key and per typed key with the caret at the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor control figures on a 1,000,000-line file of 64 MB:
 //  (a) load and show against a plain text widget given the same file,
 //  (b) resident memory taken by the load,

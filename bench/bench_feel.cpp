@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user feels: the real program on a real X server (Xvfb), worked with
 // real keys (xdotool) through its menus and dialogs, as someone at the
 // keyboard would. For each action the benchmark reports the longest stall of

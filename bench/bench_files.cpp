@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File figures, in a private temporary home:
 //  (a) saving a generated 64 MB file against cp of the same file,
 //  (b) a start-up that restores a workspace of eight 8 MB files against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files on disk and the journal, through the real window:
 //  (a) following a growing log: a 64 MB file open in the window grows by
 //      100 KB ten times a second, written by another process, for 5 s.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery journal figures, in a private temporary home:
 //  (a) journalling one keystroke (the edit appended to the buffer) at the
 //      end of a 64 MB document against a 10-line one, and the flush that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long lines: the control lays out a whole line to show or change any of it,
 // at about half a microsecond per byte. Files with lines of 10,000
 // characters, and single lines of 1 MB, 10 MB and 50 MB: time to open (load,

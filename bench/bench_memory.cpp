@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory of the real program on Xvfb with a big file open: its peak (VmHWM) and its
 // steady resident size (VmRSS once it is idle), against the file's size and
 // the empty window's own. Files of 64 MB (1,000,000 lines) and 1 GB (16

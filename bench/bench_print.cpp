@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print figures, in a private temporary home, on a generated 1,000,000-line
 // file held by an editor:
 //  (a) printing it to the plain-text file against cp of the same bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RefreshControls and RefreshStatus run on every keystroke: their cost with
 // the caret at the end of a 1,000,000-line file against a 10-line file, with
 // word wrap off and on. Runs in a private temporary home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search figures on a 1,000,000-line file of 64 MB:
 //  (a) Find Next that finds nothing from the top against a memmem scan of the
 //      same bytes in the same run: at most 3x, without regard to case at most 6x;

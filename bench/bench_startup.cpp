@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with the 64 MB, 1,000,000-line file, in the same run:
 //  (a) the control's own insertion of the file's bytes, in one piece into
 //      a fresh editor (the floor on this control, reading not counted);

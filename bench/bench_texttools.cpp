@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift, Sort, Join, a case change, a Spike paste and a date insertion on a
 // full-size block (just under 32,766 characters) at the end of a 64 MB,
 // 1,000,000-line file against the same at the end of a 100-line file; and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word wrap in a 64 MB, 1,000,000-line file through the real window: each
 // switch (word wrap on and off, paper wrap, a margin, the font size arrows, a
 // window resize, a file whose record has wrap on) must paint the view and take

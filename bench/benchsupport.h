@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: test files, clocks, a private home, prompts that
 // ask nothing, the figure lines with PASS or FAIL, and helper processes.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, by the freedesktop layout: the program,
 # its desktop entry, icons, AppStream metainfo and manual page.
 include(GNUInstallDirs)

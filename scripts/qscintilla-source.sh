@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out Debian's source package of QScintilla in DEST/src with the given
 # patches applied, for the build (third_party/qscintilla). Fetched once into
 # DEST/download through apt-get, from the Debian archive this system's apt

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the hicolor PNGs from the scalable icon; run after changing the SVG
 # (needs rsvg-convert, Debian package librsvg2-bin). The PNGs are committed so
 # that a build needs no SVG renderer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line, read before any GUI object exists: options, the print
 // switch and the file names, made absolute against the working directory of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bringing a window forward for a start the desktop announced: X11's startup
 // notification is completed, Wayland's activation token is used.

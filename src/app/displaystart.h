@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reaching the window system at start: which Qt platform to ask for, and one
 // plain line instead of Qt's abort when no display can be opened.

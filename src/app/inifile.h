@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TABQUILL.INI: INI syntax as people write it by hand. Section and key names
 // compare without regard to case; unknown lines keep their bytes on writing;

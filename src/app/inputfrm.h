@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small input dialog shared by every command that asks for one value: an
 // editable drop-down list offering the values entered before for the same purpose.

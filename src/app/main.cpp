@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tabquill's entry: one running copy per user; a second start hands its files
 // to the running copy and ends.
 #include "app/appicon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every question, message, dialog and beep of Tabquill goes through Prompts, so
 // that tests can answer from a script. QtPrompts is the real implementation.

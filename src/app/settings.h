@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The [Settings] options, read once at start; commands that change one update
 // memory and write the key at once.

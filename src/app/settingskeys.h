@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every section and key of TABQUILL.INI, in one table, so that a misspelt
 // name cannot read or write a setting of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per user: a second start hands its command line to the
 // running copy over a local socket, waits until it has been handled and ends.

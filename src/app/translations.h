@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogues of the user's language: Tabquill's own, built into the
 // program, and Qt's for its standard buttons and dialogs where they are

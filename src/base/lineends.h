@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a file's lines are read with trimming on: blanks and tabs before every
 // line break (CR or LF) and at the end of the file are cut, except in a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader is told about Tabquill's controls beyond what Qt says
 // by itself: the role of a few widgets of Tabquill's own, menus whose

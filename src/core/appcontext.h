@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The narrow context that the feature classes get instead of the whole window.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pop-up menu that lays its items out in columns, a new one starting at each
 // item marked NewColumn in the menu table. Qt's QMenu makes columns only when

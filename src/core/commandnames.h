@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names of every command that a menu row, a toolbar button or a menu's
 // opening runs, and that a feature class binds. Rows, buttons and bindings

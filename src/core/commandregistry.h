@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Handlers by name. Feature classes bind their handlers here through a table
 // (commandtable.h); the menu table names them, so a row whose handler is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A feature class binds its handlers as one table of {name, &Class::member}
 // in its constructor; a name missing from commandnames.h or a member that

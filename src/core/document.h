@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One tab's document: its name and caption, the options it is shown with and
 // the file it was read from or goes to. The tab's editor shows it; these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part of the file commands that other features use to bring a file into
 // a tab (Quick, crash recovery, the copies of interrupted saves), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A long load or save lets the event loop run for its progress. Nothing that
 // changes documents may run meanwhile: it would work on a text that is only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remembered entries of one input field: a section of their own in the
 // settings file, keys "1" to "24", the newest first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds menus and actions from the rows of the menu table.
 #include "core/menutable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menus as data: one row per item, in menu order (depth first). The main
 // window builds menus, hidden shortcut items and pop-up menus by walking these

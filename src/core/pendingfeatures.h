@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Handlers named by the menu table or the toolbar whose feature is not built
 // yet. Their items stay disabled. Remove a name here when its feature lands:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows how far a long load or save has got, once it has taken a moment, and
 // lets the window repaint and timers and sockets run meanwhile, from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight tab slots: one Document with its editor per notebook page, and
 // the ways the active slot changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A save that rewrote a file in place and was cut off (a kill, a power cut)
 // leaves the file perhaps torn and its old text in a copy: the next start

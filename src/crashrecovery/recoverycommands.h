@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery journal of each tab, and what start-up does with the journals
 // a crashed run left. A tab's journal starts at its first change after it

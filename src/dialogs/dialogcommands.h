@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File Filters, Delete, Notes and About: the small windows of the window.
 #include <QCoreApplication>

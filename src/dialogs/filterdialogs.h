@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The File Filters dialog, its editing dialog and the list box that scrolls
 // sideways as far as its widest entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Notes window with the manual, which lives for the whole run, and the
 // About box, made for each showing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight-entry Recent list of the File menu, kept in [Recent Files].
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl+0..9 and Shift+Ctrl+0..9 are the editor's marker keys on every
 // keyboard layout, but the digit row gives digits only on some: with Shift it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control brings an accessibility object of its own, but that one turns
 // the caret's byte position into a character offset by counting every
 // character from the start of the file, on every update of the screen: at

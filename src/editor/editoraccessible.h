@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers see of a TextEditor: its name, role, text, caret and
 // selection, and its changes. Character offsets are UTF-16 code units, as in

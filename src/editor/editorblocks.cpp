@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-level block access for the text tools, and the window's editing keys:
 // lazy page keys, scrolling by a line and moves by paragraph.
 #include "editor/editorcontrol.h"

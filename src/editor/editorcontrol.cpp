@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's events, reported to the editor that holds it.
 #include "editor/editorcontrol.h"
 

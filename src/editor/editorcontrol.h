@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The QScintilla control inside every TextEditor, and the only way to its
 // messages. Only src/editor includes this header: the control's headers are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running character and CR LF counts behind textSize(), and the
 // highlighted length, counted once per highlight and text.
 #include "editor/editorcounts.h"

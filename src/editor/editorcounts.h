@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text's size in characters (every line break counting two) and the
 // highlighted length, kept from the control's notices before each change so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving through the editor: the filled document put in, and the
 // state that goes with a file (name, line breaks, modified flag, markers).
 #include "editor/editorfile.h"

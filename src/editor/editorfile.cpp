@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file read into a document of the control's own, off the GUI thread: one
 // thread reads, trims and counts, a second one hands the pieces to the
 // control's loader; the GUI thread waits for the finished document.

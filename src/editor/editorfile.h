@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a file into a document of the control's own, off the GUI thread,
 // the limits a file must keep, and the rule a saved text keeps. Not part of

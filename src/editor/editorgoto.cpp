@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Go To: a screen line, and the first screen line that starts with a phrase.
 #include "editor/editorcontrol.h"
 #include "editor/screenlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks on every occurrence of the last search in the lines in view. Only the
 // text in view (and a little around it) is searched, again whenever the view
 // scrolls or the text changes, so the marks cost the same in a huge file as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's key table and what its keys do.
 #include "editor/digitkeys.h"
 #include "editor/editorcontrol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word wrap, tab size, font and the visible area.
 #include "editor/editorcontrol.h"
 #include "editor/screenlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching a search text against the editor's bytes in place, through the
 // control's own buffer: memmem when case matters, a scan over the bytes that
 // can start a match when it does not, PCRE2 for a regular expression. Bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A search text prepared once for a whole command: plain text, with or without
 // case and as a whole word, or a regular expression. Find, Replace, the match

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X primary selection: what a middle click elsewhere pastes is the
 // highlight, taken from the text when another program asks for it. Copying
 // it on every change of the highlight cost a key the size of the highlight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the control shows that the editor's own interface has no need to
 // tell: read-only looks for tests and benchmarks, so that they can check the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions through PCRE2, and the two text rules they need: line
 // breaks in a pattern and the groups in a replacement.
 #include "editor/editorregex_p.h"

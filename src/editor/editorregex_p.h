@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Regular expressions over the editor's bytes: PCRE2 in UTF mode that takes
 // bytes which are not UTF-8 as characters matching nothing but themselves,

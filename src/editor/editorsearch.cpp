@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find, replace, the match count and list. The text is searched in place
 // (editormatch.cpp); bytes that are not valid UTF-8 are never touched outside
 // a match.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Find, replace, the count and list of matches, and the marks on the matches
 // in view, over one editor's text; the editor's search calls come here. Not

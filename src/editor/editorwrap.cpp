@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen line numbers with word wrap on. The control's own numbering is right
 // once its background wrap is done; until then it comes from a WrapIndex,
 // counted at once from the text.

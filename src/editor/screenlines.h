@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screen lines: with word wrap on, each row a line of the file wraps into is
 // one, numbered from the top. While the control still wraps in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's facade: construction, mouse and focus events, text and caret
 // queries, clipboard, the word at the caret and markers. Its parts live in
 // their own files: the control (editorcontrol), keys (editorkeys), reading

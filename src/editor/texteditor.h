@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor control of every tab, over QScintilla. It speaks in the terms the
 // rest of Tabquill uses: a "line" is a screen line (each wrapped piece while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the editor's source files; not part of its interface.
 #include "editor/texteditor.h"

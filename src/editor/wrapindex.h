@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screen rows per line of the file while the control is still wrapping in the
 // background. The control wraps the lines in view at once and the rest while

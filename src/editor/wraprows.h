@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How many screen rows word wrap gives one line of the file, worked out from
 // its bytes alone, the way the control lays a line out: each character takes

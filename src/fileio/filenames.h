@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How Tabquill names files: a full name is the absolute, cleaned path in the
 // case the file system spells it; two names are the same file when their

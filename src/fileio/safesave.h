@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving that never endangers the file on disk. The text goes to a new,
 // unnamed file in the same directory; once every byte of it is written,

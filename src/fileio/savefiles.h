@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files a safe save (safesave.h) writes: descriptors that close
 // themselves, temporaries beside the file or in the spare folder, and writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-place rewrite, for a file the save cannot replace by a new one (more
 // than one hard link; an owner, attribute or ACL the new file cannot be

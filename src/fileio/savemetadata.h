@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file keeps when a save replaces it: owner, group, mode, file flags,
 // extended attributes and access control list.

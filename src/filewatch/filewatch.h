@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Watches the files of the tabs for changes made by other programs. An
 // unmodified tab reads its file again in place (a file that only grew gets

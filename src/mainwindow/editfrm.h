@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: it owns the controls and builds its menus from the menu
 // table; the commands live on the feature classes it hands a context to.

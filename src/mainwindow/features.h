@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's feature classes, each built on the narrow context. They meet
 // only here, where one serves another: the file commands bring files into

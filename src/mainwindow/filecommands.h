@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every road into a tab, saving and closing, the workspace and Move To. Each
 // routine names the document it works on and returns what came of it; the

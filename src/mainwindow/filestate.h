@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-file record of [Status]: how a file was last shown, written when it
 // is saved or its tab closed and applied when it is loaded again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window sees every key before the focused control: the first menu item
 // (in menu order, invisible ones included) whose shortcut is the key takes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changing tabs by key, and putting a tab back to the new-file defaults.
 struct AppContext;

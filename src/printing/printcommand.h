@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Print and Print Setup commands of the window, with their dialogs
 // behind a seam so that tests can answer them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Print and Print Setup of the window: one printer for the whole run, so the
 // printer, paper and PDF name chosen stay chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines a print run puts on paper, as plain rules over the document's
 // paragraphs: tabs expanded, wrapped at the print column, the left margin as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two outputs of a print run: the plain-text file and pages on a
 // printer or in a PDF file.

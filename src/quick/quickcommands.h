@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Quick menu: favourite files, the System Files, adding and Shift-choosing
 // to remove. Opening goes through the document files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Quick list of up to 20 favourite files in [Quick], kept in alphabetical
 // order, and the fixed System Files of the Quick menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading, checking and replaying recovery journals. A journal is applied
 // whole or not at all: one that is damaged, another user's or a newer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The jobs of the journal writer's thread: the base file's hash and copy,
 // appending records, and writing a journal from a whole text.
 #include "recovery/journalworker_p.h"

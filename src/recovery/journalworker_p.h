@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journal writer's thread and what only it touches, and the encodings
 // the writer and its thread share.

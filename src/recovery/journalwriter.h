@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Journals one tab's unsaved edits, so that a crash loses at most the last
 // moments of typing. Each edit is appended to a buffer in memory (cost: the

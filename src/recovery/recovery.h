@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What to do with a journal found at start-up. When the file on disk is still
 // the text the edits were made to (size, time and hash), they are replayed

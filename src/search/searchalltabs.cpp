@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and Replace in all tabs, and going to a listed match.
 #include "search/searchcommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Find, Find Next, Replace, Go To and Go To Next on a tab's text, and Find
 // and Replace in all tabs. The last find text with its options and the last

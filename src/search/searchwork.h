@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A long search or replace shows how far it got and lets the window repaint;
 // whatever could change a document meanwhile waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find and replace dialog. Its two fields offer their histories; the
 // histories take the typed texts when the dialog closes any way but by

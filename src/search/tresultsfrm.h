@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The results window of Find in All Tabs: one row per match (file, line,
 // column, the line's text). Enter or a double-click goes to the match; once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Upper, Lower, Word and Reverse case on a piece of text.
 //   Upper:   a to z become A to Z; nothing else changes.

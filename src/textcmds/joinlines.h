@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Join: each run of consecutive non-empty lines of a block becomes one line,
 // a single space standing where each line break was. Empty lines (no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's editing commands on a tab's editor: undo and redo with the
 // beep, the clipboard items, Delete, Select All, the date, time and page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line block that Shift, Sort and Join work on, the size limit every
 // block command shares, and the result a rewrite hands back to the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shift Left and Shift Right: every line of a block gains or loses one unit
 // of indent, a number of spaces or one tab character.

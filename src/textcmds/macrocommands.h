@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inserting, copying and editing the text macros, and the captions of the
 // macro pop-up menu. A macro goes into the text directly: the clipboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 26 text macros: macro n (1 = A ... 26 = Z) keeps its text in the file
 // TABQUILL.<letter> beside the settings file, and its name under key n of

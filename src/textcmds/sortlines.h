@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sort: the lines of a block in ascending order, ignoring case, in the
 // collation of a locale; empty lines first.

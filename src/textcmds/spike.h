@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Spike, Tabquill's additive clipboard: highlighted pieces are appended
 // one after another, nothing put between them, and pasted together. It holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text as the editor holds it: UTF-8 bytes that may also carry invalid
 // sequences and NUL bytes. The rewrites work on these bytes so that every

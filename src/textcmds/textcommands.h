@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shift, Sort, Join, the case change and the Spike on a tab's editor. The
 // highlighted bytes go straight to the rewrite and the result replaces them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The macro editor: one macro at a time, picked by its letter, with its name
 // (the names typed before offered) and its text. A macro is saved by Close,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default font and each file's own font: the font dialogs, Bold, Italic,
 // Reset Font, the toolbar's size arrows and the zoom keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers of the window's layout pass: the three bands, the status panels
 // and the toolbar controls.

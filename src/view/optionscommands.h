@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Options menu's per-file layout (word wrap, paper wrap, auto indent,
 // margins, tab size), the New File Defaults values and the Global Defaults

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The enabled, checked, visible and caption rules of the File, Edit, Options
 // and New File Defaults menus and of the toolbar, over one snapshot of the

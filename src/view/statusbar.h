@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the six status panels, as plain rules over the values the
 // window reads from the active editor and tab slot.

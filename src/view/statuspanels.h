@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar: six sunken panels that show the caret, the modified mark,
 // the wrap, auto indent, margins and the path (or a hint) of the active tab.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolbar (object name BtnPnl): thirteen controls in six groups, hand cursor,
 // pictures from the desktop's icon theme or Tabquill's own.

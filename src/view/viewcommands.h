@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The view switches: toolbar, status bar, large buttons, help hints, line
 // numbers and "Always On Top", with the check marks and settings that go with them.

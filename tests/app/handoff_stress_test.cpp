@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hundreds of hand-offs at once, with idle and malformed connections and
 // handlers that run an event loop of their own or write the settings file on
 // a filling disk, against one running copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a second start hands over besides its files: the desktop's startup id
 // (X11) and activation token (Wayland), with which the running copy comes
 // forward and ends the start's startup notification.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the hand-off tests share: a private runtime folder per test, helper
 // copies of the editor as processes, and raw clients that speak the socket's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers that the app tests start as processes of their own: this test
 // executable run again with TABQUILL_TEST_HELPER naming the part to play.

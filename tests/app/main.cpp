@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the app tests. With TABQUILL_TEST_HELPER set the executable plays
 // a helper process for a test instead (see helpers.h).
 #include "helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real message boxes: buttons with words only, even under a style that
 // gives dialog buttons pictures. The names the file dialogs give, with the
 // questions every command asks about them.

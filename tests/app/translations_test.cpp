@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation catalogues: every user text of the sources has its German,
 // the German keeps what the program fills in, and the user's language picks
 // the catalogue at start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trimming line ends as a load reads a file: the whole file trimmed in place
 // (as recovery rebuilds a trimmed text) gives what one pass over it gives,
 // also where a run of blanks or a line break falls on a seam between the

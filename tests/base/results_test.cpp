@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/results.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks start the real program in a home of their own. The copy they
 // start must be the running one there: a file handed to a copy that already
 // runs (the user's, another benchmark's) would leave it measuring an empty window.

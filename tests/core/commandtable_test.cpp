@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command table is checked by the compiler: a name that commandnames.h
 // does not list, a member that does not exist or one of a shape no row takes
 // stops the build. Each case compiles a small source with the flags the build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every name that ties the menu table, the refresh rules, the toolbar and the
 // command registry together must exist: a misspelt handler or item name would
 // otherwise disable an item, or leave a rule without effect, without a word.

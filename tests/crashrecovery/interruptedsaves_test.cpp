@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves cut off while they rewrote a file in place, met at the next start.
 #include "mainwindow/filetestutil.h"
 #include "support/killedsave.h"

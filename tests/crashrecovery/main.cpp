@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the crash recovery tests. With TABQUILL_TEST_HELPER set the
 // executable plays a window process that a test kills (see windowhelper.h).
 #include "support/testmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What recovery rebuilds from a tab's journal is, byte for byte, the text the
 // tab showed when the journal was last flushed: after undo back to the saved
 // text, after deletions large enough to compact the journal, and after any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash recovery through the real window: a window process is killed after
 // typing, and the next start asks about each journal it left.
 #include "mainwindow/filetestutil.h"

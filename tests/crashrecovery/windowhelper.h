@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real window in a process of its own, for tests that kill it: the test
 // executable run again with TABQUILL_TEST_HELPER set. It opens TQ_FILE (when

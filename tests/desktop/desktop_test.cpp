@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files that make Tabquill a desktop program: each passes its format's
 // validator, agrees with the program it describes, and `cmake --install`
 // puts exactly these files in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running the desktop tools and the installed program from the tests.
 #include <QMap>

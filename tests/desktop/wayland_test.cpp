@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tabquill on a Wayland desktop: the program talks only Wayland (no DISPLAY),
 // keys are typed into it, Ctrl+S saves, and a second start hands a file over
 // without X. For typing, Weston runs nested in an X server of the test's own,

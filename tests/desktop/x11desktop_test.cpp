@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on an X server of the test's own, seen as a task bar and
 // a launcher see it: the window's icon, and a second start's startup
 // notification completed by the running copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of a file manager or a terminal: the installed entry is made the
 // default for plain text, xdg-open starts the installed program through its
 // Exec line, and a second xdg-open lands in the copy that runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Filters dialog, its editing dialog and the sideways-scrolling
 // list box, worked through the window with scripted answers.
 #include "dialogs/filterdialogs.h"

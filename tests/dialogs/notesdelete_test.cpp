@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, the Notes window and the About box, through the window.
 #include "app/translations.h"
 #include "core/menutable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pop-up menus of the editor and the toolbar, through the window.
 #include "mainwindow/filetestutil.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Notes name the status panels' marks as the panels show them.
 #include "dialogs/notesabout.h"
 #include "support/mainwindowfixture.h"

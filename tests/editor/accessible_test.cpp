@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's accessibility object: what a screen reader reads and sets.
 #include "editor/editoraccessible.h"
 #include "editor/texteditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running counts: characters are counted as the control counts them, so
 // that the text's size needs no walk over the text.
 #include "editor/texteditor_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file part's rules: what a saved text looks like, and which sizes of
 // file are refused before reading.
 #include "editor/editorfile.h"

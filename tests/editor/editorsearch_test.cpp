@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's search part: the empty match it remembers, and the count and
 // list of matches with their places.
 #include "editor/texteditor.h"

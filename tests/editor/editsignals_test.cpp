@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edits the editor announces for the recovery journal: whoever hears one
 // may ask the editor about its text at once and must get the text as it is,
 // never counts that include an insertion the control has not made yet.

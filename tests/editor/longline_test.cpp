@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of the file that word wrap turns into thousands of screen lines:
 // the screen line of the caret, the text of each screen line and Go To a
 // line's start are right, and each asks the control a few questions, none of

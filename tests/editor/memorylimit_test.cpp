@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a memory cgroup of its own (as under a systemd scope's
 // MemoryMax or in a container): a file just under the refusal rule opens and
 // the program lives on; a larger one is refused instead of the out-of-memory

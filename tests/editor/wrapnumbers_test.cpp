@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen line numbers with word wrap on are right at once, while the control
 // still wraps the text in the background, and stay right through changes.
 // Each case takes its numbers before the control may run (no events), then

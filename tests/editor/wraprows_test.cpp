@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wrap rule on its own: rows per line for a face whose characters are all
 // 8 pixels wide, in a text area 80 pixels wide (ten characters fit, the tenth
 // reaching the edge starts the next row).

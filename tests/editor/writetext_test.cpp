@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving writes the text as it is held, around the control's gap: the text
 // after the gap is not moved to make it one run first.
 #include "editor/texteditor.h"

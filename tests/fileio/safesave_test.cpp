@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves on real files: what a saved file keeps (owner, mode, ACL, extended
 // attributes, links), what a failed or killed save leaves (the old text whole,
 // nothing beside it), and saves by a user who may write the file but not its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that other programs change while they are open: real files changed
 // by a shell process, the window's event loop running meanwhile.
 #include "mainwindow/filetestutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders of src/ are layers: each may use only the layers its
 // tq_layer(... DEPS ...) line names, directly or through them. The link check
 // programs catch a call into a layer above; these tests also catch what never

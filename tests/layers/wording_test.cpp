@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources and the documents speak of Tabquill in its own words: a comment,
 // a name, a test or a page that explains code by what "the design" does tells a
 // reader nothing they can check, and a page that names code which is gone

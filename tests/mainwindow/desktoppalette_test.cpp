@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop switched between light and dark while Tabquill runs: every
 // editor, the Notes and the dialogs take the new palette's colours.
 #include "dialogs/dialogcommands.h"

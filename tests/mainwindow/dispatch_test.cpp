@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of menu item and editor gets a key: the first matching item while it
 // and its menus are enabled, else the editor and its own key table.
 #include "mainwindow/shortcutdispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roads into a tab: the tab choice, the open routine, drops, Open, Recent, Update.
 #include "filetestutil.h"
 

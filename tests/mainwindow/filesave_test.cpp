@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and closing: the questions, Close, Close All, Save All, Save As,
 // Save Backed Up, and saves that must leave the old file whole.
 #include "filetestutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second start of the real program hands its file to this running copy.
 #include "support/mainwindowfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, toolbar, status bar and hints of the real window.
 #include "app/translations.h"
 #include "support/mainwindowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving a document to another tab.
 #include "filetestutil.h"
 

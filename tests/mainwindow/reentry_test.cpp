@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing that changes documents runs while a load or a save shows its
 // progress: a hand-off, a drop or a command that arrives then waits for it.
 #include "filetestutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several files on one command line: at a first start and handed to the
 // running copy, by the tab rules of a drop, "/P" for the file after it.
 #include "filetestutil.h"

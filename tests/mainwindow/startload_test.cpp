@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first command-line file is read while start-up builds the window.
 #include "filetestutil.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-offs, document saves and settings writes on a nearly full disk while
 // idle connections flood the hand-off socket: nothing crashes, and every file
 // on disk is always either its old text or its new one, whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in German: the same tour through menus, toolbar, status bar,
 // dialogs, questions and input boxes in English and in German leaves no
 // English word behind, except names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file that cannot be written stops nothing: the program starts,
 // says once why its settings are not kept, edits and saves documents, and
 // exits after the save questions.

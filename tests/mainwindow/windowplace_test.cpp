@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places saved under another monitor layout: the main window and the macro
 // editor open wholly on the screen.
 #include "support/mainwindowfixture.h"

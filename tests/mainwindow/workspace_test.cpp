@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-file record and the workspace of [PrevStatus].
 #include "filetestutil.h"
 

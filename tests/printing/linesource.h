@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The paragraphs of a test text as the printer reads them (paragraph 1 first).
 #include "printing/printlines.h"

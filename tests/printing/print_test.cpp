@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print, Print Setup and "/P" through the window, with the print dialog
 // answered by the test and the output read back.
 #include "mainwindow/filetestutil.h"

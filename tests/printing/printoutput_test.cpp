@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/printoutput.h"
 #include "linesource.h"
 #include "support/testenv.h"

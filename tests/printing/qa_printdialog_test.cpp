@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real print dialog with "Print To File" (plain text) ticked: the PDF name
 // it shows is not used, so no question about overwriting that PDF may stand
 // between the user and the text file.

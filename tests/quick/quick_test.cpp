@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Quick menu and the System Files, through the window.
 #include "mainwindow/filetestutil.h"
 #include "quick/quickcommands.h"

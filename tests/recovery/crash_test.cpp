@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kill -9 of a process in the middle of journalling: the test program starts
 // itself again as the typist (see typist.h), kills it at many moments and replays what it left. The journal must give
 // the first k edits exactly, k no fewer than the typist had seen flushed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery journal on real files: what is written comes back, a crash's
 // cut-off tail is dropped, damage and strangers' files are refused whole and
 // kept aside, and the file on disk decides where the recovered text goes.

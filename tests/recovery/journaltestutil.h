@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the journal tests: a reproducible stream of edits, applied both
 // to a writer and to a plain byte array that says what replay must give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the recovery tests. With TABQUILL_TEST_HELPER=typist the executable
 // plays the typist that a crash test kills (see typist.h).
 #include "support/testenv.h"

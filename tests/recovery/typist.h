@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The typist that JournalCrash kills: the test executable started again with
 // TABQUILL_TEST_HELPER=typist plays it instead of running the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and Replace in all tabs, with the results window.
 #include "searchfixture.h"
 #include "editor/editorprobe.h"

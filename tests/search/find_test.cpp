@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find, Find Next and Replace through the real window, with the dialogs
 // answered by scripts.
 #include "core/historylist.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Go To by number and by phrase, Go To Next, and the history lists they keep.
 #include "core/historylist.h"
 #include "searchfixture.h"

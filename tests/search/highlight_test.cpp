@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Highlight Matches: marks on the matches in view and the count after Find.
 #include "searchfixture.h"
 #include "editor/editorprobe.h"

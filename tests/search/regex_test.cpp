@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions in Find and Replace, through the real window.
 #include "searchfixture.h"
 #include "editor/editorprobe.h"

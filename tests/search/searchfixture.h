@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window with a text loaded into tab 1, and scripts that work the
 // find dialog, the replace question and the input dialog.

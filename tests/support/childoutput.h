@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The crash tests' children say on stdout where they are ("started", "ready")
 // and "flushed N" whenever N journal records are on disk. The tests wait for

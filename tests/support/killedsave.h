@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saves killed halfway: save runs in a child process and calls stop() where
 // it is to be killed; the child is killed there (whileRunning runs first, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real main window with scripted prompts and a fresh settings file.
 #include "editor/texteditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Failure messages show Qt strings as text, not as bytes.
 #include <QByteArray>

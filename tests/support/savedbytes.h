@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes an editor writes out for its text, as a save would.
 #include "editor/texteditor.h"

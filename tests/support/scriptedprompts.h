@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prompts answered from a script: each question pops the next queued answer
 // (Cancel/Ok when the queue is empty) and is recorded for the test to check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start of every test executable. With TABQUILL_TEST_HELPER set the
 // executable plays a helper process for a test instead, so that no test shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small tmpfs for file-system failures (full, read-only); needs root.
 #include <QProcess>

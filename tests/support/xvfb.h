@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting and stopping an X server of a test's own (Xvfb), shared by the
 // tests that need a real display.

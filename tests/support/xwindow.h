@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Questions to the X server about a program's window, for the tests that
 // press real keys: what has the input focus, and whether the program has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing items and keys of the window on a tab's editor: undo and redo
 // with the beep, the clipboard items on menu, toolbar and pop-up menu, Delete
 // against Del, Select All, the insertions, lazy page keys, scrolling by a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "textcmds/lineblock.h"
 #include "textcmds/textbytes.h"
 #include "notation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "textcmds/joinlines.h"
 #include "textcmds/lineshift.h"
 #include "textcmds/sortlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text macros through the real window: the editor dialog answered by
 // scripts, the files beside the settings file, insertion and the pop-up.
 #include "core/columnmenu.h"

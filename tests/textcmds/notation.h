@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test texts written as the examples read: · a space, → a tab, ⏎ a line feed.
 // Everything else, CR and stray bytes included, passes through as it is.

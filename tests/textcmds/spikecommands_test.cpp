@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Spike from the window: pieces from any tab, pasted together, with the
 // Clear item's size, and the system clipboard never touched.
 #include "textcmds/textcommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift, Sort, Join and the case change from the window's menu commands:
 // each row gives the text and highlight before and after, and the harness
 // checks the message, one Undo back to "before", Redo to "after" again, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window with a text in tab 1 written as the examples read, with
 // the highlight marked: « the anchor, » the caret (alone: the caret with

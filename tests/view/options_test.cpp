@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options menu through the real window: the input dialog and its
 // histories, wrap, margins and tab size, fonts and the global switches.
 #include "app/inputfrm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font dialogs open on the style the text has: a face that calls its
 // regular style "Book" must not open on its first style (Oblique), or OK
 // alone would slant the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status panels follow every change of tab, also while the window is not
 // the active one (a question box of Exit or Close All in front of it, a
 // hand-off from the file manager), when the editor gets no focus event.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar's own pictures on screens of scale 1 and 2, at both button
 // sizes: each is drawn from a picture of its own size, never scaled.
 #include "support/mainwindowfixture.h"

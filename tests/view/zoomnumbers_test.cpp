@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom keys and Ctrl+wheel, and the Line Numbers switch, through the real
 // window: keys through the shortcut dispatch, the settings file, the file's
 // record and the screen lines with word wrap on.

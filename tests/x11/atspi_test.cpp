@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a screen reader meets it: over the accessibility bus (AT-SPI),
 // and through the events Qt hands to that bus.
 #include "editor/editoraccessible.h"

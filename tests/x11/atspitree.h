@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // This process's accessibility tree as a screen reader reads it: over the
 // accessibility bus (AT-SPI), through the bridge Qt runs in this process. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started in a German session: its menus, read over the
 // accessibility bus as a screen reader reads them, are German. The machine
 // needs no generated German locale: Qt reads the language from the environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift and Sort by their real keys on a highlighted block in the running
 // program, while another program owns the clipboard: the file saved with
 // Ctrl+S has the shifted, sorted lines and the clipboard still holds the

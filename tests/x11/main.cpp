@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the tests under a real X server: starts Xvfb on a free display,
 // a session bus and the accessibility bus with accessibility switched on (as
 // while a screen reader runs), points the program at them and at a private

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wrap, auto indent, bold and zoom shortcuts, Ctrl+wheel and the marker
 // keys on German and French keyboards, pressed through the X server's XTEST
 // extension (xdotool) into a window of this process, read back from the

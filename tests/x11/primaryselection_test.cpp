@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X primary selection of an editor, read by another program (xclip) and
 // pasted by a middle click: the highlight as it was when it was made, also
 // once it is gone and after the text changed (unless it is large).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real key presses through the X server's XTEST extension (xdotool) into the
 // running program: the keys take the same road as a user's.
 #include "support/testenv.h"

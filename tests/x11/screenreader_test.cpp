@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the window as a screen reader hears it: read over the
 // accessibility bus (AT-SPI) from a window of this process, as Orca reads it.
 #include "atspitree.h"

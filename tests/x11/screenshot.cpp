@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The README's picture of the main window, taken on demand by the X11 test
 // program (see main.cpp), never as one of its tests.
 #include "x11env.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find, Find Next and a macro by real key presses (xdotool) into the running
 // program, read back from the file it saved.
 #include "support/testenv.h"
