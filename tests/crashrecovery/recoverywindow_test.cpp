@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QProcess>
 #include <QThread>
 #include <cerrno>
@@ -378,7 +379,15 @@ TEST_F(RecoveryWindowTest, AJournalThatCannotBeKeptIsToldOnceInABox)
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("not a folder"))) << prompts.lastText().toStdString();
     type(1, QStringLiteral("b"));
     type(2, QStringLiteral("c"));
-    QTest::qWait(50);
+    // The second tab met it too (the status bar says so at once); its box
+    // would come from the event loop once the window is idle, before work
+    // queued after it.
+    const QString second = tabs().document(2).caption().shown.trimmed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice().contains(second + QStringLiteral(" cannot be kept")); }, 5000))
+        << notice().toStdString();
+    bool settled = false;
+    QTimer::singleShot(0, window.get(), [&] { window->whenIdle([&settled] { settled = true; }); });
+    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }, 5000));
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(tabs().document(2).modified());
     QFile::remove(testenv::stateDir());
