@@ -174,7 +174,9 @@ TEST_F(EditorOnScreen, TypingAndDeletingSendTextAndCaretEvents)
     EXPECT_TRUE(caretAt(6));
     QTest::keyClick(ed.get(), Qt::Key_Backspace);
     EXPECT_TRUE(caretAt(5));
-    QTest::qWait(50);   // room for a stray event to show up
+    // A stray event would go out with the next screen update: make one.
+    ed->repaint();
+    QCoreApplication::processEvents();
     QAccessible::installUpdateHandler(previous);
     captured = nullptr;
 
