@@ -56,6 +56,10 @@ bool TextEditor::isLoading() const { return files_->busy(); }
 
 LoadResult TextEditor::finishLoad(const Progress& progress)
 {
+    // What the control finds out once per font before it lays out the first
+    // line (about 20 ms) is found while the file's threads still work.
+    if (files_->working())
+        control_->prepareTextMeasures();
     FileLoader::Filled filled = files_->finish(progress);
     if (!filled.ok())
         return {filled.status, filled.reason};

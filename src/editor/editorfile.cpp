@@ -596,6 +596,14 @@ LoadResult FileLoader::start(const QString& fileName, bool trim, TextEditor::Rea
     return {};
 }
 
+bool FileLoader::working() const
+{
+    if (!load_)
+        return false;
+    std::lock_guard<std::mutex> lock(load_->mutex);
+    return load_->running > 0;
+}
+
 FileLoader::Filled FileLoader::finish(const TextEditor::Progress& progress)
 {
     Filled filled;

@@ -41,6 +41,8 @@ public:
     // Waits for the document, reporting progress on the calling thread.
     Filled finish(const TextEditor::Progress& progress);
     bool busy() const { return load_ != nullptr; }
+    // Whether the load's threads are still reading or filling.
+    bool working() const;
     void cancel();
 
     static std::optional<QString> sizeRefusal(qint64 bytes, qint64 availableMemory);

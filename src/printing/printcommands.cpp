@@ -18,7 +18,6 @@
 
 PrintCommands::PrintCommands(AppContext& context)
     : ctx_(context),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       qtDialogs_(std::make_unique<printing::QtPrintDialogs>(ctx_.window.mainWidget())),
       dialogs_(qtDialogs_.get())
 {
@@ -60,9 +59,18 @@ printing::PrintOutcome PrintCommands::Print(Document& tab)
             progress.emplace(ctx_.window, what);
         (*progress)(done, total);
     };
-    const printing::PrintOutcome outcome = printing::RunPrint(ctx_.prompts, *dialogs_, *printer_, request);
+    const printing::PrintOutcome outcome = printing::RunPrint(ctx_.prompts, *dialogs_, printer(), request);
     ctx_.window.RefreshControls();
     return outcome;
 }
 
-void PrintCommands::printSetup() { (void)dialogs_->askPrintSetup(*printer_); }
+void PrintCommands::printSetup() { (void)dialogs_->askPrintSetup(printer()); }
+
+// Made at the first print: making it loads the print system's plugin, which
+// the start of the window need not wait for.
+QPrinter& PrintCommands::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}

@@ -26,7 +26,8 @@ public:
 
     // Tests answer the dialogs; nullptr goes back to Qt's own.
     void setDialogs(printing::PrintDialogs* dialogs);
-    QPrinter& printer() { return *printer_; }
+    // The printer and what its dialogs chose, for the run.
+    QPrinter& printer();
 
 private:
     AppContext& ctx_;
