@@ -104,6 +104,7 @@ struct Pattern {
     bool wholeWord = false;
     std::vector<char32_t> folded;
     std::array<bool, 256> lead{};
+    std::vector<unsigned char> leadBytes;   // the bytes of lead, in order
 
     Pattern(QByteArray text, const TextEditor::SearchOptions& options)
         : bytes(std::move(text)), matchCase(options.matchCase), wholeWord(options.wholeWord)
@@ -120,13 +121,17 @@ struct Pattern {
         const char32_t first = folded.front();
         if (first == noCharacter) {
             lead[p[0]] = true;
-            return;
+        } else {
+            lead[leadByte(first)] = true;
+            const auto& pairs = foldedPairs();
+            for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(first, char32_t(0)));
+                 it != pairs.end() && it->first == first; ++it)
+                lead[leadByte(it->second)] = true;
         }
-        lead[leadByte(first)] = true;
-        const auto& pairs = foldedPairs();
-        for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(first, char32_t(0)));
-             it != pairs.end() && it->first == first; ++it)
-            lead[leadByte(it->second)] = true;
+        for (int b = 0; b < 256; ++b) {
+            if (lead[size_t(b)])
+                leadBytes.push_back((unsigned char)b);
+        }
     }
 
     // Bytes of a match at p, or 0 when none fits in the bytes available.
@@ -206,13 +211,45 @@ Found scanFor(const TextEditor& editor, const Pattern& pattern, long from, long 
         }
         return {};
     }
+    const auto tryAt = [&](long at) -> Found {
+        const long size = pattern.matchAt(base + at, n - at);
+        if (size > 0 && bounded(from + at, size))
+            return {from + at, from + at + size};
+        return {};
+    };
+    // A text starts with one of a few bytes (a letter's two cases, and the lead
+    // byte of a sign that folds like it): each is looked for with memchr, which
+    // scans many bytes a step, and the nearest is tried first.
+    constexpr size_t fewLeads = 4;
+    const auto& leads = pattern.leadBytes;
+    if (leads.size() <= fewLeads) {
+        const auto nextOf = [&](unsigned char b, long at) {
+            const void* hit = std::memchr(base + at, b, size_t(n - at));
+            return hit ? long(static_cast<const unsigned char*>(hit) - base) : n;
+        };
+        std::array<long, fewLeads> next{};
+        for (size_t i = 0; i < leads.size(); ++i)
+            next[i] = nextOf(leads[i], 0);
+        for (;;) {
+            size_t nearest = 0;
+            for (size_t i = 1; i < leads.size(); ++i) {
+                if (next[i] < next[nearest])
+                    nearest = i;
+            }
+            const long at = next[nearest];
+            if (at >= n)
+                return {};
+            if (const Found m = tryAt(at); m.found())
+                return m;
+            next[nearest] = at + 1 < n ? nextOf(leads[nearest], at + 1) : n;
+        }
+    }
     const auto& lead = pattern.lead;
     for (long at = 0; at < n; ++at) {
         if (!lead[base[at]])
             continue;
-        const long size = pattern.matchAt(base + at, n - at);
-        if (size > 0 && bounded(from + at, size))
-            return {from + at, from + at + size};
+        if (const Found m = tryAt(at); m.found())
+            return m;
     }
     return {};
 }
