@@ -3,7 +3,8 @@
 //  (a) Find Next that finds nothing from the top against a memmem scan of the
 //      same bytes in the same run: at most 3x, without regard to case at most 6x;
 //  (b) Replace All of 100,000 occurrences in at most 1 s, as one undo step,
-//      with peak memory growing by no more than the file's size;
+//      with peak memory growing by no more than the file's size; the same
+//      without regard to case in at most 1 s;
 //  (c) Go To Next over 1,000,000 lines that do not match in at most 0.5 s;
 //  (d) a regular expression that finds nothing against the same memmem scan:
 //      at most 3x, without regard to case at most 6x;
@@ -141,6 +142,21 @@ int main(int argc, char** argv)
     ed.undoEdit();
     const bool oneStep = ed.byteLength() == sizeBefore && !ed.canUndo();
     ok &= reportCheck("Replace All undone in one step", oneStep);
+    // The same without Match Case, as the dialog opens: the other case of the
+    // text's first letter occurs nowhere, which a search must not pay for at
+    // every match.
+    ed.setCaretPos({1, 1});
+    clock.restart();
+    const TextEditor::ReplaceResult folded = ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"),
+                                                            {.wholeWord = true}, TextEditor::ReplaceStep::ReplaceAll);
+    const double foldedSeconds = clock.nsecsElapsed() / 1e9;
+    std::printf("Replace All without case: %lld replaced in %.3f s\n", (long long)folded.replaced, foldedSeconds);
+    if (folded.replaced != occurrences) {
+        std::printf("Replace All without case replaced %lld, not %d  FAIL\n", (long long)folded.replaced, occurrences);
+        ok = false;
+    }
+    ok &= report("Replace All of 100,000 occurrences, without case", foldedSeconds, 1.0, "s");
+    ed.undoEdit();
 
     // (c) Go To Next over every line, none of which matches.
     int found = -1;

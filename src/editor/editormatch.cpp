@@ -218,34 +218,37 @@ Found scanFor(const TextEditor& editor, const Pattern& pattern, long from, long 
         return {};
     };
     // A text starts with one of a few bytes (a letter's two cases, and the lead
-    // byte of a sign that folds like it): each is looked for with memchr, which
-    // scans many bytes a step, and the nearest is tried first.
+    // byte of a sign that folds like it). While they are rare, each is looked
+    // for with memchr, which reads many bytes a step, within a window that grows
+    // while none is met, so that a search costs what it passes over; where they
+    // come often, memchr's start-up per byte met costs more than reading the
+    // bytes one by one.
     constexpr size_t fewLeads = 4;
     const auto& leads = pattern.leadBytes;
+    long at = 0;
     if (leads.size() <= fewLeads) {
-        const auto nextOf = [&](unsigned char b, long at) {
-            const void* hit = std::memchr(base + at, b, size_t(n - at));
-            return hit ? long(static_cast<const unsigned char*>(hit) - base) : n;
-        };
-        std::array<long, fewLeads> next{};
-        for (size_t i = 0; i < leads.size(); ++i)
-            next[i] = nextOf(leads[i], 0);
-        for (;;) {
-            size_t nearest = 0;
-            for (size_t i = 1; i < leads.size(); ++i) {
-                if (next[i] < next[nearest])
-                    nearest = i;
+        long window = 256, met = 0;
+        while (at < n) {
+            const long end = std::min(n, at + window);
+            long nearest = end;
+            for (const unsigned char b : leads) {
+                if (const void* hit = std::memchr(base + at, b, size_t(nearest - at)))
+                    nearest = long(static_cast<const unsigned char*>(hit) - base);
             }
-            const long at = next[nearest];
-            if (at >= n)
-                return {};
-            if (const Found m = tryAt(at); m.found())
+            if (nearest == end) {
+                at = end;
+                window = std::min(window * 2, 1L << 16);
+                continue;
+            }
+            if (const Found m = tryAt(nearest); m.found())
                 return m;
-            next[nearest] = at + 1 < n ? nextOf(leads[nearest], at + 1) : n;
+            at = nearest + 1;
+            if (++met * 32 > at && at > 4096)
+                break;
         }
     }
     const auto& lead = pattern.lead;
-    for (long at = 0; at < n; ++at) {
+    for (; at < n; ++at) {
         if (!lead[base[at]])
             continue;
         if (const Found m = tryAt(at); m.found())
