@@ -142,19 +142,26 @@ int main(int argc, char** argv)
     ed.undoEdit();
     const bool oneStep = ed.byteLength() == sizeBefore && !ed.canUndo();
     ok &= reportCheck("Replace All undone in one step", oneStep);
+
+    // Replace All from the top, timed; says so when it did not replace every occurrence.
+    const auto timedReplaceAll = [&](const char* what, const QString& find, const QString& with,
+                                      const TextEditor::SearchOptions& options) {
+        ed.setCaretPos({1, 1});
+        clock.restart();
+        const TextEditor::ReplaceResult result = ed.replaceText(find, with, options, TextEditor::ReplaceStep::ReplaceAll);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        std::printf("%s: %lld replaced in %.3f s\n", what, (long long)result.replaced, seconds);
+        if (result.replaced != occurrences) {
+            std::printf("%s replaced %lld, not %d  FAIL\n", what, (long long)result.replaced, occurrences);
+            ok = false;
+        }
+        return seconds;
+    };
     // The same without Match Case, as the dialog opens: the other case of the
     // text's first letter occurs nowhere, which a search must not pay for at
     // every match.
-    ed.setCaretPos({1, 1});
-    clock.restart();
-    const TextEditor::ReplaceResult folded = ed.replaceText(QStringLiteral("target"), QStringLiteral("arrow"),
-                                                            {.wholeWord = true}, TextEditor::ReplaceStep::ReplaceAll);
-    const double foldedSeconds = clock.nsecsElapsed() / 1e9;
-    std::printf("Replace All without case: %lld replaced in %.3f s\n", (long long)folded.replaced, foldedSeconds);
-    if (folded.replaced != occurrences) {
-        std::printf("Replace All without case replaced %lld, not %d  FAIL\n", (long long)folded.replaced, occurrences);
-        ok = false;
-    }
+    const double foldedSeconds = timedReplaceAll("Replace All without case", QStringLiteral("target"),
+                                                 QStringLiteral("arrow"), {.wholeWord = true});
     ok &= report("Replace All of 100,000 occurrences, without case", foldedSeconds, 1.0, "s");
     ed.undoEdit();
 
@@ -184,16 +191,8 @@ int main(int argc, char** argv)
     ok &= report("Regex finding nothing, without case (x memmem)", regexAnyCase / scan, 6.0, "x");
 
     // (e) Replace All of 100,000 regular expression matches, with a group.
-    ed.setCaretPos({1, 1});
-    clock.restart();
-    const TextEditor::ReplaceResult regexReplaced = ed.replaceText(
-        QStringLiteral("\\bt(arg)et\\b"), QStringLiteral("<\\1>"), {.matchCase = true, .regex = true}, TextEditor::ReplaceStep::ReplaceAll);
-    const double regexReplaceSeconds = clock.nsecsElapsed() / 1e9;
-    std::printf("Regex Replace All: %lld replaced in %.3f s\n", (long long)regexReplaced.replaced, regexReplaceSeconds);
-    if (regexReplaced.replaced != occurrences) {
-        std::printf("Regex Replace All replaced %lld, not %d  FAIL\n", (long long)regexReplaced.replaced, occurrences);
-        ok = false;
-    }
+    const double regexReplaceSeconds = timedReplaceAll("Regex Replace All", QStringLiteral("\\bt(arg)et\\b"),
+                                                       QStringLiteral("<\\1>"), {.matchCase = true, .regex = true});
     ok &= report("Regex Replace All of 100,000 matches", regexReplaceSeconds, 1.0, "s");
     const bool regexChanged = ed.byteLength() == sizeBefore - occurrences;
     ed.undoEdit();
